@@ -1,0 +1,188 @@
+// The puzzle's rules as plain state and steps: turning, reserving moves, merging, spawning,
+// recording reached sushi and growing the board. No rendering and no clock: the board
+// controller replays the results as animation, the simulator and tests drive it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace bp::rules {
+
+inline constexpr int kMaxWidth = 5;
+inline constexpr int kMaxHeight = 5;
+inline constexpr int kKindCount = 8;
+inline constexpr int kRankCount = 6;  // ranks 0..5 have pictures; 5 is the top rank
+inline constexpr int kSushiCount = kKindCount * kRankCount;
+inline constexpr int kFlickThresholdPixels = 30;
+
+// Flick and move directions, numbered as the game has always numbered them.
+enum class Swipe : std::uint8_t { Up = 0, Down = 1, Touch = 2, Right = 3, Left = 4 };
+
+inline constexpr int sushiIndex(int kind, int rank) { return kind * kRankCount + rank; }
+
+// Horizontal press-to-release distance to a flick: > 30 px right is Up, < -30 px is Down.
+Swipe classifyFlick(float dxPixels);
+
+// Handle of a piece: slot index plus generation, so a stale handle never reaches a new piece.
+struct PieceId {
+    std::uint16_t slot = 0xFFFF;
+    std::uint16_t generation = 0;
+    bool valid() const { return slot != 0xFFFF; }
+    friend bool operator==(PieceId, PieceId) = default;
+};
+
+struct Piece {
+    int kind = 0;
+    int rank = 0;
+    int reservRank = 0;
+    int gridX = 0, gridY = 0;        // current cell (after planMove: the target cell)
+    int fromX = 0, fromY = 0;        // cell at the start of the current slide
+    bool reservVanish = false;       // merges into another piece when the move finishes
+};
+
+// What the finish phase did to one piece, in list order.
+struct PieceOutcome {
+    PieceId id;
+    bool rankChanged = false;
+    int newRank = 0;     // limited to 0..kRankCount
+    int points = 0;      // (kind * 10 + 10) * newRank when rankChanged
+    bool topGlow = false;  // newRank >= kRankCount - 1
+    bool exits = false;    // newRank >= kRankCount: leaves the board with the flourish
+    bool vanished = false; // merged into another piece and is destroyed now
+};
+
+struct FinishResult {
+    std::vector<PieceOutcome> outcomes;
+    int points = 0;
+};
+
+struct GrowthState {
+    int width = 2;
+    int height = 2;
+    int releasKind = 1;
+    friend bool operator==(GrowthState, GrowthState) = default;
+};
+
+// Applies every row of the growth table that `reachedCount` reaches, in order.
+GrowthState applyGrowth(int reachedCount, GrowthState current);
+
+// Board side pieces move toward after the board has turned to `turnDegrees`.
+Swipe sideForTurn(int turnDegrees);
+// `turn` mod 360 keeping the sign of `turn`.
+int displayAngle(int turnDegrees);
+
+class Board {
+public:
+    Board();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setActiveArea(int width, int height);
+
+    // The live pieces in creation order (merged and exited pieces leave it in finishMove).
+    const std::vector<PieceId>& pieces() const { return list_; }
+    const Piece& piece(PieceId id) const;
+    bool alive(PieceId id) const;
+
+    // The piece a cell refers to; may be an exiting piece until it is released.
+    PieceId cell(int x, int y) const;
+    bool occupied(int x, int y) const;
+    bool full() const;  // the live list fills the active area
+    // Whether two side-by-side cells of the active area hold pieces of one kind.
+    bool hasSameKindNeighbour() const;
+    // Empty cells of the active area, column-major (x outer, y inner).
+    int emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const;
+
+    // Creates a rank-0 piece; out-of-range or occupied cells log a warning and go on.
+    PieceId create(int x, int y, int kind);
+    // Reserves every piece's target and merges toward `side`; returns false for a non-side.
+    bool planMove(Swipe side);
+    // Applies reserved ranks, removes merged pieces, scores; exiting pieces keep their cell
+    // (occupied) until releaseExited.
+    FinishResult finishMove();
+    // The flourish of an exiting piece has ended: its slot is freed and its cell becomes empty.
+    void releaseExited(PieceId id);
+
+private:
+    void moveOne(Swipe side, int x, int y);
+    void rebuildGrid();
+    PieceId allocate();
+
+    struct Slot {
+        Piece piece;
+        std::uint16_t generation = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint16_t> freeSlots_;
+    std::vector<PieceId> list_;
+    std::array<std::array<PieceId, kMaxHeight>, kMaxWidth> grid_{};
+    int width_ = kMaxWidth;
+    int height_ = kMaxHeight;
+};
+
+// One game of the rules: board, next kind, score, reached sushi and growth.
+// The controller calls these steps at their moments; the simulator calls them in a row.
+class PuzzleGame {
+public:
+    explicit PuzzleGame(Random& random);
+
+    // Sets up a new game: first piece (kind 0) at (0, 0), active area 2x2 (3x3 if larger).
+    void begin(bool largerStart);
+
+    struct TurnResult {
+        int turn = 0;       // accumulated angle after this flick
+        int angle = 0;      // displayAngle(turn)
+        Swipe side = Swipe::Touch;
+        bool gameOver = false;  // board was full with no same-kind neighbours
+    };
+    // Starts a turn for a flick (Up or Down); Touch returns nullopt and changes nothing.
+    std::optional<TurnResult> turnFor(Swipe flick);
+
+    bool planMove(Swipe side) { return board_.planMove(side); }
+    // Finishes the move: applies ranks, adds points to score().
+    FinishResult finishMove();
+    // Places one piece of nextKind() in a random empty cell (the first listed when `first`),
+    // then chooses the next kind. Returns the piece, or nullopt when no cell is empty.
+    std::optional<PieceId> spawn(bool first);
+    struct ReachResult {
+        int newThisGame = 0;       // entries appended to the announcement queue
+        bool everChanged = false;  // some any-game flag turned true (worth saving at once)
+    };
+    // Records every live piece of rank <= 5 whose entry is new this game, in list order.
+    ReachResult recordReached();
+    // Applies the growth of an announced entry (depends only on the reached count).
+    void applyAnnouncedGrowth();
+
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+    int score() const { return score_; }
+    int nextKind() const { return nextKind_; }
+    int turn() const { return turn_; }
+    const GrowthState& growth() const { return growth_; }
+    const std::array<bool, kSushiCount>& reached() const { return reached_; }
+    int reachedCount() const;
+    // Entries reached but not yet announced, in the order they were reached.
+    std::vector<int>& announceQueue() { return announceQueue_; }
+    // Newly reached entries are also set here (the any-game flags).
+    void setEverReached(std::array<bool, kSushiCount>* everReached) { everReached_ = everReached; }
+
+private:
+    void chooseNextKind();
+
+    Random& random_;
+    Board board_;
+    GrowthState growth_{};
+    int score_ = 0;
+    int nextKind_ = 0;
+    int turn_ = 0;
+    std::array<bool, kSushiCount> reached_{};
+    std::array<bool, kSushiCount>* everReached_ = nullptr;
+    std::vector<int> announceQueue_;
+};
+
+}  // namespace bp::rules

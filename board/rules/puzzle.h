@@ -52,10 +52,11 @@ struct PieceOutcome {
     int points = 0;      // (kind * 10 + 10) * newRank when rankChanged
     bool topGlow = false;  // newRank >= kRankCount - 1
     bool exits = false;    // newRank >= kRankCount: leaves the board with the flourish
-    bool vanished = false; // merged into another piece and is destroyed now
+    bool vanished = false; // merged into another piece and is destroyed now (never exits then)
 };
 
 struct FinishResult {
+    // Only pieces whose rank changed or that vanished; unchanged pieces have no entry.
     std::vector<PieceOutcome> outcomes;
     int points = 0;
 };
@@ -85,6 +86,7 @@ public:
 
     // The live pieces in creation order (merged and exited pieces leave it in finishMove).
     const std::vector<PieceId>& pieces() const { return list_; }
+    // A dead id gives an empty piece. The reference lasts until the next create.
     const Piece& piece(PieceId id) const;
     bool alive(PieceId id) const;
 
@@ -98,7 +100,10 @@ public:
     int emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const;
 
     // Creates a rank-0 piece; out-of-range or occupied cells log a warning and go on.
+    // Cells outside the 5x5 grid create nothing and give an invalid id.
     PieceId create(int x, int y, int kind);
+    // Puts a live piece at a rank between moves (set-ups for tests, tools and replays).
+    void setRank(PieceId id, int rank);
     // Reserves every piece's target and merges toward `side`; returns false for a non-side.
     bool planMove(Swipe side);
     // Applies reserved ranks, removes merged pieces, scores; exiting pieces keep their cell
@@ -111,11 +116,16 @@ private:
     void moveOne(Swipe side, int x, int y);
     void rebuildGrid();
     PieceId allocate();
+    void release(PieceId id);
+    Piece& at(PieceId id) { return slots_[id.slot].piece; }
+    const Piece& at(PieceId id) const { return slots_[id.slot].piece; }
+    bool sameKind(int x1, int y1, int x2, int y2) const;
 
     struct Slot {
         Piece piece;
         std::uint16_t generation = 0;
         bool used = false;
+        bool exiting = false;  // left the list at the top rank, waiting for releaseExited
     };
     std::vector<Slot> slots_;
     std::vector<std::uint16_t> freeSlots_;
@@ -132,6 +142,7 @@ public:
     explicit PuzzleGame(Random& random);
 
     // Sets up a new game: first piece (kind 0) at (0, 0), active area 2x2 (3x3 if larger).
+    // The first piece's entry is recorded and queued like any other.
     void begin(bool largerStart);
 
     struct TurnResult {
@@ -156,7 +167,10 @@ public:
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
     ReachResult recordReached();
     // Applies the growth of an announced entry (depends only on the reached count).
+    // The caller removes the entry from announceQueue() itself.
     void applyAnnouncedGrowth();
+    // Puts the game at a growth state at once (set-ups for tests, tools and benchmarks).
+    void setGrowth(GrowthState growth);
 
     Board& board() { return board_; }
     const Board& board() const { return board_; }
@@ -165,7 +179,7 @@ public:
     int turn() const { return turn_; }
     const GrowthState& growth() const { return growth_; }
     const std::array<bool, kSushiCount>& reached() const { return reached_; }
-    int reachedCount() const;
+    int reachedCount() const { return reachedCount_; }
     // Entries reached but not yet announced, in the order they were reached.
     std::vector<int>& announceQueue() { return announceQueue_; }
     // Newly reached entries are also set here (the any-game flags).
@@ -181,6 +195,7 @@ private:
     int nextKind_ = 0;
     int turn_ = 0;
     std::array<bool, kSushiCount> reached_{};
+    int reachedCount_ = 0;
     std::array<bool, kSushiCount>* everReached_ = nullptr;
     std::vector<int> announceQueue_;
 };

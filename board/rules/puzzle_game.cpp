@@ -1,0 +1,90 @@
+// One game of the rules: the board plus turn, score, next kind, reached sushi and growth.
+#include "board/rules/puzzle.h"
+
+namespace bp::rules {
+namespace {
+
+constexpr int kQuarterTurn = 90;
+constexpr int kStartSide = 2;
+constexpr int kLargerStartSide = 3;
+
+}  // namespace
+
+PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
+
+void PuzzleGame::begin(bool largerStart) {
+    board_ = Board();
+    growth_ = GrowthState{};
+    score_ = 0;
+    nextKind_ = 0;
+    turn_ = 0;
+    reached_ = {};
+    reachedCount_ = 0;
+    announceQueue_.clear();
+
+    // The first piece is placed while the whole grid is still active, so it always lands
+    // in the first listed cell, (0, 0); only then does the board shrink to its start size.
+    spawn(true);
+    recordReached();
+    const int side = largerStart ? kLargerStartSide : kStartSide;
+    setGrowth({side, side, growth_.releasKind});
+}
+
+std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
+    if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
+    turn_ += flick == Swipe::Up ? kQuarterTurn : -kQuarterTurn;
+    TurnResult result;
+    result.turn = turn_;
+    result.angle = displayAngle(turn_);
+    result.side = sideForTurn(turn_);
+    result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
+    return result;
+}
+
+FinishResult PuzzleGame::finishMove() {
+    FinishResult result = board_.finishMove();
+    score_ += result.points;
+    return result;
+}
+
+std::optional<PieceId> PuzzleGame::spawn(bool first) {
+    std::array<std::pair<int, int>, kMaxWidth * kMaxHeight> cells;
+    const int count = board_.emptyCells(cells);
+    if (count == 0) return std::nullopt;
+    // Drawn even for the first piece, so a seeded game replays the same numbers.
+    const int drawn = random_.range(0, count);
+    const auto [x, y] = cells[first ? 0 : drawn];
+    const PieceId id = board_.create(x, y, nextKind_);
+    chooseNextKind();
+    return id;
+}
+
+void PuzzleGame::chooseNextKind() { nextKind_ = random_.range(0, growth_.releasKind); }
+
+PuzzleGame::ReachResult PuzzleGame::recordReached() {
+    ReachResult result;
+    for (const PieceId id : board_.pieces()) {
+        const Piece& p = board_.piece(id);
+        if (p.rank >= kRankCount) continue;
+        const int index = sushiIndex(p.kind, p.rank);
+        if (reached_[index]) continue;
+        reached_[index] = true;
+        ++reachedCount_;
+        announceQueue_.push_back(index);
+        ++result.newThisGame;
+        if (everReached_ != nullptr && !(*everReached_)[index]) {
+            (*everReached_)[index] = true;
+            result.everChanged = true;
+        }
+    }
+    return result;
+}
+
+void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
+
+void PuzzleGame::setGrowth(GrowthState growth) {
+    growth_ = growth;
+    board_.setActiveArea(growth.width, growth.height);
+}
+
+}  // namespace bp::rules

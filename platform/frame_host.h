@@ -1,0 +1,19 @@
+// What a back end (a real window or a headless run) provides to the frame loop.
+#pragma once
+
+#include "platform/input.h"
+#include "platform/ui/scene.h"
+
+namespace bp {
+
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // Collects input; blocks up to `maxWaitSeconds` when nothing animates (0 = just poll).
+    virtual InputFrame poll(float maxWaitSeconds) = 0;
+    // Real seconds since the previous call (a headless host returns its fixed step).
+    virtual float frameSeconds() = 0;
+    virtual void draw(const ui::Scene& scene) = 0;
+};
+
+}  // namespace bp

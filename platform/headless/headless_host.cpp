@@ -1,0 +1,43 @@
+#include "platform/headless/headless_host.h"
+
+namespace bp::headless {
+
+void HeadlessHost::queueDrag(float x, float y, float dx, int framesBetween) {
+    InputFrame press;
+    press.pointerPressed = true;
+    press.pointerX = x;
+    press.pointerY = y;
+    queue(press);
+    for (int i = 0; i < framesBetween; ++i) queue(InputFrame{});
+    InputFrame release;
+    release.pointerReleased = true;
+    release.pointerX = x + dx;
+    release.pointerY = y;
+    queue(release);
+}
+
+InputFrame HeadlessHost::poll(float) {
+    InputFrame frame;
+    if (!script_.empty()) {
+        frame = script_.front();
+        script_.pop_front();
+    }
+    if (frame.pointerPressed || frame.pointerReleased) {
+        pointerX_ = frame.pointerX;
+        pointerY_ = frame.pointerY;
+    }
+    if (frame.pointerPressed) held_ = true;
+    if (frame.pointerReleased) held_ = false;
+    frame.pointerHeld = held_;
+    frame.pointerX = pointerX_;
+    frame.pointerY = pointerY_;
+    return frame;
+}
+
+void RecordingAudio::playBgm(const std::string& path, PlayOptions, bool restart) {
+    if (!restart && music == path) return;
+    music = path;
+    ++musicStarts;
+}
+
+}  // namespace bp::headless

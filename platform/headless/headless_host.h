@@ -1,0 +1,58 @@
+// The headless back end: no window, a fixed frame step, input from a script, and audio that
+// only records what was played. Tests and benchmarks drive the game through it.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/frame_host.h"
+
+namespace bp::headless {
+
+class HeadlessHost final : public FrameHost {
+public:
+    explicit HeadlessHost(float stepSeconds = 1.0f / 60.0f) : step_(stepSeconds) {}
+
+    // Queues the input of one future frame; frames without queued input are empty.
+    void queue(InputFrame frame) { script_.push_back(frame); }
+    // A press at (x, y) in one frame and its release at (x + dx, y) a few frames later.
+    void queueDrag(float x, float y, float dx, int framesBetween = 3);
+
+    InputFrame poll(float maxWaitSeconds) override;
+    float frameSeconds() override { return step_; }
+    void draw(const ui::Scene&) override { ++framesDrawn_; }
+
+    int framesDrawn() const { return framesDrawn_; }
+    bool scriptDone() const { return script_.empty(); }
+
+private:
+    float step_;
+    std::deque<InputFrame> script_;
+    float pointerX_ = 0, pointerY_ = 0;
+    bool held_ = false;
+    int framesDrawn_ = 0;
+};
+
+class RecordingAudio final : public Audio {
+public:
+    void playSe(const std::string& path, PlayOptions) override { effects.push_back(path); }
+    void playBgm(const std::string& path, PlayOptions, bool restart) override;
+    void fadeOutBgm(float) override { music.clear(); }
+    void stopBgm() override { music.clear(); }
+    void stopAllSe() override {}
+    void setBgmBaseVolume(float v) override { bgm_ = v; }
+    void setSeBaseVolume(float v) override { se_ = v; }
+    float bgmBaseVolume() const override { return bgm_; }
+    float seBaseVolume() const override { return se_; }
+
+    std::vector<std::string> effects;
+    std::string music;
+    int musicStarts = 0;
+
+private:
+    float bgm_ = 0.5f, se_ = 0.5f;
+};
+
+}  // namespace bp::headless

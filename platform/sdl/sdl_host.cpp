@@ -1,0 +1,166 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/scene.h"
+
+namespace bp::sdl {
+namespace {
+
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
+    // Only what the game uses: a joystick subsystem would make the idle wait poll.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+    std::unique_ptr<SdlHost> host(new SdlHost());
+    host->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!host->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    host->renderer_ = SDL_CreateRenderer(host->window_, -1, flags);
+    if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!host->renderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(host->renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+    if (SDL_Surface* icon = IMG_Load((options.assetDir / "ui/icon.png").c_str())) {
+        SDL_SetWindowIcon(host->window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir);
+    wakeEventType();
+    return host;
+}
+
+SdlHost::~SdlHost() {
+    sceneRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlHost::wake() {
+    SDL_Event event{};
+    event.type = wakeEventType();
+    SDL_PushEvent(&event);
+}
+
+InputFrame SdlHost::poll(float maxWaitSeconds) {
+    InputFrame frame;
+    SDL_Event event;
+    bool got = false;
+    if (maxWaitSeconds > 0) {
+        const int ms = static_cast<int>(std::min(maxWaitSeconds, 3600.0f) * 1000.0f + 0.5f);
+        got = SDL_WaitEventTimeout(&event, std::max(ms, 1)) != 0;
+        if (got) handle(event, frame);
+    }
+    while (SDL_PollEvent(&event)) handle(event, frame);
+    frame.pointerHeld = held_;
+    frame.pointerX = pointerX_;
+    frame.pointerY = pointerY_;
+    return frame;
+}
+
+void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
+    switch (event.type) {
+        case SDL_QUIT:
+            frame.quitRequested = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                pointerTo(static_cast<float>(event.button.x), static_cast<float>(event.button.y), frame);
+                held_ = true;
+                frame.pointerPressed = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && held_) {
+                pointerTo(static_cast<float>(event.button.x), static_cast<float>(event.button.y), frame);
+                held_ = false;
+                frame.pointerReleased = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pointerTo(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), frame);
+            break;
+        case SDL_FINGERDOWN:
+            touchTo(event.tfinger.x, event.tfinger.y, frame);
+            held_ = true;
+            frame.pointerPressed = true;
+            break;
+        case SDL_FINGERMOTION:
+            touchTo(event.tfinger.x, event.tfinger.y, frame);
+            break;
+        case SDL_FINGERUP:
+            touchTo(event.tfinger.x, event.tfinger.y, frame);
+            held_ = false;
+            frame.pointerReleased = true;
+            break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_LEFT) frame.leftReleased = true;
+            if (event.key.keysym.sym == SDLK_RIGHT) frame.rightReleased = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE) frame.backReleased = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// Mouse events come in logical (canvas) coordinates because a logical size is set.
+void SdlHost::pointerTo(float x, float y, InputFrame&) {
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+void SdlHost::touchTo(float nx, float ny, InputFrame& frame) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float scale = std::min(w / ui::kCanvasWidth, h / ui::kCanvasHeight);
+    const float offsetX = (w - ui::kCanvasWidth * scale) / 2, offsetY = (h - ui::kCanvasHeight * scale) / 2;
+    pointerTo((nx * w - offsetX) / scale, (ny * h - offsetY) / scale, frame);
+}
+
+float SdlHost::frameSeconds() {
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    // A long idle wait is not animation time: cap a frame like an engine would.
+    return std::min(seconds, 1.0f / 3.0f);
+}
+
+void SdlHost::draw(const ui::Scene& scene) {
+    SDL_SetRenderDrawColor(renderer_, 40, 30, 34, 255);
+    SDL_RenderClear(renderer_);
+    sceneRenderer_->draw(scene);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace bp::sdl

@@ -1,0 +1,51 @@
+// The real window: SDL video and events, a portrait 720 x 1280 canvas scaled to fit, mouse and
+// touch as one pointer, arrow keys and Esc.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/frame_host.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace bp::sdl {
+
+struct WindowOptions {
+    std::string title = "Bobblepip";
+    int width = 540, height = 960;  // initial window size; the canvas scales to fit
+    std::filesystem::path assetDir;
+    bool vsync = true;
+};
+
+class SdlHost final : public FrameHost {
+public:
+    // Returns nullptr with `error` set when SDL cannot open a window.
+    static std::unique_ptr<SdlHost> open(const WindowOptions& options, std::string& error);
+    ~SdlHost() override;
+
+    InputFrame poll(float maxWaitSeconds) override;
+    float frameSeconds() override;
+    void draw(const ui::Scene& scene) override;
+
+    // Wakes a blocked poll from another thread.
+    static void wake();
+
+private:
+    SdlHost() = default;
+    void handle(const SDL_Event& event, InputFrame& frame);
+    void pointerTo(float windowX, float windowY, InputFrame& frame);
+    void touchTo(float normalisedX, float normalisedY, InputFrame& frame);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
+    bool held_ = false;
+    float pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace bp::sdl

@@ -1,0 +1,186 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/ui/rich_text.h"
+
+namespace bp::sdl {
+namespace {
+
+constexpr std::size_t kMaxCachedTexts = 768;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
+
+ui::Affine worldToScreen(const ui::Camera& camera) {
+    const float ppu = camera.pixelsPerUnit();
+    return {ppu, 0, 0, -ppu, ui::kCanvasWidth / 2 - camera.position.x * ppu,
+            ui::kCanvasHeight / 2 + camera.position.y * ppu};
+}
+
+}  // namespace
+
+int notoFaceIndex(const std::string& face) {
+    if (face == "kr") return 1;
+    if (face == "sc") return 2;
+    if (face == "tc") return 3;
+    return 0;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts)
+    : renderer_(renderer), assetDir_(std::move(assetDir)), fontFiles_(std::move(fonts)) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [name, texture] : pictures_)
+        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+float SceneRenderer::pixelDensity() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    return std::max(1.0f, sx);
+}
+
+void SceneRenderer::draw(const ui::Scene& scene) {
+    scratch_.clear();
+    collect(*scene.worldRoot, worldToScreen(scene.camera), 0, scratch_);
+    // Farther (larger z) first, tree order among equals, like sorted transparent sprites.
+    std::stable_sort(scratch_.begin(), scratch_.end(), [](const Placed& a, const Placed& b) { return a.z > b.z; });
+    const std::size_t worldCount = scratch_.size();
+    collect(*scene.uiRoot, canvasToScreen(), 0, scratch_);
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        const Placed& placed = scratch_[i];
+        if (placed.node->imageVisual) drawImage(*placed.node->imageVisual, placed.toScreen);
+        if (placed.node->textVisual && i >= worldCount) drawText(*placed.node->textVisual, placed.toScreen);
+    }
+}
+
+void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ,
+                            std::vector<Placed>& out) {
+    if (!node.active) return;
+    const ui::Affine toScreen = node.localTransform().then(parentToScreen);
+    const float z = parentZ + node.localPosition.z;
+    if (node.imageVisual || node.textVisual) out.push_back({&node, toScreen, z});
+    for (const auto& child : node.children()) collect(*child, toScreen, z, out);
+}
+
+void SceneRenderer::drawImage(const ui::ImageVisual& image, const ui::Affine& toScreen) {
+    if (image.color.a <= 0 || image.fillAmount <= 0) return;
+    SDL_Texture* texture = picture(image.picture);
+    if (!texture) return;
+    const float fill = std::min(image.fillAmount, 1.0f);
+    float u0 = 0, u1 = fill;
+    if (image.flipX) std::swap(u0, u1);
+    drawQuad(texture, toScreen, -image.width / 2, image.height / 2, image.width * fill, image.height, u0, u1,
+             image.color);
+}
+
+void SceneRenderer::drawQuad(SDL_Texture* texture, const ui::Affine& m, float left, float top, float width,
+                             float height, float u0, float u1, ui::Color color) {
+    const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    const ui::Vec3 corners[4] = {m.apply({left, top, 0}), m.apply({left + width, top, 0}),
+                                 m.apply({left + width, top - height, 0}), m.apply({left, top - height, 0})};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {0, 0, 1, 1};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScreen) {
+    if (text.text.empty() || text.color.a <= 0) return;
+    const float density = pixelDensity();
+    const auto lines = ui::parseRichText(text.text, text.size);
+
+    struct Laid {
+        TextTexture texture;
+        float width, height;
+    };
+    std::vector<std::vector<Laid>> laidLines;
+    std::vector<float> lineWidths, lineHeights;
+    float totalHeight = 0;
+    for (const auto& line : lines) {
+        auto& laid = laidLines.emplace_back();
+        float width = 0, height = text.size * 1.2f;
+        for (const auto& run : line) {
+            const int pixels = std::max(1, static_cast<int>(std::lround(run.size * density)));
+            const TextTexture t = textTexture(text.font, text.bold, pixels, run.text);
+            const float w = t.width / density, h = t.height / density;
+            laid.push_back({t, w, h});
+            width += w;
+            height = std::max(height, h);
+        }
+        lineWidths.push_back(width);
+        lineHeights.push_back(height);
+        totalHeight += height;
+    }
+
+    float top = totalHeight / 2;
+    for (std::size_t l = 0; l < laidLines.size(); ++l) {
+        float x = text.align == ui::Align::Left    ? 0
+                  : text.align == ui::Align::Right ? -lineWidths[l]
+                                                   : -lineWidths[l] / 2;
+        const float baseline = top - lineHeights[l];
+        for (const Laid& run : laidLines[l]) {
+            if (run.texture.texture)
+                drawQuad(run.texture.texture, toScreen, x, baseline + run.height, run.width, run.height, 0, 1,
+                         text.color);
+            x += run.width;
+        }
+        top -= lineHeights[l];
+    }
+}
+
+SDL_Texture* SceneRenderer::picture(const std::string& name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+    const auto path = assetDir_ / (name + ".png");
+    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    if (!texture)
+        Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
+    else
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictures_[name] = texture;
+    return texture;
+}
+
+TTF_Font* SceneRenderer::font(const std::string& face, bool bold, int pixelSize) {
+    const auto key = std::make_tuple(face, bold, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const auto& file = bold ? fontFiles_.bold : fontFiles_.regular;
+    TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
+    if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
+    fonts_[key] = opened;
+    return opened;
+}
+
+SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,
+                                                      const std::string& text) {
+    const auto key = std::make_tuple(face, bold, pixelSize, text);
+    if (auto it = texts_.find(key); it != texts_.end()) return it->second;
+    if (texts_.size() >= kMaxCachedTexts) {
+        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+        texts_.clear();
+    }
+    TextTexture result;
+    if (TTF_Font* f = font(face, bold, pixelSize)) {
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            result.width = surface->w;
+            result.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+    }
+    texts_[key] = result;
+    return result;
+}
+
+}  // namespace bp::sdl

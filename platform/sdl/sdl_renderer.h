@@ -1,0 +1,66 @@
+// Draws a scene with SDL_Renderer: pictures as textured quads (any rotation and scale),
+// texts through SDL_ttf at the output's pixel density.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/scene.h"
+
+namespace bp::sdl {
+
+struct FontFiles {
+    std::filesystem::path regular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    std::filesystem::path bold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts = {});
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    void draw(const ui::Scene& scene);
+
+private:
+    struct Placed {
+        const ui::Node* node;
+        ui::Affine toScreen;  // node space → logical screen pixels
+        float z;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+
+    void collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, std::vector<Placed>& out);
+    void drawImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
+    void drawText(const ui::TextVisual& text, const ui::Affine& toScreen);
+    void drawQuad(SDL_Texture* texture, const ui::Affine& toScreen, float left, float top, float width,
+                  float height, float u0, float u1, ui::Color color);
+    SDL_Texture* picture(const std::string& name);
+    TTF_Font* font(const std::string& face, bool bold, int pixelSize);
+    TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
+    float pixelDensity() const;
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path assetDir_;
+    FontFiles fontFiles_;
+    std::unordered_map<std::string, SDL_Texture*> pictures_;
+    std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
+    std::vector<Placed> scratch_;
+};
+
+// Face index of each language's font inside the Noto Sans CJK collections.
+int notoFaceIndex(const std::string& face);
+
+}  // namespace bp::sdl

@@ -1,0 +1,128 @@
+#include "platform/ui/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace bp::ui {
+
+Color parseHexColor(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return {};
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str() + 1, &end, 16);
+    if (*end != '\0') return {};
+    const bool hasAlpha = text.size() == 9;
+    const unsigned long rgba = hasAlpha ? value : (value << 8) | 0xFF;
+    return {((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+            (rgba & 0xFF) / 255.0f};
+}
+
+Affine Affine::then(const Affine& o) const {
+    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
+            o.b * tx + o.d * ty + o.ty};
+}
+
+Affine Affine::inverse() const {
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {};
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+float Affine::rotationDegrees() const { return std::atan2(b, a) * 180.0f / std::numbers::pi_v<float>; }
+
+NodePtr Node::create(std::string name) {
+    auto node = std::make_shared<Node>();
+    node->name = std::move(name);
+    return node;
+}
+
+NodePtr Node::image(std::string name, std::string picture, float width, float height) {
+    auto node = create(std::move(name));
+    node->imageVisual = std::make_unique<ImageVisual>();
+    node->imageVisual->picture = std::move(picture);
+    node->imageVisual->width = width;
+    node->imageVisual->height = height;
+    return node;
+}
+
+NodePtr Node::text(std::string name, std::string text, float size) {
+    auto node = create(std::move(name));
+    node->textVisual = std::make_unique<TextVisual>();
+    node->textVisual->text = std::move(text);
+    node->textVisual->size = size;
+    return node;
+}
+
+Node& Node::addChild(NodePtr child) {
+    child->removeFromParent();
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+void Node::removeFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    const auto self = shared_from_this();  // keeps this alive while it leaves the list
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    parent_ = nullptr;
+}
+
+void Node::destroyChildren() {
+    for (auto& child : children_) child->parent_ = nullptr;
+    children_.clear();
+}
+
+Node* Node::find(const std::string& wanted) {
+    if (name == wanted) return this;
+    for (auto& child : children_)
+        if (Node* hit = child->find(wanted)) return hit;
+    return nullptr;
+}
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active) return false;
+    return true;
+}
+
+Affine Node::localTransform() const {
+    const float radians = localRotation * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(radians), sn = std::sin(radians);
+    return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, localPosition.x,
+            localPosition.y};
+}
+
+Affine Node::worldTransform() const {
+    Affine world = localTransform();
+    for (const Node* n = parent_; n; n = n->parent_) world = world.then(n->localTransform());
+    return world;
+}
+
+Vec3 Node::worldPosition() const {
+    const Affine world = worldTransform();
+    float z = 0;
+    for (const Node* n = this; n; n = n->parent_) z += n->localPosition.z;
+    return {world.tx, world.ty, z};
+}
+
+void Node::setWorldPosition(Vec3 target) {
+    const Affine parentWorld = parent_ ? parent_->worldTransform() : Affine{};
+    const Vec3 local = parentWorld.inverse().apply(target);
+    const float parentZ = parent_ ? parent_->worldPosition().z : 0;
+    localPosition = {local.x, local.y, target.z - parentZ};
+}
+
+float Node::worldRotation() const {
+    float total = 0;
+    for (const Node* n = this; n; n = n->parent_) total += n->localRotation;
+    return total;
+}
+
+void Node::setWorldRotation(float degrees) {
+    localRotation = degrees - (parent_ ? parent_->worldRotation() : 0);
+}
+
+}  // namespace bp::ui

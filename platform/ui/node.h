@@ -1,0 +1,100 @@
+// Scene objects: a tree of nodes with local position, rotation and scale, each optionally
+// drawing an image or a text. Nodes are shared so tweens can bind to their lifetime.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bp::ui {
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend bool operator==(Vec3, Vec3) = default;
+};
+
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(Color, Color) = default;
+};
+
+// "#RRGGBB" or "#RRGGBBAA"; returns white for anything malformed.
+Color parseHexColor(const std::string& text);
+
+// A 2D affine transform (rotation and non-uniform scale compose exactly).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
+    Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z}; }
+    Affine then(const Affine& outer) const;  // outer ∘ this
+    Affine inverse() const;
+    float rotationDegrees() const;
+};
+
+enum class Align { Left, Center, Right };
+
+struct ImageVisual {
+    std::string picture;  // asset path without extension, e.g. "pieces/piece_0_0"
+    float width = 0, height = 0;
+    Color color{};
+    float fillAmount = 1;  // horizontal fill from the left, 0..1
+    bool flipX = false;
+};
+
+struct TextVisual {
+    std::string text;  // may hold <size=N>…</size> and line breaks
+    std::string font = "jp";
+    float size = 40;
+    Color color{0.25f, 0.18f, 0.15f, 1};
+    Align align = Align::Center;
+    bool bold = true;
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    static std::shared_ptr<Node> create(std::string name = {});
+    static std::shared_ptr<Node> image(std::string name, std::string picture, float width, float height);
+    static std::shared_ptr<Node> text(std::string name, std::string text, float size);
+
+    std::string name;
+    Vec3 localPosition{};
+    float localRotation = 0;  // degrees about z, counter-clockwise positive
+    Vec3 localScale{1, 1, 1};
+    bool active = true;
+    std::unique_ptr<ImageVisual> imageVisual;
+    std::unique_ptr<TextVisual> textVisual;
+
+    Node* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
+    // Adds as the last child (drawn on top of its siblings); keeps the local placement.
+    Node& addChild(std::shared_ptr<Node> child);
+    void removeFromParent();
+    void destroyChildren();
+    // Depth-first search by name, this node included.
+    Node* find(const std::string& name);
+
+    bool activeInHierarchy() const;
+    Affine localTransform() const;
+    Affine worldTransform() const;
+    Vec3 worldPosition() const;
+    void setWorldPosition(Vec3 world);
+    float worldRotation() const;
+    void setWorldRotation(float degrees);
+
+    ImageVisual& img() { return *imageVisual; }
+    TextVisual& txt() { return *textVisual; }
+
+    std::weak_ptr<const void> lifetime() const { return std::weak_ptr<const void>(weak_from_this()); }
+
+private:
+    Node* parent_ = nullptr;
+    std::vector<std::shared_ptr<Node>> children_;
+};
+
+using NodePtr = std::shared_ptr<Node>;
+
+}  // namespace bp::ui

@@ -13,7 +13,8 @@ namespace bp {
 enum class Ease { Default, Linear, OutBack, OutBounce, InBounce };  // Default is out-quad
 
 float applyEase(Ease ease, float t);
-// Decaying oscillation for punch effects: 0 at t = 0 and t = 1, peak magnitude 1 near the start.
+// Decaying oscillation for punch effects: 0 at t = 0 and t = 1, peak magnitude close to 1 near
+// the start, `vibrato` full swings; `elasticity` (0..1) scales the swings below 0.
 float punchCurve(float t, int vibrato, float elasticity);
 // Offset of a jump: 0 at t = 0 and t = 1, 1 at the top of each of `jumps` hops.
 float jumpCurve(float t, int jumps);
@@ -30,10 +31,14 @@ public:
     static Tween to(std::function<float()> get, std::function<void(float)> set, float to, float seconds);
     static Tween interval(float seconds);
     static Tween callback(std::function<void()> fn);
+    // Punch and jump offsets over linear time (an easing would distort the curve shape);
+    // `apply` receives punchCurve / jumpCurve of the progress, to add to a base value.
+    static Tween punch(float seconds, int vibrato, float elasticity, std::function<void(float offset)> apply);
+    static Tween jump(float seconds, int jumps, std::function<void(float offset)> apply);
 
     Tween& ease(Ease e);
-    Tween& delay(float seconds);      // wait before starting (when played on its own)
-    Tween& unscaled(bool on = true);  // ignore the engine's time scale
+    Tween& delay(float seconds);      // wait before starting; in a sequence, shifts it in its slot
+    Tween& unscaled(bool on = true);  // ignore the engine's time scale (only when played on its own)
     Tween& onComplete(std::function<void()> fn);
     // The tween dies quietly (no step, no completion) once `lifetime` has expired.
     Tween& bindTo(std::weak_ptr<const void> lifetime);
@@ -43,7 +48,6 @@ public:
 private:
     friend class Sequence;
     friend class TweenEngine;
-    struct Runner;
 
     float seconds_ = 0;
     float delay_ = 0;
@@ -56,7 +60,8 @@ private:
     std::function<void()> onComplete_;
 };
 
-// A timeline: `append` places after everything so far, `join` starts with the last appended.
+// A timeline: `append` places after everything so far, `join` starts with the last appended
+// (at its slot, before that tween's own delay). Entries run on the sequence's time scale.
 class Sequence {
 public:
     Sequence& append(Tween tween);
@@ -68,17 +73,19 @@ public:
     Sequence& onComplete(std::function<void()> fn);
     Sequence& bindTo(std::weak_ptr<const void> lifetime);
 
-    float duration() const { return end_; }
+    float duration() const { return static_cast<float>(end_); }
 
 private:
     friend class TweenEngine;
     struct Entry {
-        float start;
+        double start;
         Tween tween;
     };
+    Sequence& place(double slot, Tween tween);
+
     std::vector<Entry> entries_;
-    float lastStart_ = 0;
-    float end_ = 0;
+    double lastStart_ = 0;
+    double end_ = 0;
     bool unscaled_ = false;
     bool bound_ = false;
     std::weak_ptr<const void> lifetime_;
@@ -87,6 +94,8 @@ private:
 
 using TweenId = std::uint64_t;
 
+// Anything played from inside a callback begins advancing at the next update, so a chain of
+// zero-length steps or zero-delay calls can never loop within one update.
 class TweenEngine {
 public:
     TweenEngine();
@@ -99,12 +108,14 @@ public:
     // Calls `fn` after `seconds`, on unscaled time unless told otherwise.
     TweenId delayedCall(float seconds, std::function<void()> fn, bool unscaled = true);
     // Stops a running tween; with `complete` it jumps to the end and runs its completion.
+    // Unknown or finished ids are ignored.
     void kill(TweenId id, bool complete = false);
     void killAll();
 
     // Advances by one frame of real time; scaled tweens advance by seconds * timeScale.
+    // Not re-entrant: a call from inside a callback is ignored.
     void update(float unscaledSeconds);
-    void setTimeScale(float scale);
+    void setTimeScale(float scale);  // negative scales count as 0
     float timeScale() const;
 
     bool isActive(TweenId id) const;

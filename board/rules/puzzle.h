@@ -18,6 +18,7 @@ inline constexpr int kKindCount = 8;
 inline constexpr int kRankCount = 6;  // ranks 0..5 have pictures; 5 is the top rank
 inline constexpr int kSushiCount = kKindCount * kRankCount;
 inline constexpr int kFlickThresholdPixels = 30;
+inline constexpr int kQuarterTurnDegrees = 90;  // one flick turns the board this far
 
 // Flick and move directions, numbered as the game has always numbered them.
 enum class Swipe : std::uint8_t { Up = 0, Down = 1, Touch = 2, Right = 3, Left = 4 };

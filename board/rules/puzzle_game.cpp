@@ -4,7 +4,6 @@
 namespace bp::rules {
 namespace {
 
-constexpr int kQuarterTurn = 90;
 constexpr int kStartSide = 2;
 constexpr int kLargerStartSide = 3;
 
@@ -32,7 +31,7 @@ void PuzzleGame::begin(bool largerStart) {
 
 std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
     if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
-    turn_ += flick == Swipe::Up ? kQuarterTurn : -kQuarterTurn;
+    turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
     TurnResult result;
     result.turn = turn_;
     result.angle = displayAngle(turn_);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/rules/autoplay.h"
 #include "board/rules/puzzle.h"
 #include "board_notation.h"
 
@@ -234,6 +235,17 @@ TEST_F(GameTest, ScoreAddsEveryMergeIncludingExits) {
     EXPECT_EQ(game.score(), 10 + 40 * 6);
 }
 
+TEST_F(GameTest, PreviewOfAFlickScoresItOnACopy) {
+    startWith("0:1 0:0 0:0");
+    const FlickPreview up = previewFlick(game, Swipe::Up);  // toward column 0: ranks 1 and 0 merge
+    const FlickPreview down = previewFlick(game, Swipe::Down);
+    EXPECT_EQ(up.points, 20);
+    EXPECT_EQ(down.points, 10);
+    EXPECT_EQ(up.piecesLeft, 2);
+    EXPECT_EQ(renderBoard(game.board()), "0:1 0:0 0:0");
+    EXPECT_EQ(game.turn(), 0);
+}
+
 // Plays whole seeded games and checks the board's bookkeeping after every move.
 TEST(SeededGames, BookkeepingHoldsThroughWholeGames) {
     SeededRandom random(7);
@@ -242,18 +254,9 @@ TEST(SeededGames, BookkeepingHoldsThroughWholeGames) {
         game.begin(g % 2 == 1);
         int points = 0;
         for (int move = 0; move < 5000; ++move) {
-            const auto turn = game.turnFor(random.range(0, 2) == 0 ? Swipe::Up : Swipe::Down);
-            if (turn->gameOver) break;
-            game.planMove(turn->side);
-            const FinishResult result = game.finishMove();
-            points += result.points;
-            game.spawn(false);
-            for (const PieceOutcome& o : result.outcomes) {
-                if (o.exits) game.board().releaseExited(o.id);
-            }
-            game.recordReached();
-            game.applyAnnouncedGrowth();
-            game.announceQueue().clear();
+            const MoveSummary summary = playMove(game, random.range(0, 2) == 0 ? Swipe::Up : Swipe::Down);
+            if (summary.gameOver) break;
+            points += summary.points;
 
             const Board& board = game.board();
             for (const PieceId id : board.pieces()) {

@@ -174,30 +174,26 @@ void Board::moveOne(Swipe side, int x, int y) {
     if (!id.valid()) return;
     Piece& p = at(id);
     const Step step = stepTowardWall(side);
-    const auto inLine = [&](int cx, int cy) {
-        return cx >= 0 && cy >= 0 && cx < (step.dx > 0 ? width_ : kMaxWidth) &&
-               cy < (step.dy > 0 ? height_ : kMaxHeight);
-    };
+    const int cellsToWall = std::max(0, side == Swipe::Up     ? y
+                                        : side == Swipe::Left ? x
+                                        : side == Swipe::Down ? width_ - 1 - x
+                                                              : height_ - 1 - y);
 
-    // The last free cell before the first piece toward the wall (or the wall itself).
-    int targetX = x;
-    int targetY = y;
-    int scanX = x + step.dx;
-    int scanY = y + step.dy;
-    while (inLine(scanX, scanY) && !grid_[scanX][scanY].valid()) {
-        targetX = scanX;
-        targetY = scanY;
-        scanX += step.dx;
-        scanY += step.dy;
-    }
-    if (inLine(scanX, scanY)) {
+    // Free cells between P and the first piece toward the wall (or the wall itself).
+    int free = 0;
+    while (free < cellsToWall && !grid_[x + step.dx * (free + 1)][y + step.dy * (free + 1)].valid()) ++free;
+    int targetX = x + step.dx * free;
+    int targetY = y + step.dy * free;
+    if (free < cellsToWall) {
         // A piece that already took one in this move (rank != reservRank) stops the next.
-        Piece& q = at(grid_[scanX][scanY]);
+        const int qx = targetX + step.dx;
+        const int qy = targetY + step.dy;
+        Piece& q = at(grid_[qx][qy]);
         if (q.rank == q.reservRank && q.kind == p.kind) {
             q.reservRank += p.rank + 1;
             p.reservVanish = true;
-            targetX = scanX;
-            targetY = scanY;
+            targetX = qx;
+            targetY = qy;
         }
     }
 

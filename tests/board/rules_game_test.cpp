@@ -149,10 +149,12 @@ TEST_F(GameTest, AnExitingPieceIsNeverRecorded) {
 
 TEST_F(GameTest, SixthEntryGrowsTheBoardAndReleasesKindOneButKeepsTheChosenNextKind) {
     game.begin(false);
-    for (int rank = 1; rank <= 5; ++rank) game.board().setRank(game.board().create(rank % 2, rank / 2, 0), rank);
-    random.values = {};
+    const PieceId first = game.board().cell(0, 0);
     const int next = game.nextKind();
-    game.recordReached();
+    for (int rank = 1; rank <= 5; ++rank) {
+        game.board().setRank(first, rank);
+        game.recordReached();
+    }
     ASSERT_EQ(game.reachedCount(), 6);
     game.applyAnnouncedGrowth();
     EXPECT_EQ(game.growth(), (GrowthState{2, 3, 2}));

@@ -1,0 +1,79 @@
+// Start-up load of the save data into a staging structure.
+#include "app/save/saved_state.h"
+
+#include "app/save/save_keys.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace bp {
+namespace {
+
+SavedState decode(const SaveStore& store, UtcTime now, const ArrayLengths& lengths) {
+    SavedState s;
+    s.USER_NAME = load(store, keys::USER_NAME);
+    s.isFirstName = load(store, keys::isFirstName);
+    s.LANGUAGE = load(store, keys::LANGUAGE);
+    s.BGMVol = load(store, keys::BGMVol);
+    s.SEVol = load(store, keys::SEVol);
+    s.tryCount = load(store, keys::tryCount);
+    s.highScore = load(store, keys::highScore);
+    s.isFirstInfo = load(store, keys::isFirstInfo);
+    s.getNigiri_ = load(store, keys::getNigiri_, lengths.sushi);
+    s.isNewPop = load(store, keys::isNewPop);
+    s.housyu = load(store, keys::housyu);
+    // Clamped in memory only; the next change of the count writes it.
+    s.myKometubuCount = load(store, keys::myKometubuCount);
+    s.myTime = load(store, keys::myTime, now);
+    s.myName = load(store, keys::myName);
+    s.myStartTime = load(store, keys::myStartTime, now);
+    s.myLevel = load(store, keys::myLevel);
+    s.myEx = load(store, keys::myEx);
+    s.myExMax = load(store, keys::myExMax);
+    s.mySize = load(store, keys::mySize);
+    s.myKisekae = load(store, keys::myKisekae);
+    s.kisekae = load(store, keys::kisekae, lengths.skins);
+    s.myBg = load(store, keys::myBg);
+    s.getBg = load(store, keys::getBg, lengths.backgrounds);
+    return s;
+}
+
+std::int32_t asIndexBound(std::size_t count) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+// A content update may remove skins or backgrounds; a saved choice must never point past them.
+std::int32_t fitChoice(std::string_view key, std::int32_t value, std::int32_t highest) {
+    if (value <= highest) return value;
+    Log::warning("save data: \"" + std::string(key) + "\" holds " + std::to_string(value) + " but the content has " +
+                 "only up to " + std::to_string(highest) + "; using " + std::to_string(highest));
+    return highest;
+}
+
+void fitToContent(SavedState& s, const ArrayLengths& lengths) {
+    s.myKisekae = fitChoice(keys::myKisekae.name, s.myKisekae, asIndexBound(lengths.skins));
+    s.myBg = fitChoice(keys::myBg.name, s.myBg, std::max(0, asIndexBound(lengths.backgrounds) - 1));
+    // The first background is always available; the array reaches the store with the next daily gift.
+    if (!s.getBg.empty()) s.getBg[0] = true;
+}
+
+// An unreadable stored time is stamped afresh like an absent one: kept in memory only, it
+// would hold back the daily gift on every start.
+UtcTime loadOrStampLastLogin(SaveStore& store, UtcTime now) {
+    if (const std::optional<UtcTime> stored = store.loadTime(keys::lastLogin.name)) return *stored;
+    save(store, keys::lastLogin, now);
+    return now;
+}
+
+}  // namespace
+
+SavedState loadSavedState(SaveStore& store, const Clock& clock, const ArrayLengths& lengths) {
+    const UtcTime now = clock.nowUtc();
+    SavedState state = decode(store, now, lengths);
+    fitToContent(state, lengths);
+    state.lastLogin = loadOrStampLastLogin(store, now);
+    return state;
+}
+
+}  // namespace bp

@@ -1,0 +1,24 @@
+// Colours for the art generator: parsing "#RRGGBB" and mixing shades.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace artgen {
+
+struct Rgb {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+};
+
+// Parses "#RRGGBB"; anything else gives no colour.
+std::optional<Rgb> parseHexColour(std::string_view text);
+
+Rgb hex(unsigned value);
+Rgb mix(const Rgb& a, const Rgb& b, double t);
+Rgb lighter(const Rgb& c, double t);
+// Deepens towards a warm plum instead of black, so shades stay friendly.
+Rgb deeper(const Rgb& c, double t);
+
+}  // namespace artgen

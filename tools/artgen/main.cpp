@@ -1,0 +1,31 @@
+// bobblepip-artgen: draws every picture of the game into the asset folder at build time.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/artgen/asset_writer.h"
+#include "tools/artgen/kinds_table.h"
+#include "tools/artgen/piece_art.h"
+#include "tools/artgen/ui_art.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Draws the Bobblepip pictures"};
+    std::string outDir;
+    std::string kindsPath;
+    app.add_option("--out", outDir, "Asset folder to write into")->required();
+    app.add_option("--kinds", kindsPath, "Kinds table (data/kinds.tsv)")->required()->check(CLI::ExistingFile);
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        const auto kinds = artgen::loadKindsTable(kindsPath);
+        artgen::PictureList pictures = artgen::piecePictures(kinds);
+        for (artgen::Picture& picture : artgen::uiPictures(kinds)) pictures.push_back(std::move(picture));
+        artgen::renderAll(pictures, outDir);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bobblepip-artgen: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,211 @@
+// Drawing helpers on top of cairo.
+#include "tools/artgen/paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace artgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void addStops(cairo_pattern_t* pattern, std::initializer_list<Stop> stops) {
+    for (const Stop& s : stops) {
+        cairo_pattern_add_color_stop_rgba(pattern, s.offset, s.colour.r, s.colour.g, s.colour.b, s.alpha);
+    }
+}
+
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+// One box-blur pass along a line of pixels read with a stride, written packed into `out`.
+void boxLine(const uint32_t* in, uint32_t* out, int count, std::ptrdiff_t step, int radius) {
+    const int window = 2 * radius + 1;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    auto channel = [](uint32_t px, int c) { return (px >> (8 * c)) & 0xffu; };
+    auto at = [&](int i) { return in[std::clamp(i, 0, count - 1) * step]; };
+    for (int i = -radius; i <= radius; ++i) {
+        for (int c = 0; c < 4; ++c) sum[c] += channel(at(i), c);
+    }
+    for (int i = 0; i < count; ++i) {
+        uint32_t px = 0;
+        for (int c = 0; c < 4; ++c) px |= (sum[c] / static_cast<uint32_t>(window)) << (8 * c);
+        out[i] = px;
+        const uint32_t leaving = at(i - radius);
+        const uint32_t entering = at(i + radius + 1);
+        for (int c = 0; c < 4; ++c) sum[c] += channel(entering, c) - channel(leaving, c);
+    }
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height)
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr_(cairo_create(surface_)) {
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::writePng(const std::filesystem::path& file) const {
+    cairo_surface_flush(surface_);
+    if (cairo_surface_write_to_png(surface_, file.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+void setColour(cairo_t* cr, const Rgb& colour, double alpha) {
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
+}
+
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius) {
+    const double r = std::min({radius, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double angleDegrees) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angleDegrees * kPi / 180.0);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double angleDegrees) {
+    cairo_new_sub_path(cr);
+    const double start = angleDegrees * kPi / 180.0 - kPi / 2;
+    // Tips are joined by curves bowed inwards, which gives the soft "twinkle" look.
+    for (int i = 0; i < points; ++i) {
+        const double a = start + i * 2 * kPi / points;
+        const double next = start + (i + 1) * 2 * kPi / points;
+        const double mid = (a + next) / 2;
+        const double tipX = cx + outer * std::cos(a);
+        const double tipY = cy + outer * std::sin(a);
+        if (i == 0) cairo_move_to(cr, tipX, tipY);
+        cairo_curve_to(cr, cx + inner * std::cos(mid - 0.15), cy + inner * std::sin(mid - 0.15),
+                       cx + inner * std::cos(mid + 0.15), cy + inner * std::sin(mid + 0.15),
+                       cx + outer * std::cos(next), cy + outer * std::sin(next));
+    }
+    cairo_close_path(cr);
+}
+
+void fillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
+    addStops(pattern, stops);
+    fillWith(cr, pattern);
+}
+
+void fillRadial(cairo_t* cr, double cx, double cy, double r0, double r1, std::initializer_list<Stop> stops) {
+    fillRadialOffset(cr, cx, cy, r0, cx, cy, r1, stops);
+}
+
+void fillRadialOffset(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                      std::initializer_list<Stop> stops) {
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1);
+    addStops(pattern, stops);
+    fillWith(cr, pattern);
+}
+
+void strokePath(cairo_t* cr, const Rgb& colour, double width, double alpha) {
+    setColour(cr, colour, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+void softSpot(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb& colour, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    fillRadial(cr, 0, 0, 0, 1, {{0, colour, alpha}, {0.55, colour, alpha * 0.6}, {1, colour, 0}});
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void blurSurface(cairo_surface_t* surface, int radius) {
+    if (radius <= 0) return;
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    std::vector<uint32_t> line(static_cast<size_t>(std::max(w, h)));
+    // Three passes of a box a third as wide approximate a gaussian of the given radius.
+    const int boxRadius = std::max(1, radius / 3);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uint32_t* row = pixels + y * stride;
+            boxLine(row, line.data(), w, 1, boxRadius);
+            std::copy(line.begin(), line.begin() + w, row);
+        }
+        for (int x = 0; x < w; ++x) {
+            boxLine(pixels + x, line.data(), h, stride, boxRadius);
+            for (int y = 0; y < h; ++y) pixels[y * stride + x] = line[static_cast<size_t>(y)];
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+void softShadow(cairo_t* cr, const PathFn& shape, double dx, double dy, int blurPixels, const Rgb& colour,
+                double alpha) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    const int w = cairo_image_surface_get_width(target);
+    const int h = cairo_image_surface_get_height(target);
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* lc = cairo_create(layer);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(lc, &matrix);
+    cairo_translate(lc, dx, dy);
+    shape(lc);
+    setColour(lc, colour, 1.0);
+    cairo_fill(lc);
+    cairo_destroy(lc);
+    blurSurface(layer, blurPixels);
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, layer, 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(layer);
+}
+
+cairo_pattern_t* createGoldPattern(double yTop, double yBottom) {
+    const double span = yBottom - yTop;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, yTop, span * 0.25, yBottom);
+    addStops(pattern, {{0.0, hex(0xfff6c2)},
+                       {0.3, hex(0xffd75e)},
+                       {0.62, hex(0xe9a92c)},
+                       {0.85, hex(0xf7cf5a)},
+                       {1.0, hex(0xc98a1c)}});
+    return pattern;
+}
+
+void fillGold(cairo_t* cr, double yTop, double yBottom) { fillWith(cr, createGoldPattern(yTop, yBottom)); }
+
+}  // namespace artgen

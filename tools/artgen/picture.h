@@ -1,0 +1,24 @@
+// One picture to render: where it goes under the asset folder, its pixel size, how to draw it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/paint.h"
+
+namespace artgen {
+
+// Pictures are drawn at twice the size the game shows them.
+constexpr int kPixelsPerLogical = 2;
+
+struct Picture {
+    std::string path;  // relative to the asset folder, '/'-separated
+    int width = 0;     // pixels
+    int height = 0;
+    std::function<void(Canvas&)> draw;
+};
+
+using PictureList = std::vector<Picture>;
+
+}  // namespace artgen

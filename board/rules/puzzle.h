@@ -152,7 +152,8 @@ public:
         Swipe side = Swipe::Touch;
         bool gameOver = false;  // board was full with no same-kind neighbours
     };
-    // Starts a turn for a flick (Up or Down); Touch returns nullopt and changes nothing.
+    // Starts a turn for a flick (Up or Down); anything else (Touch) returns nullopt and
+    // changes nothing.
     std::optional<TurnResult> turnFor(Swipe flick);
 
     bool planMove(Swipe side) { return board_.planMove(side); }

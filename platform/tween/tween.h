@@ -27,7 +27,8 @@ public:
     // Runs `onStart` when the tween begins (to read start values), then `step` every update
     // with the eased progress; the last update of the tween always steps with exactly 1.
     static Tween custom(float seconds, std::function<void()> onStart, Step step);
-    // Animates a float from its value at the start (read by `get`) to `to`.
+    // Animates a float from its value at the start (read by `get`) to `to`. Copies share the
+    // start value, so build one per play.
     static Tween to(std::function<float()> get, std::function<void(float)> set, float to, float seconds);
     static Tween interval(float seconds);
     static Tween callback(std::function<void()> fn);
@@ -40,7 +41,8 @@ public:
     Tween& delay(float seconds);      // wait before starting; in a sequence, shifts it in its slot
     Tween& unscaled(bool on = true);  // ignore the engine's time scale (only when played on its own)
     Tween& onComplete(std::function<void()> fn);
-    // The tween dies quietly (no step, no completion) once `lifetime` has expired.
+    // The tween dies quietly (no step, no completion) once `lifetime` has expired; inside a
+    // sequence only this entry falls silent and the sequence's timeline goes on.
     Tween& bindTo(std::weak_ptr<const void> lifetime);
 
     float duration() const { return seconds_; }

@@ -194,6 +194,17 @@ TEST_F(SaveStoreTest, PreferencesAreSeparateFromSaveValuesAndPersist) {
     EXPECT_EQ(store->preferences().get("CUSTOM_ID_SAVE_KEY"), std::string("a\0b", 3));
 }
 
+// A write the database refuses (here a trigger stands in for a full disk) is reported, not thrown.
+TEST_F(SaveStoreTest, ARefusedWriteReturnsFalseAndLogsAnError) {
+    store->saveInt("highScore", 100);
+    rawSql(file(), "CREATE TRIGGER refuse BEFORE UPDATE ON save_values BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    LogRecorder log;
+    EXPECT_FALSE(store->saveInt("highScore", 200));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("disk full"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(store->loadInt("highScore", 0), 100);
+}
+
 TEST_F(SaveStoreTest, TheFileUsesWriteAheadLogging) {
     EXPECT_EQ(rawSql(file(), "PRAGMA journal_mode"), "wal");
 }

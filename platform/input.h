@@ -13,6 +13,7 @@ struct InputFrame {
     bool rightReleased = false;
     bool backReleased = false;  // Esc
     bool quitRequested = false;
+    bool anyEvent = false;  // something happened that may change what is drawn
 };
 
 }  // namespace bp

@@ -184,6 +184,7 @@ public:
     int reachedCount() const { return reachedCount_; }
     // Entries reached but not yet announced, in the order they were reached.
     std::vector<int>& announceQueue() { return announceQueue_; }
+    const std::vector<int>& announceQueue() const { return announceQueue_; }
     // Newly reached entries are also set here (the any-game flags).
     void setEverReached(std::array<bool, kSushiCount>* everReached) { everReached_ = everReached; }
 

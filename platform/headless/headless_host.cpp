@@ -21,6 +21,7 @@ InputFrame HeadlessHost::poll(float) {
     if (!script_.empty()) {
         frame = script_.front();
         script_.pop_front();
+        frame.anyEvent = true;
     }
     if (frame.pointerPressed || frame.pointerReleased) {
         pointerX_ = frame.pointerX;

@@ -90,6 +90,7 @@ InputFrame SdlHost::poll(float maxWaitSeconds) {
 }
 
 void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
+    frame.anyEvent = true;
     switch (event.type) {
         case SDL_QUIT:
             frame.quitRequested = true;

@@ -51,15 +51,20 @@ float SceneRenderer::pixelDensity() const {
 
 void SceneRenderer::draw(const ui::Scene& scene) {
     scratch_.clear();
+    collect(*scene.backdropRoot, canvasToScreen(), 0, scratch_);
+    const std::size_t worldBegin = scratch_.size();
     collect(*scene.worldRoot, worldToScreen(scene.camera), 0, scratch_);
     // Farther (larger z) first, tree order among equals, like sorted transparent sprites.
-    std::stable_sort(scratch_.begin(), scratch_.end(), [](const Placed& a, const Placed& b) { return a.z > b.z; });
-    const std::size_t worldCount = scratch_.size();
+    std::stable_sort(scratch_.begin() + static_cast<std::ptrdiff_t>(worldBegin), scratch_.end(),
+                     [](const Placed& a, const Placed& b) { return a.z > b.z; });
+    const std::size_t worldEnd = scratch_.size();
     collect(*scene.uiRoot, canvasToScreen(), 0, scratch_);
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Placed& placed = scratch_[i];
         if (placed.node->imageVisual) drawImage(*placed.node->imageVisual, placed.toScreen);
-        if (placed.node->textVisual && i >= worldCount) drawText(*placed.node->textVisual, placed.toScreen);
+        // Texts are canvas elements; the world layer holds only pictures.
+        const bool inWorld = i >= worldBegin && i < worldEnd;
+        if (placed.node->textVisual && !inWorld) drawText(*placed.node->textVisual, placed.toScreen);
     }
 }
 

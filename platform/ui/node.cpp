@@ -32,6 +32,11 @@ Affine Affine::inverse() const {
 
 float Affine::rotationDegrees() const { return std::atan2(b, a) * 180.0f / std::numbers::pi_v<float>; }
 
+Node::~Node() {
+    // Children that outlive their parent (held elsewhere) must not point back at it.
+    for (auto& child : children_) child->parent_ = nullptr;
+}
+
 NodePtr Node::create(std::string name) {
     auto node = std::make_shared<Node>();
     node->name = std::move(name);

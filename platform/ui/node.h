@@ -56,6 +56,11 @@ struct TextVisual {
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
+    Node() = default;
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
     static std::shared_ptr<Node> create(std::string name = {});
     static std::shared_ptr<Node> image(std::string name, std::string picture, float width, float height);
     static std::shared_ptr<Node> text(std::string name, std::string text, float size);

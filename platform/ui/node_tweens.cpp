@@ -16,7 +16,7 @@ Tween property(const NodePtr& node, T to, float seconds, Get get, Set set) {
         .bindTo(node->lifetime());
 }
 
-float mix(float a, float b, float t) { return a + (b - a) * t; }
+float mix(float a, float b, float t) { return std::lerp(a, b, t); }
 
 }  // namespace
 
@@ -76,20 +76,29 @@ Tween rotateWorldTo(const NodePtr& node, float degrees, float seconds) {
         .bindTo(node->lifetime());
 }
 
+// Punch and jump run on linear time: an easing would distort their curves.
 Tween punchScale(const NodePtr& node, Vec3 punch, float seconds, int vibrato, float elasticity) {
-    return property(node, punch, seconds, [](Node& n) { return n.localScale; },
-                    [vibrato, elasticity](Node& n, Vec3 base, Vec3 amount, float t) {
-                        n.localScale = base + amount * punchCurve(t, vibrato, elasticity);
-                    })
-        .ease(Ease::Linear);
+    auto base = std::make_shared<Vec3>();
+    Node* raw = node.get();
+    return Tween::custom(
+               seconds, [raw, base] { *base = raw->localScale; },
+               [raw, base, punch, vibrato, elasticity](float t) {
+                   raw->localScale = *base + punch * punchCurve(t, vibrato, elasticity);
+               })
+        .ease(Ease::Linear)
+        .bindTo(node->lifetime());
 }
 
 Tween jumpInPlace(const NodePtr& node, float height, int jumps, float seconds) {
-    return property(node, height, seconds, [](Node& n) { return n.localPosition; },
-                    [jumps](Node& n, Vec3 base, float h, float t) {
-                        n.localPosition = {base.x, base.y + h * jumpCurve(t, jumps), base.z};
-                    })
-        .ease(Ease::Linear);
+    auto base = std::make_shared<Vec3>();
+    Node* raw = node.get();
+    return Tween::custom(
+               seconds, [raw, base] { *base = raw->localPosition; },
+               [raw, base, height, jumps](float t) {
+                   raw->localPosition = {base->x, base->y + height * jumpCurve(t, jumps), base->z};
+               })
+        .ease(Ease::Linear)
+        .bindTo(node->lifetime());
 }
 
 Tween imageColorTo(const NodePtr& node, Color to, float seconds) {

@@ -2,7 +2,8 @@
 
 namespace bp::ui {
 
-Scene::Scene() : worldRoot(Node::create("World")), uiRoot(Node::create("Canvas")) {}
+Scene::Scene()
+    : backdropRoot(Node::create("Backdrop")), worldRoot(Node::create("World")), uiRoot(Node::create("Canvas")) {}
 
 Vec3 Scene::screenToCanvas(float screenX, float screenY) const {
     return {screenX - kCanvasWidth / 2, kCanvasHeight / 2 - screenY, 0};

@@ -19,8 +19,9 @@ class Scene {
 public:
     Scene();
 
-    NodePtr worldRoot;  // drawn back to front by world z (larger z farther away)
-    NodePtr uiRoot;     // drawn in tree order, origin at the canvas centre, y up
+    NodePtr backdropRoot;  // canvas layer drawn before the world (backgrounds)
+    NodePtr worldRoot;     // drawn back to front by world z (larger z farther away)
+    NodePtr uiRoot;        // drawn in tree order, origin at the canvas centre, y up
     Camera camera;
 
     Vec3 screenToWorld(float screenX, float screenY) const;

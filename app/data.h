@@ -1,0 +1,25 @@
+// The one object that outlives scene reloads: the retry flags and the piece pictures.
+#pragma once
+
+#include <string>
+
+#include "app/content/sushi_content.h"
+
+namespace bp {
+
+// Picture names of the pieces, per kind and rank.
+class GameSpriteSrc {
+public:
+    std::string peace(int kind, int rank) const {
+        return content::SushiContent::piecePicture(kind * rules::kRankCount + rank);
+    }
+    static constexpr int rankCount() { return rules::kRankCount; }
+};
+
+struct Data {
+    bool retry = false;
+    bool retryAdLook = false;
+    GameSpriteSrc gameSpriteSrc;
+};
+
+}  // namespace bp

@@ -1,0 +1,43 @@
+#include "app/game_loop.h"
+
+#include <algorithm>
+
+namespace bp {
+namespace {
+
+constexpr float kLongestIdleWaitSeconds = 1.0f;
+
+}  // namespace
+
+GameLoop::GameLoop(FrameHost& host, Services services) : host_(host), services_(services) { loadScene(); }
+
+void GameLoop::loadScene() {
+    scene_.reset();  // the old scene's timers and callbacks die before the new one starts
+    scene_ = std::make_unique<GameScene>(services_, data_);
+    scene_->start();
+    if (onSceneLoaded) onSceneLoaded(*scene_);
+    needsDraw_ = true;
+}
+
+bool GameLoop::step() {
+    const bool animating = scene_->animating();
+    const float wait = animating || needsDraw_ ? 0.0f
+                                               : std::clamp(scene_->secondsUntilNextCall(), 0.001f, kLongestIdleWaitSeconds);
+    const InputFrame input = host_.poll(wait);
+    if (input.quitRequested) return false;
+    scene_->frame(input, host_.frameSeconds());
+    if (scene_->reloadRequested()) loadScene();
+    // Redraw only when something could have changed what is on screen.
+    if (needsDraw_ || animating || input.anyEvent || scene_->animating()) {
+        host_.draw(scene_->scene());
+        needsDraw_ = false;
+    }
+    return true;
+}
+
+void GameLoop::run(std::optional<long> maxFrames) {
+    for (long frame = 0; !maxFrames || frame < *maxFrames; ++frame)
+        if (!step()) return;
+}
+
+}  // namespace bp

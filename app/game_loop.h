@@ -1,0 +1,38 @@
+// The frame loop: input, per-frame handlers, animations, drawing; scene reloads between
+// frames; and, when nothing animates, a blocking wait until the next input or timer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/game_scene.h"
+#include "platform/frame_host.h"
+
+namespace bp {
+
+class GameLoop {
+public:
+    GameLoop(FrameHost& host, Services services);
+
+    // Runs until the window closes or `maxFrames` frames have run.
+    void run(std::optional<long> maxFrames = std::nullopt);
+    // One iteration; returns false when the player asked to quit.
+    bool step();
+
+    GameScene& scene() { return *scene_; }
+    Data& data() { return data_; }
+    // Called after each (re)load of the game scene, before its first frame.
+    std::function<void(GameScene&)> onSceneLoaded;
+
+private:
+    void loadScene();
+
+    FrameHost& host_;
+    Services services_;
+    Data data_;
+    std::unique_ptr<GameScene> scene_;
+    bool needsDraw_ = true;
+};
+
+}  // namespace bp

@@ -1,0 +1,29 @@
+#include "app/game_scene.h"
+
+namespace bp {
+
+GameScene::GameScene(Services services, Data& data)
+    : gameManager_(services, data, scene_, tweens_),
+      tokyoManager_(gameManager_),
+      gUIManager_(gameManager_),
+      cursor_(scene_) {
+    gameManager_.tokyoManager = &tokyoManager_;
+    gameManager_.gUIManager = &gUIManager_;
+}
+
+GameScene::~GameScene() { tweens_.killAll(); }
+
+void GameScene::start() { gameManager_.Start(); }
+
+void GameScene::frame(const InputFrame& input, float frameSeconds) {
+    gUIManager_.frame(input);
+    tokyoManager_.frame(input, frameSeconds);
+    cursor_.frame(input);
+    tweens_.update(frameSeconds);
+}
+
+bool GameScene::animating() const {
+    return tweens_.animating() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.rules().announceQueue().empty());
+}
+
+}  // namespace bp

@@ -1,0 +1,44 @@
+// The game scene: its scene graph, animations and controllers, made anew on every reload so
+// that everything timed dies with the scene that started it.
+#pragma once
+
+#include <memory>
+
+#include "app/game_manager.h"
+#include "board/cursor_controller.h"
+#include "board/gui_manager.h"
+#include "board/tokyo_manager.h"
+#include "platform/input.h"
+
+namespace bp {
+
+class GameScene {
+public:
+    GameScene(Services services, Data& data);
+    ~GameScene();
+
+    void start();
+    void frame(const InputFrame& input, float frameSeconds);
+
+    // Whether the next frame must run without waiting for input.
+    bool animating() const;
+    float secondsUntilNextCall() const { return tweens_.secondsUntilNextCall(); }
+    bool reloadRequested() const { return gameManager_.reloadRequested(); }
+
+    ui::Scene& scene() { return scene_; }
+    TweenEngine& tweens() { return tweens_; }
+    GameManager& gameManager() { return gameManager_; }
+    TokyoManager& tokyoManager() { return tokyoManager_; }
+
+private:
+    // Declaration order is destruction order in reverse: controllers go first, then the
+    // animations that may still hold pieces, then the scene graph they all point into.
+    ui::Scene scene_;
+    TweenEngine tweens_;
+    GameManager gameManager_;
+    TokyoManager tokyoManager_;
+    GUIManager gUIManager_;
+    CursorController cursor_;
+};
+
+}  // namespace bp

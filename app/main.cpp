@@ -1,0 +1,120 @@
+// bobblepip: the desktop game. Opens the window (or runs headless) on the save data of the
+// player's data directory.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/content/sushi_content.h"
+#include "app/content/ui_texts.h"
+#include "app/game_loop.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_host.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/store/save_store.h"
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "bobblepip";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/bobblepip";
+    return std::filesystem::current_path() / "bobblepip-data";
+}
+
+struct Options {
+    std::filesystem::path dataDir = defaultDataDir();
+    std::filesystem::path contentDir = BOBBLEPIP_CONTENT_DIR;
+    std::filesystem::path assetDir = BOBBLEPIP_ASSET_DIR;
+    bool headless = false;
+    bool autoplay = false;
+    std::optional<long> frames;
+    std::optional<std::uint64_t> seed;
+    bool noVsync = false;
+};
+
+// Headless runs can play by themselves: auto-turning, closing the first-play view and
+// starting the next game when one ends.
+void runHeadless(bp::GameLoop& loop, const Options& options) {
+    if (options.autoplay)
+        loop.onSceneLoaded = [](bp::GameScene& scene) {
+            scene.tokyoManager().AutoMode();
+            if (!scene.tokyoManager().start) scene.tokyoManager().FirstInfoClose();
+        };
+    if (options.autoplay) loop.onSceneLoaded(loop.scene());
+    long games = 0;
+    for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        loop.step();
+        if (options.autoplay && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
+            ++games;
+            loop.scene().gameManager().GoRetry();
+        }
+    }
+    std::printf("{\"frames\": %ld, \"games_ended\": %ld, \"high_score\": %d}\n", options.frames.value_or(0), games,
+                loop.scene().gameManager().highScore);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli{"Bobblepip: a falling-merge sushi puzzle on a rotating board."};
+    cli.add_option("--data-dir", options.dataDir, "Folder of the save data (default $XDG_DATA_HOME/bobblepip)");
+    cli.add_option("--content-dir", options.contentDir, "Folder of the content tables")->check(CLI::ExistingDirectory);
+    cli.add_option("--assets-dir", options.assetDir, "Folder of the generated pictures and sounds")
+        ->check(CLI::ExistingDirectory);
+    cli.add_flag("--headless", options.headless, "Run without a window (tests, benchmarks)");
+    cli.add_flag("--autoplay", options.autoplay, "Headless: turn the board every second and start new games");
+    cli.add_option("--frames", options.frames, "Headless: stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seed", options.seed, "Seed of the random numbers (default: fresh each run)");
+    cli.add_flag("--no-vsync", options.noVsync, "Do not wait for the display's refresh");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "bobblepip: " << error.what() << "\n\n" << cli.help();
+        return 2;
+    }
+
+    std::string error;
+    const auto sushi = bp::content::loadSushiContent(options.contentDir, error);
+    const auto texts = sushi ? bp::content::UiTexts::load(options.contentDir / "ui_texts.tsv", error) : std::nullopt;
+    if (!sushi || !texts) {
+        std::cerr << "bobblepip: content table fault: " << error << "\n";
+        return 1;
+    }
+    auto store = bp::SaveStore::open(options.dataDir / "save.db", error);
+    if (!store) {
+        std::cerr << "bobblepip: cannot use the data directory: " << error << "\n";
+        return 1;
+    }
+
+    bp::SystemClock clock;
+    bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
+
+    if (options.headless) {
+        bp::headless::HeadlessHost host;
+        bp::headless::RecordingAudio audio;
+        bp::GameLoop loop(host, {*store, audio, random, clock, *sushi, *texts});
+        runHeadless(loop, options);
+        return 0;
+    }
+
+    auto host = bp::sdl::SdlHost::open({.assetDir = options.assetDir, .vsync = !options.noVsync}, error);
+    if (!host) {
+        std::cerr << "bobblepip: " << error << "\n";
+        return 1;
+    }
+    bp::sdl::SdlAudio audio(options.assetDir);
+    bp::GameLoop loop(*host, {*store, audio, random, clock, *sushi, *texts});
+    loop.run();
+    return 0;
+}

@@ -1,0 +1,348 @@
+#include "board/tokyo_manager.h"
+
+#include <algorithm>
+
+#include "app/game_manager.h"
+#include "board/gui_manager.h"
+#include "platform/log.h"
+#include "platform/ui/node_tweens.h"
+
+namespace bp {
+namespace {
+
+constexpr float kTurnSeconds = 0.2f;
+constexpr float kMoveDelaySeconds = 0.25f;
+constexpr float kUprightSeconds = 0.15f;
+constexpr float kNextIconDropY = -115;
+constexpr float kFlourishGrowSeconds = 0.2f;
+constexpr float kFlourishShrinkSeconds = 0.2f;
+constexpr float kStartDelaySeconds = 0.2f;
+constexpr float kDebugTurnSeconds = 1.0f;
+constexpr float kCellUnits = 3.0f;
+constexpr float kStageUpSeconds = 0.35f;
+constexpr float kFireDropUnits = 0.85f;
+constexpr float kFireSeconds = 0.35f;
+
+constexpr float kBoardCanvasY = -20;  // where the board's pivot sits on the canvas
+
+std::uint32_t key(rules::PieceId id) { return (static_cast<std::uint32_t>(id.generation) << 16) | id.slot; }
+
+// Camera size that fits the active area; 4 and 5 cells are the design values.
+float orthographicSizeFor(int width, int height) {
+    const int cells = std::max(width, height);
+    if (cells >= 5) return 25;
+    if (cells == 4) return 18;
+    if (cells == 3) return 14;
+    return 10;
+}
+
+// Camera height that puts the board's pivot (world origin) at kBoardCanvasY on the canvas.
+float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kCanvasHeight; }
+
+}  // namespace
+
+TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager), game_(gameManager.random) {}
+
+TokyoManager::~TokyoManager() = default;
+
+ui::Vec3 TokyoManager::GetSpritePos(int gridX, int gridY) {
+    return HOME_POS + DIST_W * static_cast<float>(gridX) + DIST_H * static_cast<float>(gridY);
+}
+
+void TokyoManager::Init() {
+    getNigiri_ = {};
+    const auto& saved = gameManager_.saved.getNigiri_;
+    for (std::size_t i = 0; i < getNigiri_.size() && i < saved.size(); ++i) getNigiri_[i] = saved[i];
+    savedReached_ = getNigiri_;
+    game_.setEverReached(&getNigiri_);
+    isMoving = false;
+    isAction = true;
+    isNewPop = gameManager_.saved.isNewPop;
+    buildBoardObjects();
+}
+
+void TokyoManager::buildBoardObjects() {
+    auto& world = *gameManager_.scene.worldRoot;
+    gridSpace = ui::Node::create("gridSpace");
+    boardContent_ = ui::Node::create("boardContent");
+    boardPlate_ = ui::Node::image("board", "ui/board", 1, 1);
+    boardPlate_->localPosition.z = 0.5f;  // behind the cells
+    tUsaParent = ui::Node::create("tUsaParent");
+    effectParent = ui::Node::create("effects");
+    effectParent->localPosition.z = -3;  // in front of every piece
+    gridSpace->addChild(boardContent_);
+    boardContent_->addChild(boardPlate_);
+    boardContent_->addChild(tUsaParent);
+    world.addChild(gridSpace);
+    world.addChild(effectParent);
+}
+
+void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
+    // A release ends a press whether or not the board could see it.
+    auto forgetPressOnRelease = [&] {
+        if (input.pointerReleased) pressRecorded_ = false;
+    };
+    if (!start) return forgetPressOnRelease();
+    if (isMoving) {
+        moveTime += frameSeconds;
+        const float progress = std::clamp(moveTime / MOVE_LENGTH, 0.0f, 1.0f);
+        for (auto& [k, piece] : pieces_) piece->SlidingSpritePos(progress);
+        if (moveTime >= MOVE_LENGTH) {
+            isMoving = false;
+            InMoveFinish();
+        }
+        forgetPressOnRelease();
+    } else if (!isAction) {
+        return forgetPressOnRelease();
+    } else {
+        DetectFlick(input);
+        if (input.leftReleased)
+            AllUsagiMove(Swipe::Up);
+        else if (input.rightReleased)
+            AllUsagiMove(Swipe::Down);
+    }
+    if (!start) return;  // the game may have ended in this frame
+    auto& queue = game_.announceQueue();
+    if (!queue.empty()) NewSushi_(queue.front());
+    if (DEBUG_AUTOMODE) {
+        DEBUG_TIME += frameSeconds;
+        if (DEBUG_TIME >= kDebugTurnSeconds) {
+            DEBUG_TIME = 0;
+            AllUsagiMove(Swipe::Up);
+        }
+    }
+}
+
+void TokyoManager::DetectFlick(const InputFrame& input) {
+    if (input.pointerPressed) {
+        touchStartPos = {input.pointerX, input.pointerY, 0};
+        pressRecorded_ = true;
+    }
+    if (input.pointerReleased) {
+        touchEndPos = {input.pointerX, input.pointerY, 0};
+        // A release whose press the board never saw (it was busy then) is only a touch.
+        const Swipe dir = pressRecorded_ ? GetDirection() : Swipe::Touch;
+        pressRecorded_ = false;
+        if (dir != Swipe::Touch) isAction = false;
+        AllUsagiMove(dir);
+    }
+}
+
+TokyoManager::Swipe TokyoManager::GetDirection() const {
+    return rules::classifyFlick(touchEndPos.x - touchStartPos.x);
+}
+
+void TokyoManager::ButtonPC(bool up) {
+    if (isMoving || !isAction || !start) return;
+    isAction = false;
+    AllUsagiMove(up ? Swipe::Up : Swipe::Down);
+}
+
+void TokyoManager::AllUsagiMove(Swipe dir) {
+    const auto turn = game_.turnFor(dir);
+    if (!turn) return;
+    gameManager_.audio.playSe("SE/flick");
+    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn->angle), kTurnSeconds));
+    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
+    if (turn->gameOver) return GameEnd();
+    const Swipe side = turn->side;
+    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this, side] { AllUsagiMove_(side); });
+}
+
+void TokyoManager::AllUsagiMove_(Swipe side) {
+    if (!start || !game_.planMove(side)) return;
+    for (auto& [k, piece] : pieces_) {
+        const rules::Piece& state = game_.board().piece(piece->id());
+        piece->beginSlide(GetSpritePos(state.fromX, state.fromY), GetSpritePos(state.gridX, state.gridY));
+    }
+    isMoving = true;
+    moveTime = 0;
+}
+
+void TokyoManager::InMoveFinish() {
+    for (auto& [k, piece] : pieces_)
+        gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
+
+    const rules::FinishResult result = game_.finishMove();
+    for (const rules::PieceOutcome& outcome : result.outcomes) {
+        auto found = pieces_.find(key(outcome.id));
+        if (found == pieces_.end()) continue;
+        TUsaProcess& piece = *found->second;
+        if (outcome.rankChanged) {
+            gameManager_.audio.playSe("SE/gan");
+            piece.ApplySprite(outcome.newRank);
+            Fire(piece.node()->worldPosition());
+            gameManager_.gUIManager->ScoreAdd(outcome.points);
+            if (outcome.topGlow) piece.showParticle(true);
+        }
+        if (outcome.exits) {
+            auto leaving = std::move(found->second);
+            pieces_.erase(found);
+            RankMax(std::move(leaving));
+        } else if (outcome.vanished) {
+            pieces_.erase(found);
+        }
+    }
+    NewUsaUsa(false);
+    NewSushi();
+    isAction = true;
+}
+
+void TokyoManager::RankMax(std::unique_ptr<TUsaProcess> piece) {
+    gameManager_.audio.playSe("SE/max");
+    const ui::NodePtr node = piece->node();
+    const rules::PieceId id = piece->id();
+    std::shared_ptr<TUsaProcess> owned(std::move(piece));
+    Sequence flourish;
+    flourish.append(ui::scaleTo(node, ui::Vec3{2, 2, 0}, kFlourishGrowSeconds))
+        .join(ui::rotateTo(node, node->localRotation + 360, kFlourishGrowSeconds, ui::RotateMode::Beyond360))
+        .append(ui::scaleTo(node, ui::Vec3{0, 0, 0}, kFlourishShrinkSeconds))
+        .onComplete([this, owned, id]() mutable {
+            game_.board().releaseExited(id);
+            owned.reset();
+        });
+    gameManager_.tweens.play(std::move(flourish));
+}
+
+void TokyoManager::Fire(ui::Vec3 v) {
+    auto burst = ui::Node::image("fire", "ui/sparkle", 2.4f, 2.4f);
+    effectParent->addChild(burst);
+    burst->setWorldPosition({v.x, v.y - kFireDropUnits, effectParent->worldPosition().z});
+    burst->localScale = {0.4f, 0.4f, 1};
+    Sequence sequence;
+    sequence.append(ui::scaleTo(burst, 1.6f, kFireSeconds))
+        .join(ui::imageColorTo(burst, {1, 0.95f, 0.7f, 0}, kFireSeconds))
+        .onComplete([weak = std::weak_ptr<ui::Node>(burst)] {
+            if (auto node = weak.lock()) node->removeFromParent();
+        });
+    gameManager_.tweens.play(std::move(sequence));
+}
+
+void TokyoManager::FirstGameStart(bool grid4) {
+    if (isGameStart) return;
+    isGameStart = true;
+    gameManager_.hideTitleViews();
+    gameManager_.tryCount += 1;
+    gameManager_.saveTryCount();
+    gameManager_.dataManager.retry = false;
+
+    for (int x = 0; x < MAX_WIDTH; ++x)
+        for (int y = 0; y < MAX_HEIGHT; ++y) {
+            auto cell = ui::Node::image("grid", "ui/cell", kCellUnits, kCellUnits);
+            const ui::Vec3 at = GetSpritePos(x, y);
+            cell->localPosition = {at.x, at.y, 0};
+            boardContent_->addChild(cell);
+            gridList[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = cell;
+        }
+    gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
+
+    gameManager_.audio.playSe("SE/tyakuti");
+    game_.begin(grid4);
+    for (rules::PieceId id : game_.board().pieces()) createPieceVisual(id);
+    gameManager_.gUIManager->NextKindPrint();
+    saveReachedIfChanged();
+    gameManager_.gUIManager->FirstNewSushiNode();
+
+    if (gameManager_.isFirstInfo) {
+        gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
+    } else {
+        gameManager_.showFirstInfo();
+        gameManager_.isFirstInfo = true;
+        gameManager_.saveIsFirstInfo();
+    }
+    StageUp();
+}
+
+void TokyoManager::FirstInfoClose() {
+    start = true;
+    gameManager_.hideFirstInfo();
+}
+
+void TokyoManager::TurnFirst() { gameManager_.saveReached(getNigiri_); }
+
+void TokyoManager::NewUsaUsa(bool first) {
+    gameManager_.audio.playSe("SE/tyakuti");
+    const auto id = game_.spawn(first);
+    if (!id) {
+        gameManager_.audio.playSe("SE/cancel");
+        gameManager_.tweens.play(
+            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
+        return;
+    }
+    createPieceVisual(*id);
+    gameManager_.gUIManager->NextKindPrint();
+    NewSushi();
+}
+
+void TokyoManager::createPieceVisual(rules::PieceId id) {
+    const rules::Piece& state = game_.board().piece(id);
+    auto piece = std::make_unique<TUsaProcess>(gameManager_, id, *tUsaParent);
+    piece->Init(state.gridX, state.gridY, state.kind);
+    pieces_[key(id)] = std::move(piece);
+}
+
+void TokyoManager::NewSushi() {
+    game_.recordReached();
+    saveReachedIfChanged();
+}
+
+// A sushi reached for the first time is saved at once, so quitting mid-game keeps it.
+void TokyoManager::saveReachedIfChanged() {
+    if (getNigiri_ == savedReached_) return;
+    gameManager_.saveReached(getNigiri_);
+    savedReached_ = getNigiri_;
+}
+
+void TokyoManager::NewSushi_(int id) {
+    if (releaseSushiNow) return;
+    gameManager_.gUIManager->NewSushiNodeUpdate(id);
+    const rules::GrowthState before = game_.growth();
+    game_.applyAnnouncedGrowth();
+    if (!(game_.growth() == before)) StageUp();
+    auto& queue = game_.announceQueue();
+    if (auto it = std::find(queue.begin(), queue.end(), id); it != queue.end()) queue.erase(it);
+}
+
+void TokyoManager::StageUp() {
+    const int width = game_.board().width(), height = game_.board().height();
+    auto& camera = gameManager_.scene.camera;
+    const float targetSize = orthographicSizeFor(width, height);
+    const float startSize = camera.orthographicSize;
+    gameManager_.tweens.play(Tween::custom(
+        kStageUpSeconds, [] {},
+        [&camera, startSize, targetSize](float t) {
+            camera.orthographicSize = startSize + (targetSize - startSize) * t;
+            camera.position.y = cameraYFor(camera.orthographicSize);
+        }));
+    for (int x = 0; x < MAX_WIDTH; ++x)
+        for (int y = 0; y < MAX_HEIGHT; ++y)
+            gridList[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]->active = x < width && y < height;
+
+    // Keep the active area centred on the pivot, so the board turns about its middle.
+    const ui::Vec3 farCorner = GetSpritePos(width - 1, height - 1);
+    const ui::Vec3 centre{(HOME_POS.x + farCorner.x) / 2, (HOME_POS.y + farCorner.y) / 2, 0};
+    gameManager_.tweens.play(ui::moveLocal(boardContent_, {-centre.x, -centre.y, 0}, kStageUpSeconds));
+    boardPlate_->localPosition = {centre.x, centre.y, boardPlate_->localPosition.z};
+    const float plateSize = 3.2f * static_cast<float>(std::max(width, height)) + 1.6f;
+    gameManager_.tweens.play(ui::scaleTo(boardPlate_, ui::Vec3{plateSize, plateSize, 1}, kStageUpSeconds));
+}
+
+void TokyoManager::GameEnd() {
+    if (ended_) return;
+    ended_ = true;
+    isGameStart = false;
+    start = false;
+    gameManager_.gUIManager->hideBoardControls();
+    const int score = game_.score();
+    if (score >= gameManager_.highScore) {
+        gameManager_.highScore = score;
+        gameManager_.saveHighScore();
+    }
+    gameManager_.saveReached(getNigiri_);
+    savedReached_ = getNigiri_;
+    gameManager_.audio.fadeOutBgm(1.0f);
+    Log::info("TokyoManager : ゲーム終了 " + std::to_string(score));
+    gameManager_.gUIManager->showGameOver(score);
+}
+
+}  // namespace bp

@@ -1,0 +1,99 @@
+// The board controller: turns the board on flicks, replays the rules engine's moves as
+// slides, merges and flourishes, places new pieces and announces newly reached sushi.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "board/rules/puzzle.h"
+#include "board/tusa_process.h"
+#include "platform/input.h"
+#include "platform/ui/node.h"
+
+namespace bp {
+
+class GameManager;
+class GUIManager;
+
+class TokyoManager {
+public:
+    using Swipe = rules::Swipe;
+
+    static constexpr int MAX_WIDTH = rules::kMaxWidth;
+    static constexpr int MAX_HEIGHT = rules::kMaxHeight;
+    static constexpr float MOVE_LENGTH = 0.2f;
+    static constexpr ui::Vec3 DIST_W{3.2f, 0, -0.1f};
+    static constexpr ui::Vec3 DIST_H{0, -3.2f, -0.1f};
+    static constexpr ui::Vec3 HOME_POS{-3, 3, -1};
+
+    explicit TokyoManager(GameManager& gameManager);
+    ~TokyoManager();
+
+    void Init();
+    void frame(const InputFrame& input, float frameSeconds);
+
+    // Board geometry: local position of cell (x, y) inside the piece container.
+    static ui::Vec3 GetSpritePos(int gridX, int gridY);
+
+    void FirstGameStart(bool grid4);
+    void ButtonPC(bool up);
+    void FirstInfoClose();
+    void GameStart(bool s) { start = s; }
+    void TurnFirst();
+    void AutoMode() { DEBUG_AUTOMODE = !DEBUG_AUTOMODE; }
+    // Every way a game ends comes through here.
+    void GameEnd();
+
+    const rules::PuzzleGame& rules() const { return game_; }
+    bool idle() const { return start && !isMoving && isAction; }
+    bool ended() const { return ended_; }
+
+    // Board state the interface reads.
+    bool start = false;
+    bool isMoving = false;
+    bool isAction = true;
+    bool isGameStart = false;
+    bool releaseSushiNow = false;
+    bool DEBUG_AUTOMODE = false;
+    float PeaceSize = 1.5f;
+    std::array<bool, rules::kSushiCount> getNigiri_{};
+    bool isNewPop = false;
+
+    ui::NodePtr gridSpace;   // the turning board object
+    ui::NodePtr tUsaParent;  // piece container, turns with the board
+    ui::NodePtr effectParent;
+
+private:
+    void buildBoardObjects();
+    void DetectFlick(const InputFrame& input);
+    Swipe GetDirection() const;
+    void AllUsagiMove(Swipe dir);
+    void AllUsagiMove_(Swipe side);
+    void InMoveFinish();
+    void RankMax(std::unique_ptr<TUsaProcess> piece);
+    void Fire(ui::Vec3 worldPosition);
+    void NewUsaUsa(bool first);
+    void createPieceVisual(rules::PieceId id);
+    void NewSushi();
+    void NewSushi_(int id);
+    void StageUp();
+    void saveReachedIfChanged();
+    TUsaProcess* visual(rules::PieceId id);
+
+    GameManager& gameManager_;
+    rules::PuzzleGame game_;
+    std::map<std::uint32_t, std::unique_ptr<TUsaProcess>> pieces_;  // by handle
+    std::array<std::array<ui::NodePtr, MAX_HEIGHT>, MAX_WIDTH> gridList{};
+    ui::NodePtr boardContent_;  // centres the active area on the board's pivot
+    ui::NodePtr boardPlate_;
+    ui::Vec3 touchStartPos{}, touchEndPos{};
+    bool pressRecorded_ = false;
+    float moveTime = 0;
+    float DEBUG_TIME = 0;
+    bool ended_ = false;
+    std::array<bool, rules::kSushiCount> savedReached_{};
+};
+
+}  // namespace bp

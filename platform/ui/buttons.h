@@ -1,0 +1,33 @@
+// Tappable interface elements: a press and a release inside the same active node is a click.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/ui/scene.h"
+
+namespace bp::ui {
+
+class Buttons {
+public:
+    // `node` is hit within width x height around its origin (in its own space).
+    void add(const NodePtr& node, float width, float height, std::function<void()> onClick);
+    // Returns true when the frame's press or release landed on a button.
+    bool handle(const InputFrame& input, const Scene& scene);
+    void clear() { buttons_.clear(); }
+
+private:
+    struct Button {
+        std::weak_ptr<Node> node;
+        float width, height;
+        std::function<void()> onClick;
+        Vec3 restScale{1, 1, 1};
+    };
+    Button* hit(const Vec3& canvasPoint);
+
+    std::vector<Button> buttons_;
+    std::weak_ptr<Node> pressed_;
+};
+
+}  // namespace bp::ui

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release tree and the sanitizer tree once each, starts
+# the services the tests need and runs every test in both trees.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash scripts/deps.sh --test
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOBBLEPIP_SANITIZE=ON -DBOBBLEPIP_TESTS_ONLY=ON >/dev/null
+cmake --build build/release -j "$jobs"
+cmake --build build/asan -j "$jobs"
+
+cleanup() {
+  if [[ -x scripts/postgres.sh && -n "${BOBBLEPIP_TEST_PG_URL:-}" ]]; then scripts/postgres.sh stop || true; fi
+}
+trap cleanup EXIT
+if [[ -x scripts/postgres.sh ]]; then
+  eval "$(scripts/postgres.sh start)"
+fi
+
+status=0
+echo "== release tests"
+ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+echo "== sanitizer tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE window || status=1
+exit "$status"

@@ -1,0 +1,16 @@
+# Helpers shared by the end-to-end scripts.
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a command until it succeeds or `seconds` pass (the game runs on its own real clock).
+wait_until() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+saved_value() {  # saved_value DB KEY
+  sqlite3 "$1" "select value from save_values where key = '$2'" 2>/dev/null
+}

@@ -8,6 +8,7 @@
 #include "tools/artgen/asset_writer.h"
 #include "tools/artgen/kinds_table.h"
 #include "tools/artgen/piece_art.h"
+#include "tools/artgen/preview.h"
 #include "tools/artgen/ui_art.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     std::string kindsPath;
     app.add_option("--out", outDir, "Asset folder to write into")->required();
     app.add_option("--kinds", kindsPath, "Kinds table (data/kinds.tsv)")->required()->check(CLI::ExistingFile);
+    std::string previewDir;
+    app.add_option("--preview", previewDir, "Also write a mock screen and a piece contact sheet here");
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
         artgen::PictureList pictures = artgen::piecePictures(kinds);
         for (artgen::Picture& picture : artgen::uiPictures(kinds)) pictures.push_back(std::move(picture));
         artgen::renderAll(pictures, outDir);
+        if (!previewDir.empty()) artgen::writePreview(outDir, previewDir, kinds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bobblepip-artgen: %s\n", error.what());
         return 1;

@@ -127,6 +127,11 @@ void fillRadialOffset(cairo_t* cr, double cx0, double cy0, double r0, double cx1
     fillWith(cr, pattern);
 }
 
+void setDash(cairo_t* cr, double on, double off) {
+    const double pattern[] = {on, off};
+    cairo_set_dash(cr, pattern, on > 0 ? 2 : 0, 0);
+}
+
 void strokePath(cairo_t* cr, const Rgb& colour, double width, double alpha) {
     setColour(cr, colour, alpha);
     cairo_set_line_width(cr, width);

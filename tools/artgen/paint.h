@@ -55,6 +55,9 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r0, double r1, std::in
 void fillRadialOffset(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
                       std::initializer_list<Stop> stops);
 
+// Dashed strokes until the next call with on == 0.
+void setDash(cairo_t* cr, double on, double off);
+
 // Strokes the current path with round joins and drops it.
 void strokePath(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0);
 

@@ -24,6 +24,9 @@ constexpr int kNoriBeltRank = 3;
 constexpr int kGoldRank = 4;
 constexpr int kCrownRank = 5;
 
+// Middle of the figure from ear tips (with gold rim) to the ground shadow.
+constexpr double kFigureCentreY = 49;
+
 // Point the topping grows about when it is enlarged.
 constexpr double kToppingPivotX = 50;
 constexpr double kToppingPivotY = 40;
@@ -49,10 +52,10 @@ void drawGroundShadow(cairo_t* cr) { softSpot(cr, 50, 96.5, 38, 4.2, kInk, 0.3);
 void drawGoldRim(cairo_t* cr) {
     for (const Ear& ear : kEars) earPath(cr, ear);
     bodyPath(cr);
-    cairo_set_line_width(cr, 10.5);
+    cairo_set_line_width(cr, 9.0);
     setColour(cr, hex(0xb27612));
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 7.5);
+    cairo_set_line_width(cr, 6.2);
     cairo_pattern_t* gold = createGoldPattern(0, 100);
     cairo_set_source(cr, gold);
     cairo_stroke(cr);
@@ -156,20 +159,20 @@ void drawToppingShadow(cairo_t* cr, const Topping& topping) {
 void drawShisoLeaf(cairo_t* cr) {
     auto leaf = [](cairo_t* c) {
         cairo_move_to(c, 26, 46);
-        cairo_curve_to(c, 18, 38, 8, 36, 2, 40);
-        cairo_curve_to(c, 6, 48, 16, 54, 26, 50);
+        cairo_curve_to(c, 19, 38, 10, 36, 5, 40);
+        cairo_curve_to(c, 8, 48, 17, 54, 26, 50);
         cairo_close_path(c);
     };
     leaf(cr);
     fillLinear(cr, 2, 38, 26, 52, {{0, hex(0x9be07a)}, {1, hex(0x4e9f45)}});
     strokePath(cr, hex(0x2f6a30), 1.6);
     cairo_move_to(cr, 25, 48);
-    cairo_curve_to(cr, 18, 45, 10, 42, 4, 40.5);
-    for (double x : {9.0, 14.0, 19.0}) {
-        cairo_move_to(cr, x, 42 + (x - 9) * 0.45);
-        cairo_line_to(cr, x - 2.5, 39 + (x - 9) * 0.3);
-        cairo_move_to(cr, x, 42 + (x - 9) * 0.45);
-        cairo_line_to(cr, x - 1.5, 46 + (x - 9) * 0.35);
+    cairo_curve_to(cr, 18, 45, 11, 42, 7, 40.5);
+    for (double x : {11.0, 15.5, 20.0}) {
+        cairo_move_to(cr, x, 42 + (x - 11) * 0.45);
+        cairo_line_to(cr, x - 2.5, 39 + (x - 11) * 0.3);
+        cairo_move_to(cr, x, 42 + (x - 11) * 0.45);
+        cairo_line_to(cr, x - 1.5, 46 + (x - 11) * 0.35);
     }
     strokePath(cr, hex(0xd9f5c4), 0.9, 0.9);
 }
@@ -195,6 +198,10 @@ void drawGoldFlakes(cairo_t* cr) {
 
 void drawCrown(cairo_t* cr, double baseY, const Rgb& gem) {
     const double y = baseY + 1.5;
+    cairo_save(cr);
+    cairo_translate(cr, 50, y);
+    cairo_scale(cr, 1.35, 1.35);
+    cairo_translate(cr, -50, -y);
     auto crown = [y](cairo_t* c) {
         cairo_move_to(c, 40.5, y);
         cairo_line_to(c, 38.5, y - 10);
@@ -217,10 +224,11 @@ void drawCrown(cairo_t* cr, double baseY, const Rgb& gem) {
     ellipsePath(cr, 50, y - 4.2, 2.3, 2.6);
     fillRadial(cr, 49.3, y - 5, 0.2, 2.6, {{0, lighter(gem, 0.7)}, {1, deeper(gem, 0.15)}});
     strokePath(cr, deeper(gem, 0.6), 0.8);
+    cairo_restore(cr);
 }
 
 void drawSparkles(cairo_t* cr, const Rgb& tint) {
-    const double sparkles[][3] = {{9, 14, 6.0}, {91, 24, 4.5}, {95, 58, 3.2}, {5, 62, 3.8}};
+    const double sparkles[][3] = {{8, 13, 7.5}, {92, 22, 5.5}, {95, 60, 4.0}, {4, 66, 4.5}, {85, 4, 3.5}};
     for (const auto& s : sparkles) {
         softSpot(cr, s[0], s[1], s[2] * 1.6, s[2] * 1.6, lighter(tint, 0.3), 0.5);
         starPath(cr, s[0], s[1], s[2], s[2] * 0.28, 4);
@@ -254,7 +262,7 @@ void drawPiece(cairo_t* cr, const KindRow& kind, int rank, double size) {
     cairo_save(cr);
     cairo_translate(cr, size / 2, size / 2);
     cairo_scale(cr, size * figureScale(rank) / 100, size * figureScale(rank) / 100);
-    cairo_translate(cr, -50, -50);
+    cairo_translate(cr, -50, -kFigureCentreY);
     drawGroundShadow(cr);
     if (rank >= kGoldRank) drawGoldRim(cr);
     drawEars(cr);

@@ -69,11 +69,13 @@ void tamagoPaint(cairo_t* cr) {
 
 // ---- maguro: a thick, squarish deep-red block ----
 void maguroShape(cairo_t* cr) {
-    cairo_move_to(cr, 15, 55);
-    cairo_curve_to(cr, 10.5, 49, 11.5, 33, 24, 29);
-    cairo_curve_to(cr, 36, 25.5, 64, 25.5, 76, 29);
-    cairo_curve_to(cr, 88.5, 33, 89.5, 49, 85, 55);
-    cairo_curve_to(cr, 72, 60, 28, 60, 15, 55);
+    cairo_move_to(cr, 13, 56);
+    cairo_line_to(cr, 19, 30.5);
+    cairo_curve_to(cr, 20, 27.5, 22, 26.5, 25, 26.5);
+    cairo_curve_to(cr, 40, 24.5, 62, 24.5, 77, 26.5);
+    cairo_curve_to(cr, 80, 26.8, 81.5, 28, 82, 30.5);
+    cairo_line_to(cr, 88, 56);
+    cairo_curve_to(cr, 72, 60.5, 28, 60.5, 13, 56);
     cairo_close_path(cr);
 }
 
@@ -84,7 +86,15 @@ void maguroPaint(cairo_t* cr) {
     cairo_save(cr);
     cairo_clip(cr);
     curvedStripes(cr, 22, 15, 5, 7, hex(0xff9aa6), 1.5, 0.45);
-    gloss(cr, 26, 32, 3.2);
+    // The cut face of the block, a shade darker along the lower edge.
+    cairo_move_to(cr, 10, 50);
+    cairo_curve_to(cr, 30, 55, 70, 55, 90, 50);
+    cairo_line_to(cr, 90, 64);
+    cairo_line_to(cr, 10, 64);
+    cairo_close_path(cr);
+    setColour(cr, hex(0x9e1c35), 0.35);
+    cairo_fill(cr);
+    gloss(cr, 27, 30.5, 3.2);
     cairo_restore(cr);
     maguroShape(cr);
     strokePath(cr, deeper(red, 0.55), kLine);
@@ -138,9 +148,9 @@ void ebiBodyShape(cairo_t* cr) {
 }
 
 void ebiTailShape(cairo_t* cr) {
-    ellipsePath(cr, 86, 30, 5.5, 10.5, 20);
-    ellipsePath(cr, 92, 37, 5, 9.5, 55);
-    ellipsePath(cr, 80, 27, 4.5, 9, -8);
+    ellipsePath(cr, 80, 29, 5, 9.5, 20);
+    ellipsePath(cr, 85.5, 35.5, 4.5, 8.5, 55);
+    ellipsePath(cr, 74.5, 26.5, 4.2, 8.5, -8);
 }
 
 void ebiShape(cairo_t* cr) {

@@ -156,16 +156,14 @@ void drawCell(cairo_t* cr, double w, double h) {
     const double m = 5;
     const double radius = 24;
     roundedRectPath(cr, m, m, w - 2 * m, h - 2 * m, radius);
-    fillLinear(cr, 0, m, 0, h - m, {{0, hex(0x8a552b), 0.2}, {1, hex(0x8a552b), 0.1}});
+    fillLinear(cr, 0, m, 0, h - m, {{0, hex(0x8a552b), 0.3}, {1, hex(0x8a552b), 0.16}});
     cairo_new_path(cr);
-    insetShadow(cr, m, m, w - 2 * m, h - 2 * m, radius, 3, 10, hex(0x6b3a18), 0.45);
-    cairo_new_path(cr);
-    cairo_arc(cr, m + radius, h - m - radius, radius - 1, kPi * 0.55, kPi);
+    insetShadow(cr, m, m, w - 2 * m, h - 2 * m, radius, 4, 12, hex(0x6b3a18), 0.6);
     cairo_new_path(cr);
     cairo_arc_negative(cr, m + radius, h - m - radius, radius - 1, kPi, kPi * 0.5);
     cairo_line_to(cr, w - m - radius, h - m - 1);
     cairo_arc_negative(cr, w - m - radius, h - m - radius, radius - 1, kPi * 0.5, 0);
-    strokePath(cr, hex(0xfff3e0), 2.0, 0.55);
+    strokePath(cr, hex(0xfff3e0), 2.4, 0.7);
 }
 
 // ---- round buttons with a curved turn arrow ----
@@ -239,9 +237,9 @@ void drawNextPlate(cairo_t* cr, double w, double h) {
     fillLinear(cr, 0, cy - well, 0, cy + well, {{0, hex(0xe3e3e3)}, {0.35, hex(0xf6f6f6)}, {1, kWhite}});
     strokePath(cr, hex(0xd2d2d2), 1.6);
     ellipsePath(cr, cx, cy, r - 7, r - 7);
-    cairo_set_dash(cr, (const double[]){2.5, 7}, 2, 0);
+    setDash(cr, 2.5, 7);
     strokePath(cr, hex(0xcfcfcf), 2.2);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    setDash(cr, 0, 0);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r - 3.5, kPi * 1.1, kPi * 1.45);
     strokePath(cr, kWhite, 3.2, 0.95);
@@ -261,9 +259,9 @@ void drawScorePanel(cairo_t* cr, double w, double h) {
     cairo_new_path(cr);
     insetShadow(cr, ix, iy, iw, ih, radius - rim, 3, 8, hex(0xb8643a), 0.35);
     roundedRectPath(cr, ix + 5, iy + 5, iw - 10, ih - 10, radius - rim - 5);
-    cairo_set_dash(cr, (const double[]){7, 6}, 2, 0);
+    setDash(cr, 7, 6);
     strokePath(cr, hex(0xf2b98e), 1.8, 0.9);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    setDash(cr, 0, 0);
     cairo_new_path(cr);
     cairo_move_to(cr, x + radius, y + 4);
     cairo_line_to(cr, x + pw - radius, y + 4);
@@ -345,9 +343,9 @@ void drawStrip(cairo_t* cr, double w, double h) {
     fillLinear(cr, 0, y, 0, y + sh, {{0, kWhite, 0.7}, {1, kWhite, 0.5}});
     strokePath(cr, kWhite, 3, 0.9);
     roundedRectPath(cr, x + 8, y + 8, sw - 16, sh - 16, radius - 8);
-    cairo_set_dash(cr, (const double[]){6, 8}, 2, 0);
+    setDash(cr, 6, 8);
     strokePath(cr, hex(0xf3c9b0), 1.6, 0.8);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    setDash(cr, 0, 0);
 }
 
 // ---- window icon: a rank-3 maguro on a round badge ----
@@ -361,8 +359,9 @@ void drawIcon(cairo_t* cr, double w, double h, const KindRow& kind) {
     fillRadialOffset(cr, cx - r * 0.3, cy - r * 0.4, 0, cx, cy, r, {{0, lighter(kind.tema, 0.5)}, {1, kind.tema}});
     strokePath(cr, kind.sub, 3);
     cairo_save(cr);
-    cairo_translate(cr, cx - r, cy - r + 6);
-    drawPiece(cr, kind, 3, 2 * r);
+    const double pieceSize = 2 * r * 0.92;
+    cairo_translate(cr, cx - pieceSize / 2, cy - pieceSize / 2 + 4);
+    drawPiece(cr, kind, 3, pieceSize);
     cairo_restore(cr);
     ellipsePath(cr, cx, cy, r, r);
     strokePath(cr, deeper(kind.sub, 0.3), 3);

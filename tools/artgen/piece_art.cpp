@@ -157,6 +157,11 @@ void drawToppingShadow(cairo_t* cr, const Topping& topping) {
 }
 
 void drawShisoLeaf(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 30, 47);
+    cairo_rotate(cr, 0.16);
+    cairo_scale(cr, 1.2, 1.25);
+    cairo_translate(cr, -26, -48);
     auto leaf = [](cairo_t* c) {
         cairo_move_to(c, 26, 46);
         cairo_curve_to(c, 19, 38, 10, 36, 5, 40);
@@ -175,6 +180,7 @@ void drawShisoLeaf(cairo_t* cr) {
         cairo_line_to(cr, x - 1.5, 46 + (x - 11) * 0.35);
     }
     strokePath(cr, hex(0xd9f5c4), 0.9, 0.9);
+    cairo_restore(cr);
 }
 
 void drawSesame(cairo_t* cr) {

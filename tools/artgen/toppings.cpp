@@ -377,7 +377,7 @@ const std::array<Topping, 8> kToppings = {{
     {"maguro", maguroShape, maguroPaint, 26.5},
     {"salmon", salmonShape, salmonPaint, 27},
     {"ebi", ebiShape, ebiPaint, 27},
-    {"kappa", kappaShape, kappaPaint, kMakiY - kMakiR + 1},
+    {"kappa", kappaShape, kappaPaint, kMakiY - kMakiR + 5.5},
     {"tako", takoShape, takoPaint, 27.5},
     {"saba", sabaShape, sabaPaint, 26},
     {"otoro", otoroShape, otoroPaint, 24.5},

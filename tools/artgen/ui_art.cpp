@@ -101,11 +101,13 @@ void drawBackground(cairo_t* cr, double w, double h) {
 void woodGrain(cairo_t* cr, double x, double y, double w, double h) {
     GrainRandom random(20240611u);
     for (double gy = y - 10; gy < y + h + 10; gy += random.between(5, 13)) {
-        const double wave = random.between(2, 7);
+        const double wave = random.between(1.5, 6);
         const double phase = random.between(0, 2 * kPi);
+        const double period = random.between(70, 130);
+        const double ripple = random.between(0.3, 1.2);
         cairo_move_to(cr, x - 10, gy);
-        for (double gx = x - 10; gx <= x + w + 10; gx += 20) {
-            cairo_line_to(cr, gx, gy + wave * std::sin(phase + gx / random.between(90, 110)));
+        for (double gx = x - 10; gx <= x + w + 10; gx += 4) {
+            cairo_line_to(cr, gx, gy + wave * std::sin(phase + gx / period) + ripple * std::sin(gx / 17 + phase));
         }
         strokePath(cr, kWoodInk, random.between(0.6, 2.2), random.between(0.05, 0.16));
     }

@@ -35,9 +35,4 @@ bool GameLoop::step() {
     return true;
 }
 
-void GameLoop::run(std::optional<long> maxFrames) {
-    for (long frame = 0; !maxFrames || frame < *maxFrames; ++frame)
-        if (!step()) return;
-}
-
 }  // namespace bp

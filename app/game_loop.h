@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "app/game_scene.h"
 #include "platform/frame_host.h"
@@ -15,8 +14,6 @@ class GameLoop {
 public:
     GameLoop(FrameHost& host, Services services);
 
-    // Runs until the window closes or `maxFrames` frames have run.
-    void run(std::optional<long> maxFrames = std::nullopt);
     // One iteration; returns false when the player asked to quit.
     bool step();
 

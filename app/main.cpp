@@ -39,25 +39,30 @@ struct Options {
     bool noVsync = false;
 };
 
-// Headless runs can play by themselves: auto-turning, closing the first-play view and
-// starting the next game when one ends.
-void runHeadless(bp::GameLoop& loop, const Options& options) {
-    if (options.autoplay)
+// Self-play: auto-turning, closing the first-play view and starting the next game when one
+// ends. Returns false when the player closed the window.
+bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
+    if (!loop.step()) return false;
+    if (autoplay && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
+        ++gamesEnded;
+        loop.scene().gameManager().GoRetry();
+    }
+    return true;
+}
+
+void runLoop(bp::GameLoop& loop, const Options& options) {
+    if (options.autoplay) {
         loop.onSceneLoaded = [](bp::GameScene& scene) {
             scene.tokyoManager().AutoMode();
             if (!scene.tokyoManager().start) scene.tokyoManager().FirstInfoClose();
         };
-    if (options.autoplay) loop.onSceneLoaded(loop.scene());
-    long games = 0;
-    for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        loop.step();
-        if (options.autoplay && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
-            ++games;
-            loop.scene().gameManager().GoRetry();
-        }
+        loop.onSceneLoaded(loop.scene());
     }
-    std::printf("{\"frames\": %ld, \"games_ended\": %ld, \"high_score\": %d}\n", options.frames.value_or(0), games,
-                loop.scene().gameManager().highScore);
+    long games = 0, frame = 0;
+    while ((!options.frames || frame < *options.frames) && stepPlaying(loop, options.autoplay, games)) ++frame;
+    if (options.headless)
+        std::printf("{\"frames\": %ld, \"games_ended\": %ld, \"high_score\": %d}\n", frame, games,
+                    loop.scene().gameManager().highScore);
 }
 
 }  // namespace
@@ -70,8 +75,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets-dir", options.assetDir, "Folder of the generated pictures and sounds")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--headless", options.headless, "Run without a window (tests, benchmarks)");
-    cli.add_flag("--autoplay", options.autoplay, "Headless: turn the board every second and start new games");
-    cli.add_option("--frames", options.frames, "Headless: stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", options.autoplay, "Play by itself: turn the board every second and start new games");
+    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--seed", options.seed, "Seed of the random numbers (default: fresh each run)");
     cli.add_flag("--no-vsync", options.noVsync, "Do not wait for the display's refresh");
     try {
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
         bp::headless::HeadlessHost host;
         bp::headless::RecordingAudio audio;
         bp::GameLoop loop(host, {*store, audio, random, clock, *sushi, *texts});
-        runHeadless(loop, options);
+        runLoop(loop, options);
         return 0;
     }
 
@@ -115,6 +120,6 @@ int main(int argc, char** argv) {
     }
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::GameLoop loop(*host, {*store, audio, random, clock, *sushi, *texts});
-    loop.run();
+    runLoop(loop, options);
     return 0;
 }

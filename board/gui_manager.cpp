@@ -61,8 +61,7 @@ void GUIManager::buildLayout() {
 
     score = ui::Node::image("score", "ui/score_panel", 460, 130);
     score->localPosition = {0, 545, 0};
-    scoreText = label("scoreText", "0", 64, kInk, {0, -4, 0});
-    scoreText->txt().size = 64;
+    scoreText = label("scoreText", "0", 84, kInk, {0, -2, 0});
     score->addChild(scoreText);
     canvas.addChild(score);
     bestText_ = label("best", gameManager_.fixedText("best") + "  " + formatN0(gameManager_.highScore), 26, kSoftInk,
@@ -85,9 +84,10 @@ void GUIManager::buildLayout() {
     strip->addChild(newSushiSpace);
     canvas.addChild(strip);
 
-    button1 = ui::Node::image("button1", "ui/button_left", 150, 150);
+    // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
+    button1 = ui::Node::image("button1", "ui/button_right", 150, 150);
     button1->localPosition = {-235, -560, 0};
-    button2 = ui::Node::image("button2", "ui/button_right", 150, 150);
+    button2 = ui::Node::image("button2", "ui/button_left", 150, 150);
     button2->localPosition = {235, -560, 0};
     canvas.addChild(button1);
     canvas.addChild(button2);

@@ -19,6 +19,7 @@ constexpr float kFlourishShrinkSeconds = 0.2f;
 constexpr float kStartDelaySeconds = 0.2f;
 constexpr float kDebugTurnSeconds = 1.0f;
 constexpr float kCellUnits = 3.0f;
+constexpr float kPlateMarginUnits = 1.6f;
 constexpr float kStageUpSeconds = 0.35f;
 constexpr float kFireDropUnits = 0.85f;
 constexpr float kFireSeconds = 0.35f;
@@ -323,8 +324,9 @@ void TokyoManager::StageUp() {
     const ui::Vec3 centre{(HOME_POS.x + farCorner.x) / 2, (HOME_POS.y + farCorner.y) / 2, 0};
     gameManager_.tweens.play(ui::moveLocal(boardContent_, {-centre.x, -centre.y, 0}, kStageUpSeconds));
     boardPlate_->localPosition = {centre.x, centre.y, boardPlate_->localPosition.z};
-    const float plateSize = 3.2f * static_cast<float>(std::max(width, height)) + 1.6f;
-    gameManager_.tweens.play(ui::scaleTo(boardPlate_, ui::Vec3{plateSize, plateSize, 1}, kStageUpSeconds));
+    const ui::Vec3 plateSize{DIST_W.x * static_cast<float>(width) + kPlateMarginUnits,
+                             -DIST_H.y * static_cast<float>(height) + kPlateMarginUnits, 1};
+    gameManager_.tweens.play(ui::scaleTo(boardPlate_, plateSize, kStageUpSeconds));
 }
 
 void TokyoManager::GameEnd() {

@@ -104,7 +104,7 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const ui::Affine& m, float le
 void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScreen) {
     if (text.text.empty() || text.color.a <= 0) return;
     const float density = pixelDensity();
-    const auto lines = ui::parseRichText(text.text, text.size);
+    const auto lines = ui::parseRichText(text.text, text.size, ui::kMarkupToCanvas);
 
     struct Laid {
         TextTexture texture;

@@ -21,7 +21,7 @@ std::size_t openSizeTag(std::string_view rest, float& size) {
 
 }  // namespace
 
-std::vector<TextLine> parseRichText(std::string_view text, float baseSize) {
+std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale) {
     std::vector<TextLine> lines(1);
     std::vector<float> sizes{baseSize};
     std::string pending;
@@ -41,7 +41,7 @@ std::vector<TextLine> parseRichText(std::string_view text, float baseSize) {
         float size = 0;
         if (const std::size_t length = openSizeTag(rest, size)) {
             flush();
-            sizes.push_back(size);
+            sizes.push_back(size * markupScale);
             i += length;
         } else if (rest.starts_with("</size>") && sizes.size() > 1) {
             flush();

@@ -16,6 +16,7 @@ struct TextRun {
 using TextLine = std::vector<TextRun>;
 
 // Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>.
-std::vector<TextLine> parseRichText(std::string_view text, float baseSize);
+// Tag sizes are multiplied by `markupScale`.
+std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale = 1);
 
 }  // namespace bp::ui

@@ -8,6 +8,8 @@ namespace bp::ui {
 
 inline constexpr float kCanvasWidth = 720;
 inline constexpr float kCanvasHeight = 1280;
+// Size markup in texts (<size=N>) is written for a 1080 x 1920 reference canvas.
+inline constexpr float kMarkupToCanvas = kCanvasWidth / 1080;
 
 struct Camera {
     float orthographicSize = 10;  // half the visible world height

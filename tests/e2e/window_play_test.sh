@@ -16,11 +16,11 @@ echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 wait_until 10 test "$(saved_value "$data/save.db" tryCount)" = 1 || fail "tryCount not saved"
 
 # Canvas point (x, y from the top-left of 720 x 1280) to window pixels.
-read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
+read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
 scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
 at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
   'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
-shot() { import -window root "$shots/$1.png"; }
+shot() { import -window "$wid" "$shots/$1.png"; }
 
 sleep 0.6
 shot first-info

@@ -191,8 +191,8 @@ void drawTurnButton(cairo_t* cr, double w, double h, bool clockwise) {
         cairo_translate(cr, w, 0);
         cairo_scale(cr, -1, 1);
     }
-    const double ar = r * 0.5;
-    const double ay = cy + 4;
+    const double ar = r * 0.46;
+    const double ay = cy + 11;
     const double start = kPi * 0.95;
     const double end = kPi * 1.72;
     auto arrow = [=](cairo_t* c) {
@@ -204,9 +204,9 @@ void drawTurnButton(cairo_t* cr, double w, double h, bool clockwise) {
     const double tx = -std::sin(end), ty = std::cos(end);  // direction of travel at the end
     const double nx = -ty, ny = tx;
     auto head = [=](cairo_t* c) {
-        cairo_move_to(c, tipX + tx * 16, tipY + ty * 16);
-        cairo_line_to(c, tipX + nx * 13 - tx * 2, tipY + ny * 13 - ty * 2);
-        cairo_line_to(c, tipX - nx * 13 - tx * 2, tipY - ny * 13 - ty * 2);
+        cairo_move_to(c, tipX + tx * 19, tipY + ty * 19);
+        cairo_line_to(c, tipX + nx * 16 - tx * 3, tipY + ny * 16 - ty * 3);
+        cairo_line_to(c, tipX - nx * 16 - tx * 3, tipY - ny * 16 - ty * 3);
         cairo_close_path(c);
     };
     for (int layer = 0; layer < 2; ++layer) {
@@ -216,7 +216,7 @@ void drawTurnButton(cairo_t* cr, double w, double h, bool clockwise) {
         cairo_save(cr);
         cairo_translate(cr, 0, dy);
         arrow(cr);
-        strokePath(cr, colour, 12, alpha);
+        strokePath(cr, colour, 13, alpha);
         head(cr);
         setColour(cr, colour, alpha);
         cairo_fill_preserve(cr);

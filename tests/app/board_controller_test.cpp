@@ -1,0 +1,158 @@
+// The board controller in a headless scene: turn and slide timings, input while busy,
+// the shown score, saving reached sushi at once, the game end and scene reloads.
+#include <gtest/gtest.h>
+
+#include "app/save/save_keys.h"
+#include "tests/app/game_scene_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+using BoardController = GameSceneFixture;
+
+TEST_F(BoardController, FirstGameStartsWithKindZeroAtTheOriginAndSavesAtOnce) {
+    startGame();
+    ASSERT_EQ(board().rules().board().pieces().size(), 1u);
+    const auto& first = board().rules().board().piece(board().rules().board().pieces().front());
+    EXPECT_EQ(first.kind, 0);
+    EXPECT_EQ(first.gridX, 0);
+    EXPECT_EQ(first.gridY, 0);
+    EXPECT_EQ(load(*store, keys::tryCount), 1);
+    EXPECT_TRUE(load(*store, keys::isFirstInfo));
+    // Entry 0 was reached by the first piece and is in the book before any game ends.
+    EXPECT_TRUE(load(*store, keys::getNigiri_, 48)[0]);
+}
+
+TEST_F(BoardController, FirstPlayViewHoldsTheBoardUntilClosed) {
+    startGame(false);
+    EXPECT_FALSE(board().start);
+    flick(120);
+    EXPECT_EQ(board().rules().turn(), 0);
+    board().FirstInfoClose();
+    run(0.1f);
+    flick(120);
+    EXPECT_EQ(board().rules().turn(), 90);
+}
+
+TEST_F(BoardController, FlickTurnsThenSlidesAfterTheDelayThenPlacesAPiece) {
+    startGame();
+    flick(120);
+    EXPECT_FALSE(board().isAction);
+    EXPECT_FALSE(board().isMoving);
+    run(0.2f);
+    EXPECT_NEAR(board().gridSpace->localRotation, 90, 0.01);
+    run(0.1f);  // 0.25 s after the flick the slide has begun
+    EXPECT_TRUE(board().isMoving);
+    run(0.25f);
+    EXPECT_FALSE(board().isMoving);
+    EXPECT_TRUE(board().isAction);
+    EXPECT_EQ(board().rules().board().pieces().size(), 2u);
+}
+
+struct FlickCase {
+    const char* name;
+    float dx;
+    int turn;
+};
+
+class FlickDistance : public GameSceneFixture, public ::testing::WithParamInterface<FlickCase> {};
+
+TEST_P(FlickDistance, OnlyMoreThanThirtyPixelsSidewaysTurns) {
+    startGame();
+    flick(GetParam().dx);
+    run(0.6f);
+    EXPECT_EQ(board().rules().turn(), GetParam().turn);
+    EXPECT_TRUE(board().isAction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlickDistance,
+                         ::testing::Values(FlickCase{"Right31TurnsCounterClockwise", 31, 90},
+                                           FlickCase{"Right30IsATouch", 30, 0}, FlickCase{"Left30IsATouch", -30, 0},
+                                           FlickCase{"Left31TurnsClockwise", -31, -90}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardController, ReleaseOfAPressMadeWhileBusyIsOnlyATouch) {
+    startGame();
+    flick(120);
+    // Pressed while the board turns, released far away once it is idle again.
+    InputFrame press;
+    press.pointerPressed = true;
+    press.pointerX = 100;
+    press.pointerY = 640;
+    host.queue(press);
+    run(0.8f);
+    ASSERT_TRUE(board().idle());
+    InputFrame release;
+    release.pointerReleased = true;
+    release.pointerX = 400;
+    release.pointerY = 640;
+    host.queue(release);
+    run(0.6f);
+    EXPECT_EQ(board().rules().turn(), 90);
+}
+
+TEST_F(BoardController, ShownScoreSettlesOnTheExactTotalAfterEveryMove) {
+    startGame();
+    int moves = 0;
+    while (!board().ended() && moves < 400) {
+        flick(moves % 3 == 0 ? -120 : 120);
+        run(0.9f);
+        ++moves;
+        ASSERT_EQ(loop->scene().gameManager().gUIManager->shownScore(), board().rules().score()) << "move " << moves;
+    }
+    EXPECT_GT(moves, 10);
+    EXPECT_GT(board().rules().score(), 0);
+}
+
+TEST_F(BoardController, ReachedSushiAreSavedAsSoonAsTheyAreReached) {
+    startGame();
+    for (int move = 0; move < 200 && !board().ended(); ++move) {
+        flick(120);
+        run(0.9f);
+        const auto saved = load(*store, keys::getNigiri_, 48);
+        for (int i = 0; i < 48; ++i)
+            ASSERT_EQ(saved[static_cast<std::size_t>(i)], board().getNigiri_[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
+TEST_F(BoardController, GameEndSavesTheBestScoreAndStopsTheBoard) {
+    startGame();
+    for (int move = 0; move < 2000 && !board().ended(); ++move) {
+        flick(move % 2 ? 120 : -120);
+        run(0.9f);
+    }
+    ASSERT_TRUE(board().ended());
+    EXPECT_FALSE(board().start);
+    EXPECT_FALSE(board().isGameStart);
+    EXPECT_EQ(load(*store, keys::highScore), board().rules().score());
+    const int turn = board().rules().turn();
+    flick(120);
+    run(0.6f);
+    EXPECT_EQ(board().rules().turn(), turn);
+}
+
+TEST_F(BoardController, RetryReloadsTheSceneAndDropsTheOldScenesTimers) {
+    startGame();
+    flick(120);  // its delayed move belongs to the scene about to go
+    shell().GoRetry();
+    run(0.6f);
+    EXPECT_EQ(load(*store, keys::tryCount), 2);
+    EXPECT_EQ(board().rules().turn(), 0);
+    EXPECT_EQ(board().rules().board().pieces().size(), 1u);
+    EXPECT_FALSE(loop->data().retry);
+}
+
+TEST_F(BoardController, TwoArrowKeysWithinTheDelayRunBothMoves) {
+    startGame();
+    InputFrame left;
+    left.leftReleased = true;
+    host.queue(left);
+    run(0.1f);
+    host.queue(left);
+    run(1.0f);
+    EXPECT_EQ(board().rules().turn(), 180);
+    EXPECT_TRUE(board().idle());
+}
+
+}  // namespace
+}  // namespace bp::testing

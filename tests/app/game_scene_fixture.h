@@ -1,0 +1,76 @@
+// A headless game scene on a temporary save file, with a fixed seed and recorded audio.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/content/sushi_content.h"
+#include "app/content/ui_texts.h"
+#include "app/game_loop.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_host.h"
+#include "platform/random.h"
+#include "platform/store/save_store.h"
+
+namespace bp::testing {
+
+class GameSceneFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("bobblepip-scene-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::string error;
+        store = SaveStore::open(dir_ / "save.db", error);
+        ASSERT_TRUE(store) << error;
+        auto sushiContent = content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
+        ASSERT_TRUE(sushiContent) << error;
+        sushi = *sushiContent;
+        auto uiTexts = content::UiTexts::load(std::filesystem::path(BOBBLEPIP_CONTENT_DIR) / "ui_texts.tsv", error);
+        ASSERT_TRUE(uiTexts) << error;
+        texts = std::move(*uiTexts);
+    }
+    void TearDown() override {
+        loop.reset();
+        store.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Starts the game loop; the first-play view is closed unless asked otherwise.
+    void startGame(bool closeFirstInfo = true) {
+        loop = std::make_unique<GameLoop>(host, Services{*store, audio, random, clock, sushi, texts});
+        if (closeFirstInfo && !board().start) board().FirstInfoClose();
+        run(0.5f);
+    }
+
+    // Runs frames of real-time `seconds` with no input.
+    void run(float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) loop->step();
+    }
+    // A press, three frames, and the release: five frames in all.
+    void flick(float dx) {
+        host.queueDrag(300, 640, dx, 3);
+        for (int frame = 0; frame < 5; ++frame) loop->step();
+    }
+    TokyoManager& board() { return loop->scene().tokyoManager(); }
+    GameManager& shell() { return loop->scene().gameManager(); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<SaveStore> store;
+    content::SushiContent sushi;
+    content::UiTexts texts;
+    headless::HeadlessHost host;
+    headless::RecordingAudio audio;
+    SeededRandom random{11};
+    ManualClock clock{UtcTime{std::chrono::hours(24 * 365 * 56)}};
+    std::unique_ptr<GameLoop> loop;
+};
+
+}  // namespace bp::testing

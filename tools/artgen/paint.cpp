@@ -213,4 +213,20 @@ cairo_pattern_t* createGoldPattern(double yTop, double yBottom) {
 
 void fillGold(cairo_t* cr, double yTop, double yBottom) { fillWith(cr, createGoldPattern(yTop, yBottom)); }
 
+void drawGoldLeaf(cairo_t* cr, double x, double y, double size, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, size, size);
+    cairo_move_to(cr, -1.0, -0.6);
+    cairo_line_to(cr, 0.2, -1.0);
+    cairo_line_to(cr, 1.1, -0.2);
+    cairo_line_to(cr, 0.6, 0.9);
+    cairo_line_to(cr, -0.5, 0.7);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    fillGold(cr, y - size, y + size);
+    strokePath(cr, hex(0xb27a16), 0.7);
+}
+
 }  // namespace artgen

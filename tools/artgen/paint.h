@@ -78,4 +78,7 @@ cairo_pattern_t* createGoldPattern(double yTop, double yBottom);
 // Fills the current path with gold; the path is kept.
 void fillGold(cairo_t* cr, double yTop, double yBottom);
 
+// A torn flake of gold leaf of about the given radius, turned by angle (radians).
+void drawGoldLeaf(cairo_t* cr, double x, double y, double size, double angle);
+
 }  // namespace artgen

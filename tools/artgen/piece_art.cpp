@@ -27,6 +27,8 @@ constexpr int kCrownRank = 5;
 // Middle of the figure from ear tips (with gold rim) to the ground shadow.
 constexpr double kFigureCentreY = 49;
 
+constexpr double kBiggerToppingScale = 1.14;
+
 // Point the topping grows about when it is enlarged.
 constexpr double kToppingPivotX = 50;
 constexpr double kToppingPivotY = 40;
@@ -193,15 +195,6 @@ void drawSesame(cairo_t* cr) {
     }
 }
 
-void drawGoldFlakes(cairo_t* cr) {
-    const double flakes[][3] = {{29, 37, 2.6}, {71, 42, 2.0}};
-    for (const auto& f : flakes) {
-        starPath(cr, f[0], f[1], f[2], f[2] * 0.55, 5, f[0]);
-        fillGold(cr, f[1] - f[2], f[1] + f[2]);
-        strokePath(cr, hex(0xb27a16), 0.6);
-    }
-}
-
 void drawCrown(cairo_t* cr, double baseY, const Rgb& gem) {
     const double y = baseY + 1.5;
     cairo_save(cr);
@@ -247,14 +240,13 @@ void drawTopping(cairo_t* cr, const Topping& topping, const KindRow& kind, int r
     cairo_save(cr);
     if (rank >= kBiggerToppingRank) {
         cairo_translate(cr, kToppingPivotX, kToppingPivotY);
-        cairo_scale(cr, 1.1, 1.1);
+        cairo_scale(cr, kBiggerToppingScale, kBiggerToppingScale);
         cairo_translate(cr, -kToppingPivotX, -kToppingPivotY);
     }
     drawToppingShadow(cr, topping);
     if (rank >= kGarnishRank) drawShisoLeaf(cr);
     topping.paint(cr);
     if (rank >= kGarnishRank) drawSesame(cr);
-    if (rank >= kGoldRank) drawGoldFlakes(cr);
     if (rank >= kCrownRank) drawCrown(cr, topping.crownBaseY, kind.sub);
     cairo_restore(cr);
 }

@@ -335,22 +335,6 @@ void otoroShape(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
-void goldLeaf(cairo_t* cr, double x, double y, double size, double angle) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
-    cairo_scale(cr, size, size);
-    cairo_move_to(cr, -1.0, -0.6);
-    cairo_line_to(cr, 0.2, -1.0);
-    cairo_line_to(cr, 1.1, -0.2);
-    cairo_line_to(cr, 0.6, 0.9);
-    cairo_line_to(cr, -0.5, 0.7);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-    fillGold(cr, y - size, y + size);
-    strokePath(cr, hex(0xb27a16), 0.7);
-}
-
 void otoroPaint(cairo_t* cr) {
     const Rgb rose = hex(0xff8fa3);
     otoroShape(cr);
@@ -368,8 +352,8 @@ void otoroPaint(cairo_t* cr) {
     cairo_restore(cr);
     otoroShape(cr);
     strokePath(cr, deeper(rose, 0.6), kLine);
-    goldLeaf(cr, 64, 30, 5.2, 0.3);
-    goldLeaf(cr, 71, 35.5, 2.4, -0.5);
+    drawGoldLeaf(cr, 64, 30, 5.2, 0.3);
+    drawGoldLeaf(cr, 71, 35.5, 2.4, -0.5);
 }
 
 const std::array<Topping, 8> kToppings = {{

@@ -17,7 +17,7 @@ namespace soundgen {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kLoudnessDb = -14.0;
+constexpr double kLoudnessDb = -12.0;
 constexpr double kPeakCeilingDb = -3.0;
 
 // A sine whose pitch slides from hzFrom towards hzTo and may wobble like a spring.

@@ -30,27 +30,22 @@ double ringTime(double hz, double atA4, double lowest, double longest) {
 // Every note buffer ends in silence even when its ring is cut short.
 void fadeOutTail(Samples& out) { fadeEdges(out, 0.0, 0.03); }
 
-void applyAttack(Samples& out, double attack) {
-    for (std::size_t i = 0; i < out.size() && timeOf(i) < attack; ++i) out[i] *= rampIn(timeOf(i), attack);
-}
-
-Samples struck(const NoteSpec& note, double tau, double attack, const auto& partials) {
+Samples struck(const NoteSpec& note, double tau, const auto& partials) {
     Samples out(framesFor(std::min(5.0 * tau, 3.0)), 0.0f);
     for (const PartialShape& p : partials)
         addPartial(out, note.hz * p.ratio, p.amplitude * note.velocity, tau * p.tauScale);
-    applyAttack(out, attack);
     fadeOutTail(out);
     return out;
 }
 
 Samples marimba(const NoteSpec& note) {
     static constexpr std::array<PartialShape, 3> kBar = {{{1.0, 1.0, 1.0}, {3.93, 0.22, 0.18}, {9.2, 0.06, 0.05}}};
-    return struck(note, ringTime(note.hz, 0.45, 0.12, 0.9), 0.0015, kBar);
+    return struck(note, ringTime(note.hz, 0.45, 0.12, 0.9), kBar);
 }
 
 Samples kalimba(const NoteSpec& note) {
     static constexpr std::array<PartialShape, 3> kTine = {{{1.0, 1.0, 1.0}, {6.1, 0.18, 0.05}, {2.0, 0.05, 0.4}}};
-    return struck(note, ringTime(note.hz, 0.8, 0.25, 1.4), 0.001, kTine);
+    return struck(note, ringTime(note.hz, 0.8, 0.25, 1.4), kTine);
 }
 
 Samples bell(const NoteSpec& note) {
@@ -61,7 +56,7 @@ Samples bell(const NoteSpec& note) {
                                                            {3.0, 0.08, 0.25},
                                                            {4.16, 0.1, 0.12},
                                                            {5.43, 0.05, 0.06}}};
-    return struck(note, ringTime(note.hz, 1.1, 0.4, 1.6), 0.001, kBell);
+    return struck(note, ringTime(note.hz, 1.1, 0.4, 1.6), kBell);
 }
 
 // Plucked string (Karplus-Strong): a noise burst circulates in a delay one period long and the
@@ -155,7 +150,7 @@ Samples wood(float velocity, Noise& noise) {
 
 Samples shaker(float velocity, Noise& noise) {
     Samples out(framesFor(0.15), 0.0f);
-    Biquad beads(FilterKind::Highpass, 6000.0);
+    Biquad beads(FilterKind::Bandpass, 8000.0, 0.9);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
         out[i] = static_cast<float>(beads.process(noise.white()) * velocity * rampIn(t, 0.006) * std::exp(-t / 0.035));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/soundgen/envelope.h"
+#include "tools/soundgen/filter.h"
 
 namespace soundgen {
 
@@ -42,8 +43,16 @@ void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds) {
     }
 }
 
+double perceivedLoudness(const Samples& samples) {
+    // Ears (and phone speakers) make little of the lowest notes: weigh them down before measuring.
+    Biquad lowCut(FilterKind::Highpass, 200.0, 0.5);
+    Samples weighted(samples);
+    for (float& x : weighted) x = lowCut.process(x);
+    return loudestWindowRms(weighted, 0.05);
+}
+
 void levelEffect(Samples& samples, double targetRmsDb, double peakCeilingDb) {
-    const double loudness = loudestWindowRms(samples, 0.05);
+    const double loudness = perceivedLoudness(samples);
     const float top = peak(samples);
     if (loudness <= 0.0 || top <= 0.0f) return;
     const double gain = std::min(dbToGain(targetRmsDb) / loudness, double(dbToGain(peakCeilingDb)) / top);

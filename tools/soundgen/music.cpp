@@ -76,7 +76,7 @@ Song puzzleLoop() {
         {Instrument::Marimba, join({leadA, leadA2, rest4, leadA3}), 0.5, 0, 0.55f, -0.1f, 0.25f, 0.18f},
         {Instrument::Koto, join({rest4, kotoFill, leadB, leadA3}), 0.5, 0, 0.5f, 0.25f, 0.2f, 0.12f},
         {Instrument::Pad, join({padA, padA2, padB, padA}), 4.0, 0, 0.16f, 0.0f, 0.35f, 0.0f},
-        {Instrument::Bass, join({bassA, bassA2, bassB, bassA}), 0.5, 0, 0.42f, 0.0f, 0.05f, 0.0f},
+        {Instrument::Bass, join({bassA, bassA2, bassB, bassA}), 0.5, 0, 0.36f, 0.0f, 0.05f, 0.0f},
         {Instrument::Kalimba, join({rest4, tapsA2, tapsB, tapsA}), 0.5, 0, 0.22f, 0.45f, 0.3f, 0.0f},
     };
     song.drums = {
@@ -117,14 +117,14 @@ Song titleTheme() {
     song.bars = 16;
     song.echoBeats = 0.75;
     song.parts = {
-        {Instrument::Koto, join({leadA, leadA2, leadB, leadB2}), 0.5, 0, 0.6f, -0.15f, 0.25f, 0.15f},
+        {Instrument::Koto, join({leadA, leadA2, leadB, leadB2}), 0.5, 0, 0.75f, -0.15f, 0.25f, 0.15f},
         {Instrument::Bell, join({rest8, leadB, leadB2}), 0.5, 12, 0.14f, 0.3f, 0.35f, 0.1f},
         {Instrument::Pad, join({padA, padA, padB, padB2}), 2.0, 0, 0.14f, 0.0f, 0.35f, 0.0f},
-        {Instrument::Bass, join({bassA, bassA, bassB, bassB2}), 0.5, 0, 0.42f, 0.0f, 0.05f, 0.0f},
+        {Instrument::Bass, join({bassA, bassA, bassB, bassB2}), 0.5, 0, 0.3f, 0.0f, 0.05f, 0.0f},
         {Instrument::Marimba, join({repeat(kRestBar, 4), rollsA, rollsB, rollsB}), 0.5, 0, 0.2f, 0.45f, 0.25f, 0.0f},
     };
     song.drums = {
-        {join({taikoA, taikoA, taikoB, taikoB}), 0.5, 0.55f, 0.0f, 0.12f},
+        {join({taikoA, taikoA, taikoB, taikoB}), 0.5, 0.45f, 0.0f, 0.12f},
         {repeat(kitBar, 16), 0.5, 0.3f, -0.3f, 0.1f},
     };
     return song;

@@ -5,10 +5,13 @@
 #include <complex>
 #include <numbers>
 
+#include "tools/soundgen/envelope.h"
+
 namespace soundgen {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kAttack = 0.001;  // even a zero-crossing start clicks on a high partial
 
 // Smooths the jump of a discontinuous wave over the two samples around it.
 double polyBlep(double phase, double step) {
@@ -56,9 +59,9 @@ void addPartial(Samples& out, double hz, double amplitude, double tau, std::size
     if (hz <= 0.0 || hz >= kSampleRate * 0.45) return;
     const double decay = tau > 0.0 ? std::exp(-1.0 / (tau * kSampleRate)) : 1.0;
     const std::complex<double> rotate = std::polar(decay, kTwoPi * hz / kSampleRate);
-    std::complex<double> phasor(amplitude, 0.0);  // starts at the zero crossing: no click
+    std::complex<double> phasor(amplitude, 0.0);
     for (std::size_t i = at; i < out.size(); ++i) {
-        out[i] += static_cast<float>(phasor.imag());
+        out[i] += static_cast<float>(phasor.imag()) * rampIn(timeOf(i - at), kAttack);
         phasor *= rotate;
         if (std::norm(phasor) < 1e-14) break;
     }

@@ -21,8 +21,8 @@ private:
     double phase_;
 };
 
-// Adds amplitude * sin(2 pi hz t) * exp(-t / tau) into out from frame `at` on. A rotating phasor
-// replaces per-sample sin calls; a tau of 0 or less means no decay.
+// Adds amplitude * sin(2 pi hz t) * exp(-t / tau) into out from frame `at` on, faded in over a
+// millisecond. A rotating phasor replaces per-sample sin calls; a tau of 0 or less means no decay.
 void addPartial(Samples& out, double hz, double amplitude, double tau, std::size_t at = 0);
 
 }  // namespace soundgen

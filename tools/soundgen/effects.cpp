@@ -85,7 +85,7 @@ Samples maxRank(Noise& noise) {
     for (int sparkle = 0; sparkle < 10; ++sparkle) {
         const double at = 0.1 + 0.45 * noise.unit();
         const double hz = 5000.0 + 4000.0 * noise.unit();
-        addPartial(out, hz, 0.15, 0.03, framesFor(at));
+        addPartial(out, hz, 0.3, 0.03, framesFor(at));
     }
     return out;
 }

@@ -89,7 +89,7 @@ Samples koto(const NoteSpec& note, Noise& noise) {
     }
     Biquad lowCut(FilterKind::Highpass, 50.0);
     for (float& x : out) x = lowCut.process(x);
-    fadeOutTail(out);
+    fadeEdges(out, 0.0, 0.15);  // the player's hand settles on the string
     return out;
 }
 

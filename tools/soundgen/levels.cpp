@@ -45,7 +45,7 @@ void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds) {
 
 double perceivedLoudness(const Samples& samples) {
     // Ears (and phone speakers) make little of the lowest notes: weigh them down before measuring.
-    Biquad lowCut(FilterKind::Highpass, 200.0, 0.5);
+    Biquad lowCut(FilterKind::Highpass, 150.0, 0.5);
     Samples weighted(samples);
     for (float& x : weighted) x = lowCut.process(x);
     return loudestWindowRms(weighted, 0.05);

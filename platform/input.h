@@ -1,6 +1,8 @@
-// What the player did during one frame: pointer (mouse or touch) and the keys the game uses.
-// Pointer coordinates are canvas pixels from the top-left (720 x 1280), y down.
+// What the player did during one frame: pointer (mouse or touch), the keys the game uses and
+// typed text. Pointer coordinates are canvas pixels from the top-left (720 x 1280), y down.
 #pragma once
+
+#include <string>
 
 namespace bp {
 
@@ -13,6 +15,9 @@ struct InputFrame {
     bool rightReleased = false;
     bool backReleased = false;  // Esc
     bool quitRequested = false;
+    std::string typed;  // UTF-8 text entered this frame (while text entry is on)
+    bool backspace = false;
+    bool enter = false;
     bool anyEvent = false;  // something happened that may change what is drawn
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/desktop.h"
 #include "platform/frame_host.h"
 
 namespace bp::headless {
@@ -53,6 +54,25 @@ public:
 
 private:
     float bgm_ = 0.5f, se_ = 0.5f;
+};
+
+// Records what the game asked of the desktop.
+class RecordingDesktop final : public Desktop {
+public:
+    bool openUrl(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    bool share(const std::string& text, const std::string& url) override {
+        shared.push_back(text + "\n" + url);
+        return true;
+    }
+    std::string preferredLocale() override { return locale; }
+    void setTextEntry(bool on) override { textEntry = on; }
+
+    std::vector<std::string> opened, shared;
+    std::string locale = "en_US";
+    bool textEntry = false;
 };
 
 }  // namespace bp::headless

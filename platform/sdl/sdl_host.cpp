@@ -55,6 +55,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     }
     host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir);
     wakeEventType();
+    SDL_StopTextInput();  // on only while a name field is being edited
     return host;
 }
 
@@ -124,6 +125,13 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
             touchTo(event.tfinger.x, event.tfinger.y, frame);
             held_ = false;
             frame.pointerReleased = true;
+            break;
+        case SDL_TEXTINPUT:
+            frame.typed += event.text.text;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_BACKSPACE) frame.backspace = true;
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) frame.enter = true;
             break;
         case SDL_KEYUP:
             if (event.key.keysym.sym == SDLK_LEFT) frame.leftReleased = true;

@@ -81,6 +81,7 @@ void SceneRenderer::drawImage(const ui::ImageVisual& image, const ui::Affine& to
     if (image.color.a <= 0 || image.fillAmount <= 0) return;
     SDL_Texture* texture = picture(image.picture);
     if (!texture) return;
+    if (image.slice > 0) return drawSliced(texture, image, toScreen);
     const float fill = std::min(image.fillAmount, 1.0f);
     float u0 = 0, u1 = fill;
     if (image.flipX) std::swap(u0, u1);
@@ -89,16 +90,34 @@ void SceneRenderer::drawImage(const ui::ImageVisual& image, const ui::Affine& to
 }
 
 void SceneRenderer::drawQuad(SDL_Texture* texture, const ui::Affine& m, float left, float top, float width,
-                             float height, float u0, float u1, ui::Color color) {
+                             float height, float u0, float u1, ui::Color color, float v0, float v1) {
     const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const ui::Vec3 corners[4] = {m.apply({left, top, 0}), m.apply({left + width, top, 0}),
                                  m.apply({left + width, top - height, 0}), m.apply({left, top - height, 0})};
     const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {0, 0, 1, 1};
+    const float vs[4] = {v0, v0, v1, v1};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+// Pictures are drawn at twice their logical size, so a logical border covers twice the pixels.
+void SceneRenderer::drawSliced(SDL_Texture* texture, const ui::ImageVisual& image, const ui::Affine& toScreen) {
+    constexpr float kPixelsPerLogical = 2;
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const float border = std::min({image.slice, image.width / 2, image.height / 2});
+    const float bu = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureWidth));
+    const float bv = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureHeight));
+    const float xs[4] = {-image.width / 2, -image.width / 2 + border, image.width / 2 - border, image.width / 2};
+    const float ys[4] = {image.height / 2, image.height / 2 - border, -image.height / 2 + border, -image.height / 2};
+    const float us[4] = {0, bu, 1 - bu, 1};
+    const float vs[4] = {0, bv, 1 - bv, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            drawQuad(texture, toScreen, xs[column], ys[row], xs[column + 1] - xs[column], ys[row] - ys[row + 1],
+                     us[column], us[column + 1], image.color, vs[row], vs[row + 1]);
 }
 
 void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScreen) {

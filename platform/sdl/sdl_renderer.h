@@ -45,7 +45,8 @@ private:
     void drawImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
     void drawText(const ui::TextVisual& text, const ui::Affine& toScreen);
     void drawQuad(SDL_Texture* texture, const ui::Affine& toScreen, float left, float top, float width,
-                  float height, float u0, float u1, ui::Color color);
+                  float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
+    void drawSliced(SDL_Texture* texture, const ui::ImageVisual& image, const ui::Affine& toScreen);
     SDL_Texture* picture(const std::string& name);
     TTF_Font* font(const std::string& face, bool bold, int pixelSize);
     TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);

@@ -43,6 +43,8 @@ struct ImageVisual {
     Color color{};
     float fillAmount = 1;  // horizontal fill from the left, 0..1
     bool flipX = false;
+    // Nine-slice border in logical pixels (corners keep their size when stretched); 0 = none.
+    float slice = 0;
 };
 
 struct TextVisual {

@@ -11,6 +11,8 @@ wait_until() {
   done
 }
 
+# Never creates the file: the game must be the one to create its save.
 saved_value() {  # saved_value DB KEY
-  sqlite3 "$1" "select value from save_values where key = '$2'" 2>/dev/null
+  [[ -f "$1" ]] || return 0
+  sqlite3 "$1" "select value from save_values where key = '$2'" 2>/dev/null || true
 }

@@ -5,14 +5,15 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 game=$1
 data=$(mktemp -d)
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
+pid=
+trap '[[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null; rm -rf "$data"; true' EXIT
 
 for round in 1 2 3; do
   before=$(saved_value "$data/save.db" tryCount); before=${before:-0}
   "$game" --headless --autoplay --seed "$round" --data-dir "$data" >/dev/null 2>&1 &
   pid=$!
-  wait_until 60 bash -c "[[ \$(sqlite3 '$data/save.db' \"select value from save_values where key='tryCount'\" 2>/dev/null) -ge $((before + 3)) ]]" \
-    || fail "round $round: the game wrote no games"
+  games_written() { (( $(saved_value "$data/save.db" tryCount || true) + 0 >= before + 3 )); }
+  wait_until 60 games_written || fail "round $round: the game wrote no games"
   seen=$(saved_value "$data/save.db" tryCount)
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
   [[ "$(sqlite3 "$data/save.db" 'pragma integrity_check')" == ok ]] || fail "round $round: integrity check"

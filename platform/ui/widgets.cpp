@@ -1,0 +1,141 @@
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bp::ui {
+namespace {
+
+constexpr float kSliderGrabHeight = 70;
+constexpr Color kFieldInk{0.36f, 0.22f, 0.17f, 1};
+
+bool inside(const Node& node, const Scene& scene, const InputFrame& input, float width, float height) {
+    if (!node.activeInHierarchy()) return false;
+    const Vec3 local = node.worldTransform().inverse().apply(scene.screenToCanvas(input.pointerX, input.pointerY));
+    return std::fabs(local.x) <= width / 2 && std::fabs(local.y) <= height / 2;
+}
+
+}  // namespace
+
+void popUtf8(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) return;  // reached the first byte of the character
+    }
+}
+
+std::size_t utf8Length(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+Slider::Slider(float width, float height) : width_(width), height_(height) {
+    root_ = Node::create("slider");
+    track_ = Node::image("track", "ui/slider_track", width, height);
+    track_->img().slice = height / 2;
+    fill_ = Node::image("fill", "ui/slider_fill", width, height);
+    fill_->img().slice = height / 2;
+    knob_ = Node::image("knob", "ui/slider_knob", 56, 56);
+    root_->addChild(track_);
+    root_->addChild(fill_);
+    root_->addChild(knob_);
+    place();
+}
+
+void Slider::setValue(float value) {
+    value_ = std::clamp(value, 0.0f, 1.0f);
+    place();
+}
+
+void Slider::place() {
+    // The fill is drawn from the left edge; its width follows the value.
+    fill_->img().width = std::max(height_, width_ * value_);
+    fill_->localPosition.x = -width_ / 2 + fill_->img().width / 2;
+    knob_->localPosition.x = -width_ / 2 + width_ * value_;
+}
+
+bool Slider::handle(const InputFrame& input, const Scene& scene) {
+    if (input.pointerPressed && inside(*root_, scene, input, width_ + 56, kSliderGrabHeight)) dragging_ = true;
+    if (!dragging_) return false;
+    const Vec3 local = root_->worldTransform().inverse().apply(scene.screenToCanvas(input.pointerX, input.pointerY));
+    const float value = std::clamp((local.x + width_ / 2) / width_, 0.0f, 1.0f);
+    if (value != value_) {
+        setValue(value);
+        if (onChange) onChange(value_);
+    }
+    if (input.pointerReleased || !input.pointerHeld) dragging_ = false;
+    return true;
+}
+
+TextField::TextField(Desktop& desktop, float width, float height, std::size_t maxCodePoints)
+    : desktop_(desktop), width_(width), height_(height), maxCodePoints_(maxCodePoints) {
+    root_ = Node::image("inputField", "ui/input_field", width, height);
+    root_->img().slice = 28;
+    label_ = Node::text("text", "", 34);
+    label_->txt().color = kFieldInk;
+    label_->txt().bold = false;
+    root_->addChild(label_);
+}
+
+TextField::~TextField() {
+    if (focused_) desktop_.setTextEntry(false);
+}
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    refresh();
+}
+
+void TextField::refresh() { label_->txt().text = focused_ ? text_ + "|" : text_; }
+
+void TextField::blur() {
+    if (!focused_) return;
+    focused_ = false;
+    desktop_.setTextEntry(false);
+    refresh();
+}
+
+bool TextField::handle(const InputFrame& input, const Scene& scene) {
+    if (input.pointerPressed) {
+        const bool hit = inside(*root_, scene, input, width_, height_);
+        if (hit && !focused_) {
+            focused_ = true;
+            desktop_.setTextEntry(true);
+            refresh();
+        } else if (!hit) {
+            blur();
+        }
+        if (hit) return true;
+    }
+    if (!focused_) return false;
+    bool changed = false;
+    for (std::size_t i = 0; i < input.typed.size();) {
+        // Append whole characters while the length allows.
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(input.typed[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        if (utf8Length(text_) < maxCodePoints_) {
+            text_ += input.typed.substr(i, length);
+            changed = true;
+        }
+        i += length;
+    }
+    if (input.backspace && !text_.empty()) {
+        popUtf8(text_);
+        changed = true;
+    }
+    if (changed) {
+        refresh();
+        if (onChange) onChange(text_);
+    }
+    if (input.enter) {
+        blur();
+        if (onSubmit) onSubmit(text_);
+    }
+    return changed || input.enter;
+}
+
+}  // namespace bp::ui

@@ -1,0 +1,67 @@
+// Interface controls driven by the pointer and the keyboard: a slider and a one-line text
+// field. Setting a value from code never fires the change handlers, only the player does.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/desktop.h"
+#include "platform/input.h"
+#include "platform/ui/scene.h"
+
+namespace bp::ui {
+
+class Slider {
+public:
+    Slider(float width, float height);
+
+    const NodePtr& root() const { return root_; }
+    float value() const { return value_; }
+    void setValue(float value);  // no change event
+    std::function<void(float)> onChange;
+
+    // Returns true when the pointer was used by the slider.
+    bool handle(const InputFrame& input, const Scene& scene);
+
+private:
+    void place();
+
+    NodePtr root_, track_, fill_, knob_;
+    float width_;
+    float height_;
+    float value_ = 0;
+    bool dragging_ = false;
+};
+
+class TextField {
+public:
+    TextField(Desktop& desktop, float width, float height, std::size_t maxCodePoints);
+    ~TextField();
+
+    const NodePtr& root() const { return root_; }
+    const std::string& text() const { return text_; }
+    void setText(std::string text);  // no change event
+    void setFont(const std::string& face) { label_->txt().font = face; }
+    bool focused() const { return focused_; }
+    void blur();
+    std::function<void(const std::string&)> onChange;
+    std::function<void(const std::string&)> onSubmit;
+
+    bool handle(const InputFrame& input, const Scene& scene);
+
+private:
+    void refresh();
+
+    Desktop& desktop_;
+    NodePtr root_, label_;
+    float width_, height_;
+    std::size_t maxCodePoints_;
+    std::string text_;
+    bool focused_ = false;
+};
+
+// Removes the last UTF-8 character of `text`.
+void popUtf8(std::string& text);
+std::size_t utf8Length(const std::string& text);
+
+}  // namespace bp::ui

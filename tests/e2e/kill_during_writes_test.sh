@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 game=$1
 data=$(mktemp -d)
 pid=
-trap '[[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null; rm -rf "$data"; true' EXIT
+trap 'if [[ -n "$pid" ]]; then kill -9 "$pid" 2>/dev/null || true; fi; rm -rf "$data"' EXIT
 
 for round in 1 2 3; do
   before=$(saved_value "$data/save.db" tryCount); before=${before:-0}

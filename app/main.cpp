@@ -1,6 +1,9 @@
 // bobblepip: the desktop game. Opens the window (or runs headless) on the save data of the
 // player's data directory.
 #include <CLI/CLI.hpp>
+#include <sys/resource.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +40,19 @@ struct Options {
     std::optional<long> frames;
     std::optional<std::uint64_t> seed;
     bool noVsync = false;
+    bool demoBoard = false;
+    bool stats = false;
 };
+
+// Frames drawn, CPU time and peak memory of this run, for benchmarks.
+void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point started) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    std::printf("{\"frames_drawn\": %ld, \"cpu_seconds\": %.3f, \"wall_seconds\": %.3f, \"max_rss_kb\": %ld}\n",
+                host.framesDrawn(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), usage.ru_maxrss);
+}
 
 // Self-play: auto-turning, closing the first-play view and starting the next game when one
 // ends. Returns false when the player closed the window.
@@ -51,6 +66,7 @@ bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
 }
 
 void runLoop(bp::GameLoop& loop, const Options& options) {
+    if (options.demoBoard) loop.scene().tokyoManager().growForDemo();
     if (options.autoplay) {
         loop.onSceneLoaded = [](bp::GameScene& scene) {
             scene.tokyoManager().AutoMode();
@@ -79,6 +95,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--seed", options.seed, "Seed of the random numbers (default: fresh each run)");
     cli.add_flag("--no-vsync", options.noVsync, "Do not wait for the display's refresh");
+    cli.add_flag("--demo-board", options.demoBoard, "Start on a nearly full 5 x 5 board (benchmarks, screenshots)");
+    cli.add_flag("--stats", options.stats, "Print frames drawn, CPU time and peak memory at exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -102,6 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     bp::SystemClock clock;
     bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
 
@@ -110,6 +129,7 @@ int main(int argc, char** argv) {
         bp::headless::RecordingAudio audio;
         bp::GameLoop loop(host, {*store, audio, random, clock, *sushi, *texts});
         runLoop(loop, options);
+        if (options.stats) printStats(host, started);
         return 0;
     }
 
@@ -121,5 +141,6 @@ int main(int argc, char** argv) {
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::GameLoop loop(*host, {*store, audio, random, clock, *sushi, *texts});
     runLoop(loop, options);
+    if (options.stats) printStats(*host, started);
     return 0;
 }

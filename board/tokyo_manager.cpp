@@ -254,6 +254,12 @@ void TokyoManager::FirstGameStart(bool grid4) {
     StageUp();
 }
 
+void TokyoManager::growForDemo() {
+    game_.setGrowth({MAX_WIDTH, MAX_HEIGHT, rules::kKindCount});
+    StageUp();
+    while (static_cast<int>(game_.board().pieces().size()) < MAX_WIDTH * MAX_HEIGHT - 1) NewUsaUsa(false);
+}
+
 void TokyoManager::FirstInfoClose() {
     start = true;
     gameManager_.hideFirstInfo();

@@ -46,6 +46,9 @@ public:
     // Every way a game ends comes through here.
     void GameEnd();
 
+    // Opens the whole board with every kind and fills all but one cell (benchmarks, screenshots).
+    void growForDemo();
+
     const rules::PuzzleGame& rules() const { return game_; }
     bool idle() const { return start && !isMoving && isAction; }
     bool ended() const { return ended_; }

@@ -14,6 +14,7 @@ public:
     // Real seconds since the previous call (a headless host returns its fixed step).
     virtual float frameSeconds() = 0;
     virtual void draw(const ui::Scene& scene) = 0;
+    virtual long framesDrawn() const = 0;
 };
 
 }  // namespace bp

@@ -25,7 +25,7 @@ public:
     float frameSeconds() override { return step_; }
     void draw(const ui::Scene&) override { ++framesDrawn_; }
 
-    int framesDrawn() const { return framesDrawn_; }
+    long framesDrawn() const override { return framesDrawn_; }
     bool scriptDone() const { return script_.empty(); }
 
 private:
@@ -33,7 +33,7 @@ private:
     std::deque<InputFrame> script_;
     float pointerX_ = 0, pointerY_ = 0;
     bool held_ = false;
-    int framesDrawn_ = 0;
+    long framesDrawn_ = 0;
 };
 
 class RecordingAudio final : public Audio {

@@ -75,15 +75,21 @@ void SdlHost::wake() {
 }
 
 InputFrame SdlHost::poll(float maxWaitSeconds) {
+    // Even when animating, no more than one frame per display refresh: where presenting does
+    // not wait for the display (a virtual X server), the loop must not spin.
+    constexpr float kFrameSeconds = 1.0f / 60.0f;
+    const float sinceLastPoll = std::chrono::duration<float>(std::chrono::steady_clock::now() - lastPoll_).count();
+    maxWaitSeconds = std::max(maxWaitSeconds, kFrameSeconds - sinceLastPoll);
     InputFrame frame;
     SDL_Event event;
     bool got = false;
-    if (maxWaitSeconds > 0) {
+    if (maxWaitSeconds > 0.0005f) {
         const int ms = static_cast<int>(std::min(maxWaitSeconds, 3600.0f) * 1000.0f + 0.5f);
         got = SDL_WaitEventTimeout(&event, std::max(ms, 1)) != 0;
         if (got) handle(event, frame);
     }
     while (SDL_PollEvent(&event)) handle(event, frame);
+    lastPoll_ = std::chrono::steady_clock::now();
     frame.pointerHeld = held_;
     frame.pointerX = pointerX_;
     frame.pointerY = pointerY_;
@@ -170,6 +176,7 @@ void SdlHost::draw(const ui::Scene& scene) {
     SDL_RenderClear(renderer_);
     sceneRenderer_->draw(scene);
     SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
 }
 
 }  // namespace bp::sdl

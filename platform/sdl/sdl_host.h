@@ -30,6 +30,7 @@ public:
     InputFrame poll(float maxWaitSeconds) override;
     float frameSeconds() override;
     void draw(const ui::Scene& scene) override;
+    long framesDrawn() const override { return framesDrawn_; }
 
     // Wakes a blocked poll from another thread.
     static void wake();
@@ -44,6 +45,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastPoll_ = std::chrono::steady_clock::now();
+    long framesDrawn_ = 0;
     bool held_ = false;
     float pointerX_ = 0, pointerY_ = 0;
 };

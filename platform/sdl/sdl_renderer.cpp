@@ -15,6 +15,65 @@ constexpr std::size_t kMaxCachedTexts = 768;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// Pictures come at twice their logical size.
+constexpr float kPicturePixelsPerLogical = 2;
+
+// Area-averaging downscale of an RGBA picture: far fewer texels to sample every frame, and
+// smoother edges than bilinear sampling of a much larger texture.
+SDL_Surface* downscaled(SDL_Surface* source, float factor) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    const int width = std::max(1, static_cast<int>(std::lround(rgba->w * factor)));
+    const int height = std::max(1, static_cast<int>(std::lround(rgba->h * factor)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) {
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    const auto* in = static_cast<const Uint8*>(rgba->pixels);
+    auto* dst = static_cast<Uint8*>(out->pixels);
+    const float step = 1.0f / factor;
+    for (int y = 0; y < height; ++y) {
+        const int y0 = static_cast<int>(y * step), y1 = std::min(rgba->h, std::max(y0 + 1, static_cast<int>((y + 1) * step)));
+        for (int x = 0; x < width; ++x) {
+            const int x0 = static_cast<int>(x * step), x1 = std::min(rgba->w, std::max(x0 + 1, static_cast<int>((x + 1) * step)));
+            // Premultiplied sums, so transparent texels do not darken the edges.
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const Uint8* row = in + sy * rgba->pitch;
+                for (int sx = x0; sx < x1; ++sx) {
+                    const Uint8* p = row + sx * 4;
+                    const float alpha = p[3];
+                    r += p[0] * alpha;
+                    g += p[1] * alpha;
+                    b += p[2] * alpha;
+                    a += alpha;
+                }
+            }
+            Uint8* q = dst + y * out->pitch + x * 4;
+            const float count = static_cast<float>((y1 - y0) * (x1 - x0));
+            q[0] = a > 0 ? static_cast<Uint8>(r / a) : 0;
+            q[1] = a > 0 ? static_cast<Uint8>(g / a) : 0;
+            q[2] = a > 0 ? static_cast<Uint8>(b / a) : 0;
+            q[3] = static_cast<Uint8>(a / count);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+// Whether a quad lies entirely outside the logical screen.
+bool offScreen(const SDL_Vertex* vertices) {
+    float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, vertices[i].position.x);
+        maxX = std::max(maxX, vertices[i].position.x);
+        minY = std::min(minY, vertices[i].position.y);
+        maxY = std::max(maxY, vertices[i].position.y);
+    }
+    return maxX < 0 || maxY < 0 || minX > ui::kCanvasWidth || minY > ui::kCanvasHeight;
+}
+
 ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
 
 ui::Affine worldToScreen(const ui::Camera& camera) {
@@ -46,10 +105,20 @@ SceneRenderer::~SceneRenderer() {
 float SceneRenderer::pixelDensity() const {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    return std::max(1.0f, sx);
+    return sx > 0 ? sx : 1.0f;
+}
+
+void SceneRenderer::dropPicturesIfScaleChanged() {
+    const float density = pixelDensity();
+    if (density == picturesDensity_) return;
+    for (auto& [name, texture] : pictures_)
+        if (texture) SDL_DestroyTexture(texture);
+    pictures_.clear();
+    picturesDensity_ = density;
 }
 
 void SceneRenderer::draw(const ui::Scene& scene) {
+    dropPicturesIfScaleChanged();
     scratch_.clear();
     collect(*scene.backdropRoot, canvasToScreen(), 0, scratch_);
     const std::size_t worldBegin = scratch_.size();
@@ -98,6 +167,7 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const ui::Affine& m, float le
     const float vs[4] = {v0, v0, v1, v1};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
+    if (offScreen(vertices)) return;
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
 }
@@ -167,7 +237,15 @@ void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScr
 SDL_Texture* SceneRenderer::picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     const auto path = assetDir_ / (name + ".png");
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    SDL_Texture* texture = nullptr;
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        // Sized for the screen: never larger than the picture, at most the output's density.
+        const float factor = std::min(1.0f, picturesDensity_ / kPicturePixelsPerLogical);
+        SDL_Surface* sized = factor < 0.99f ? downscaled(loaded, factor) : nullptr;
+        texture = SDL_CreateTextureFromSurface(renderer_, sized ? sized : loaded);
+        if (sized) SDL_FreeSurface(sized);
+        SDL_FreeSurface(loaded);
+    }
     if (!texture)
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else

@@ -48,6 +48,7 @@ private:
                   float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
     void drawSliced(SDL_Texture* texture, const ui::ImageVisual& image, const ui::Affine& toScreen);
     SDL_Texture* picture(const std::string& name);
+    void dropPicturesIfScaleChanged();
     TTF_Font* font(const std::string& face, bool bold, int pixelSize);
     TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
     float pixelDensity() const;
@@ -56,6 +57,7 @@ private:
     std::filesystem::path assetDir_;
     FontFiles fontFiles_;
     std::unordered_map<std::string, SDL_Texture*> pictures_;
+    float picturesDensity_ = 0;  // output pixels per logical pixel the pictures were sized for
     std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
     std::vector<Placed> scratch_;

@@ -1,0 +1,58 @@
+// The fixed interface texts: one row of the localisation table's first sheet per element,
+// addressed by position. The keys name each row for translators and are checked on loading.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace bp {
+
+enum class FixedText : int {
+    StartPlay,          // start page: start a puzzle game
+    StartBook,          // start page: open the sushi book
+    StartRanking,       // start page: open the leaderboard
+    TabPuzzle,          // title menu buttons, one per page
+    TabPet,
+    TabSettings,
+    TabCredits,
+    SettingsMusic,      // settings page labels
+    SettingsEffects,
+    SettingsLanguage,
+    SettingsPlayerName,
+    SettingsPetName,
+    SettingsShare,
+    CreditsHeading,     // credits page
+    CreditsWeb,
+    CreditsSkipdash,
+    CreditsTumblebox,
+    NameHeading,        // first-run name view
+    NameConfirm,
+    NameLater,
+    ResultRetry,        // end-of-game result table
+    ResultTitle,
+    PetStatus,          // pet room status line (replaced when the pet dies)
+    PetSkins,           // pet room buttons
+    PetBackgrounds,
+    PetGifts,
+    HowToPlayHeading,   // first-play information view
+    HowToPlayBody,
+    HowToPlayStart,
+    BoardNext,          // board interface
+    BoardBest,
+    BoardHint,
+    Close,              // close controls of lists and popups
+    ResultHeading,
+    Count
+};
+
+inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)> kFixedTextKeys{
+    "start_play",       "start_book",       "start_ranking",     "tab_puzzle",       "tab_pet",
+    "tab_settings",     "tab_credits",      "settings_music",    "settings_effects", "settings_language",
+    "settings_player_name", "settings_pet_name", "settings_share", "credits_heading", "credits_web",
+    "credits_skipdash", "credits_tumblebox", "name_heading",     "name_confirm",     "name_later",
+    "result_retry",     "result_title",     "pet_status",        "pet_skins",        "pet_backgrounds",
+    "pet_gifts",        "how_to_play_heading", "how_to_play_body", "how_to_play_start", "board_next",
+    "board_best",       "board_hint",       "close",             "result_heading",
+};
+
+}  // namespace bp

@@ -1,14 +1,29 @@
 #include "app/game_manager.h"
 
+#include "app/format.h"
 #include "app/save/save_keys.h"
+#include "app/shell/credits_page.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/settings_page.h"
+#include "app/shell/share.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/ui_kit.h"
+#include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "board/tokyo_manager.h"
+#include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
 namespace {
 
 constexpr float kViewSeconds = 0.25f;
+
+ui::NodePtr layer(ui::Scene& scene, const char* name) {
+    auto node = ui::Node::create(name);
+    scene.uiRoot->addChild(node);
+    return node;
+}
 
 }  // namespace
 
@@ -17,31 +32,119 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       audio(services.audio),
       random(services.random),
       clock(services.clock),
+      desktop(services.desktop),
       sushi(services.sushi),
+      links(services.links),
       dataManager(data),
       scene(scene),
       tweens(tweens),
-      texts_(services.texts) {
+      localiser(services.texts, LANGUAGE),
+      boardLayer(layer(scene, "board")),
+      titleLayer(layer(scene, "title")),
+      overlayLayer(layer(scene, "overlay")),
+      popups(tweens, *overlayLayer),
+      forcedLanguage_(services.forcedLanguage) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
+}
+
+GameManager::~GameManager() = default;
+
+void GameManager::buildShell() {
+    titleMenu = std::make_unique<TitleMenu>(*this);
+    buildStartPage();
+    buildPetRoomPage();
+    settings = std::make_unique<SettingsPage>(*this, titleMenu->page(TitleMenu::kSettingsPage));
+    credits = std::make_unique<CreditsPage>(*this, titleMenu->page(3));
+    nameEntry = std::make_unique<NameEntry>(*this);
+    waiting = std::make_unique<WaitingView>(*this);
+    defineMessagePopup(*this);
+    graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
+}
+
+void GameManager::buildStartPage() {
+    ui::Node& page = titleMenu->page(0);
+    auto logo = ui::Node::image("title", "", 600, 279);
+    logo->localPosition = {0, 330, 0};
+    page.addChild(logo);
+    localiser.addTitleLogo(logo);
+    auto mascot = ui::Node::image("mascot", "pieces/piece_1_3", 240, 240);
+    mascot->localPosition = {0, 40, 0};
+    page.addChild(mascot);
+    page.addChild(textButton(buttons, localiser, "startPlay", FixedText::StartPlay,
+                             {.primary = true, .width = 380, .height = 120, .textSize = 48}, {0, -200, 0},
+                             [this] { startPuzzleGame(); }));
+}
+
+void GameManager::buildPetRoomPage() {
+    ui::Node& page = titleMenu->page(1);
+    page.addChild(panel("petPanel", 640, 1000, {0, 20, 0}));
+    auto pet = ui::Node::image("pet", "pieces/piece_0_2", 300, 300);
+    pet->localPosition = {0, 80, 0};
+    page.addChild(pet);
+    page.addChild(localiser.bind(label("status", "", 32, palette::kSoftInk, {0, -180, 0}), FixedText::PetStatus));
 }
 
 void GameManager::Start() {
     saved = loadSavedState(store, clock, ArrayLengths{.sushi = bobblepipSp.size()});
-    LANGUAGE = saved.LANGUAGE.value_or(0);
-    highScore = saved.highScore;
+    WaitStart(true, "Loading");
+    USER_NAME = saved.USER_NAME;
     tryCount = saved.tryCount;
     isFirstInfo = saved.isFirstInfo;
-    audio.setBgmBaseVolume(saved.BGMVol);
-    audio.setSeBaseVolume(saved.SEVol);
+    highScore = saved.highScore;
+    housyu = saved.housyu;
+    BGMVol = saved.BGMVol;
+    SEVol = saved.SEVol;
+    audio.setBgmBaseVolume(BGMVol);
+    audio.setSeBaseVolume(SEVol);
     tokyoManager->Init();
     gUIManager->Init();
-    // The title menu is not there yet: every scene opens straight into a game.
-    tokyoManager->FirstGameStart(false);
+    popupManager.Init(*this);
+    audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
+    if (forcedLanguage_)
+        LANGUAGE = *forcedLanguage_;
+    else if (saved.LANGUAGE)
+        LANGUAGE = *saved.LANGUAGE;
+    else
+        DeviceLanguage();
+    localiser.Localise();
+    nameEntry->showLanguageName();
+    isFirstName = saved.isFirstName;
+    if (isFirstName) {
+        titleMenu->titleView(0).show();
+        graphController.enter(TitleMenu::nodeName(0));
+    } else {
+        nameEntry->view().show();
+    }
+    // Until the online service is wired in the game plays offline.
+    WaitStart(false, "");
+    if (dataManager.retry) startPuzzleGame();
+    start = true;
 }
 
-const std::string& GameManager::fixedText(const std::string& key) const { return texts_.text(key, LANGUAGE); }
+bool GameManager::handleInput(const InputFrame& input) {
+    bool used = nameEntry->frame(input);
+    used = settings->frame(input) || used;
+    used = buttons.handle(input, scene) || used;
+    titleMenu->frame(input, used);
+    return used;
+}
 
-void GameManager::hideTitleViews() {}
+void GameManager::DeviceLanguage() {
+    const std::string systemName = systemLanguageName(desktop.preferredLocale());
+    Log::info("言語ローカライズ：" + systemName);
+    LANGUAGE = languageFromSystemName(systemName);
+    save(store, keys::LANGUAGE, LANGUAGE);
+}
+
+void GameManager::advanceLanguage() {
+    LANGUAGE = (LANGUAGE + 1) % kLanguageCount;
+    save(store, keys::LANGUAGE, LANGUAGE);
+}
+
+void GameManager::WaitStart(bool show, const std::string& text) { waiting->WaitStart(show, text); }
+void GameManager::notice(const std::string& text) { waiting->notice(text); }
+
+void GameManager::hideTitleViews() { titleMenu->hideAll(); }
 
 void GameManager::showFirstInfo() {
     auto& view = gUIManager->firstInfo;
@@ -57,15 +160,64 @@ void GameManager::hideFirstInfo() {
     }));
 }
 
-void GameManager::GoRetry() {
-    audio.stopAllSe();
-    dataManager.retry = true;
-    reloadRequested_ = true;
+void GameManager::ConfigStart() { settings->ConfigStart(); }
+
+void GameManager::startPuzzleGame(bool largerStart) {
+    graphController.enter("Game");
+    tokyoManager->FirstGameStart(largerStart);
+}
+
+bool GameManager::overlayShown() const { return popups.anyShown() || waiting->shown() || nameEntry->view().shown(); }
+
+// The name as saved: the in-memory name without the two spaces added for the backend.
+std::string GameManager::savedUserName() const {
+    std::string_view name = USER_NAME;
+    if (name.ends_with(kNameSuffix)) name.remove_suffix(kNameSuffix.size());
+    return std::string(name);
+}
+
+void GameManager::confirmUserName(const std::string& typed) {
+    const std::string old = USER_NAME;
+    USER_NAME = typed;
+    save(store, keys::USER_NAME, USER_NAME);
+    USER_NAME += kNameSuffix;
+    if (old != USER_NAME) Log::info("表示名を送信します：" + USER_NAME);
+}
+
+void GameManager::acceptFirstName(const std::string& typed) {
+    USER_NAME = typed;
+    save(store, keys::USER_NAME, USER_NAME);
+    showUserName(typed);
+    USER_NAME += kNameSuffix;
+    isFirstName = true;
+    save(store, keys::isFirstName, true);
+    Log::info("表示名を送信します：" + USER_NAME);
+}
+
+void GameManager::completeFirstRun() {
+    isFirstName = true;
+    save(store, keys::isFirstName, true);
+}
+
+void GameManager::showUserName(const std::string& name) { settings->showName(name); }
+
+void GameManager::applyAndSaveVolumes() {
+    audio.setBgmBaseVolume(BGMVol);
+    audio.setSeBaseVolume(SEVol);
+    save(store, keys::BGMVol, BGMVol);
+    save(store, keys::SEVol, SEVol);
+}
+
+void GameManager::Twitter() {
+    const std::string text = shareText(LANGUAGE, tokyoManager->rules().score());
+    if (desktop.share(text, links.webSite)) notice(localiser.fixed(FixedText::ShareCopied));
 }
 
 void GameManager::saveTryCount() { save(store, keys::tryCount, tryCount); }
 void GameManager::saveIsFirstInfo() { save(store, keys::isFirstInfo, isFirstInfo); }
 void GameManager::saveHighScore() { save(store, keys::highScore, highScore); }
+void GameManager::saveHousyu() { save(store, keys::housyu, housyu); }
+void GameManager::saveIsNewPop(bool value) { save(store, keys::isNewPop, value); }
 
 void GameManager::saveReached(const std::array<bool, rules::kSushiCount>& reached) {
     save(store, keys::getNigiri_, std::vector<bool>(reached.begin(), reached.end()));

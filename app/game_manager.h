@@ -1,26 +1,40 @@
-// The hub of the game scene: holds the scene's services and controllers, the saved state
-// the controllers share, and the handlers of the shell (views, saving, scene reloads).
+// The hub of the game scene: the scene's services, layers and controllers, the saved state
+// they share, the start handler and the shell's handlers (language, names, volumes, sharing).
 #pragma once
 
-#include <functional>
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/content/links.h"
 #include "app/content/sushi_content.h"
-#include "app/content/ui_texts.h"
 #include "app/data.h"
+#include "app/localisation/localise.h"
 #include "app/save/saved_state.h"
+#include "app/shell/localiser.h"
+#include "book/popup_manager.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/scene.h"
+#include "platform/ui/views.h"
 
 namespace bp {
 
 class SaveStore;
 class TokyoManager;
 class GUIManager;
+class TitleMenu;
+class SettingsPage;
+class NameEntry;
+class CreditsPage;
+class WaitingView;
 
 // What outlives a scene reload besides Data: storage, audio, time, randomness and content.
 struct Services {
@@ -28,53 +42,107 @@ struct Services {
     Audio& audio;
     Random& random;
     const Clock& clock;
+    Desktop& desktop;
     const content::SushiContent& sushi;
-    const content::UiTexts& texts;
+    const Localise& texts;
+    const content::Links& links;
+    std::optional<int> forcedLanguage;  // a language for this run only (not saved)
 };
 
 class GameManager {
 public:
-    GameManager(Services services, Data& data, ui::Scene& scene, TweenEngine& tweens);
+    // The name sent to the backend is the player's name followed by these two U+3000 spaces.
+    static constexpr std::string_view kNameSuffix = "\u3000\u3000";
 
+    GameManager(Services services, Data& data, ui::Scene& scene, TweenEngine& tweens);
+    ~GameManager();
+
+    // Builds the shell's views once the board controllers exist (the scene set-up).
+    void buildShell();
     // The scene's start handler.
     void Start();
+    // Input for the shell's controls; returns true when one of them used it.
+    bool handleInput(const InputFrame& input);
 
-    // Shell handlers the board calls.
+    // Language.
+    void DeviceLanguage();
+    void advanceLanguage();
+    const std::string& LocaliseOther(int id) const { return localiser.LocaliseOther(id); }
+    const char* LocaliseFont() const { return localiser.LocaliseFont(); }
+
+    // Views and scenes.
+    void WaitStart(bool start, const std::string& text);
+    void notice(const std::string& text);
     void hideTitleViews();
     void showFirstInfo();
     void hideFirstInfo();
-    void GoRetry();
-    const std::string& fixedText(const std::string& key) const;
+    void ConfigStart();
+    // Enters the puzzle's navigation node and begins a game.
+    void startPuzzleGame(bool largerStart = false);
+    bool overlayShown() const;
+    void LoadScene() { reloadRequested_ = true; }
+    bool reloadRequested() const { return reloadRequested_; }
 
+    // Player name, volumes, sharing.
+    std::string savedUserName() const;
+    void confirmUserName(const std::string& typed);
+    void acceptFirstName(const std::string& typed);
+    void completeFirstRun();
+    void showUserName(const std::string& name);
+    void applyAndSaveVolumes();
+    void Twitter();
+
+    // Writes of the board's persisted values.
     void saveTryCount();
     void saveIsFirstInfo();
     void saveHighScore();
+    void saveHousyu();
+    void saveIsNewPop(bool value);
     void saveReached(const std::array<bool, rules::kSushiCount>& reached);
-
-    bool reloadRequested() const { return reloadRequested_; }
 
     // Services and scene objects, shared with the controllers.
     SaveStore& store;
     Audio& audio;
     Random& random;
     const Clock& clock;
+    Desktop& desktop;
     const content::SushiContent& sushi;
+    const content::Links& links;
     Data& dataManager;
     ui::Scene& scene;
     TweenEngine& tweens;
+    int LANGUAGE = 0;
+    Localiser localiser;
+    ui::Buttons buttons;
+    ui::NavigationGraph graphController;
+    ui::NodePtr boardLayer, titleLayer, overlayLayer;
+    ui::Popups popups;
+    PopupManager popupManager;
     TokyoManager* tokyoManager = nullptr;
     GUIManager* gUIManager = nullptr;
+    std::unique_ptr<TitleMenu> titleMenu;
+    std::unique_ptr<SettingsPage> settings;
+    std::unique_ptr<NameEntry> nameEntry;
+    std::unique_ptr<CreditsPage> credits;
+    std::unique_ptr<WaitingView> waiting;
 
     // Saved state copied in at start.
     SavedState saved;
     std::vector<std::string> bobblepipSp;  // piece pictures, kind * 6 + rank
-    int LANGUAGE = 0;
+    std::string USER_NAME;                 // with the two spaces once confirmed in this scene
     int highScore = 0;
     int tryCount = 0;
+    int housyu = 0;
+    int MONEY = 0;
+    float BGMVol = 0.5f, SEVol = 0.5f;
     bool isFirstInfo = false;
+    bool isFirstName = false;
+    bool start = false;
 
 private:
-    const content::UiTexts& texts_;
+    void buildStartPage();
+    void buildPetRoomPage();
+    std::optional<int> forcedLanguage_;
     bool reloadRequested_ = false;
 };
 

@@ -9,6 +9,7 @@ GameScene::GameScene(Services services, Data& data)
       cursor_(scene_) {
     gameManager_.tokyoManager = &tokyoManager_;
     gameManager_.gUIManager = &gUIManager_;
+    gameManager_.buildShell();
 }
 
 GameScene::~GameScene() { tweens_.killAll(); }
@@ -16,7 +17,7 @@ GameScene::~GameScene() { tweens_.killAll(); }
 void GameScene::start() { gameManager_.Start(); }
 
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
-    gUIManager_.frame(input);
+    gameManager_.handleInput(input);
     tokyoManager_.frame(input, frameSeconds);
     cursor_.frame(input);
     tweens_.update(frameSeconds);

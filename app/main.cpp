@@ -12,13 +12,16 @@
 #include <optional>
 
 #include "app/content/sushi_content.h"
-#include "app/content/ui_texts.h"
+#include "app/content/links.h"
+#include "app/localisation/localise.h"
 #include "app/game_loop.h"
+#include "app/shell/name_entry.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
 
@@ -41,6 +44,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     bool noVsync = false;
     bool demoBoard = false;
+    std::string language;
     bool stats = false;
 };
 
@@ -60,17 +64,28 @@ bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
     if (!loop.step()) return false;
     if (autoplay && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
-        loop.scene().gameManager().GoRetry();
+        loop.scene().tokyoManager().GoRetry();
     }
     return true;
 }
 
+// Self-play and the demo board skip the first-run views and go straight into a game.
+void playAtOnce(bp::GameScene& scene) {
+    auto& board = scene.tokyoManager();
+    scene.gameManager().nameEntry->view().hide(true);
+    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
+    if (!board.start) board.FirstInfoClose();
+}
+
 void runLoop(bp::GameLoop& loop, const Options& options) {
-    if (options.demoBoard) loop.scene().tokyoManager().growForDemo();
+    if (options.demoBoard) {
+        playAtOnce(loop.scene());
+        loop.scene().tokyoManager().growForDemo();
+    }
     if (options.autoplay) {
         loop.onSceneLoaded = [](bp::GameScene& scene) {
+            playAtOnce(scene);
             scene.tokyoManager().AutoMode();
-            if (!scene.tokyoManager().start) scene.tokyoManager().FirstInfoClose();
         };
         loop.onSceneLoaded(loop.scene());
     }
@@ -97,6 +112,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-vsync", options.noVsync, "Do not wait for the display's refresh");
     cli.add_flag("--demo-board", options.demoBoard, "Start on a nearly full 5 x 5 board (benchmarks, screenshots)");
     cli.add_flag("--stats", options.stats, "Print frames drawn, CPU time and peak memory at exit");
+    cli.add_option("--lang", options.language, "Language for this run: ja, en, zh-Hans, zh-Hant or ko")
+        ->check(CLI::IsMember({"ja", "en", "zh-Hans", "zh-Hant", "ko"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -109,11 +126,15 @@ int main(int argc, char** argv) {
 
     std::string error;
     const auto sushi = bp::content::loadSushiContent(options.contentDir, error);
-    const auto texts = sushi ? bp::content::UiTexts::load(options.contentDir / "ui_texts.tsv", error) : std::nullopt;
-    if (!sushi || !texts) {
+    const auto texts = sushi ? bp::Localise::load(options.contentDir, error) : std::nullopt;
+    const auto links = texts ? bp::content::loadLinks(options.contentDir, error) : std::nullopt;
+    if (!links) {
         std::cerr << "bobblepip: content table fault: " << error << "\n";
         return 1;
     }
+    std::optional<int> forcedLanguage;
+    for (int language = 0; language < bp::kLanguageCount; ++language)
+        if (options.language == bp::languageCode(language)) forcedLanguage = language;
     auto store = bp::SaveStore::open(options.dataDir / "save.db", error);
     if (!store) {
         std::cerr << "bobblepip: cannot use the data directory: " << error << "\n";
@@ -127,7 +148,8 @@ int main(int argc, char** argv) {
     if (options.headless) {
         bp::headless::HeadlessHost host;
         bp::headless::RecordingAudio audio;
-        bp::GameLoop loop(host, {*store, audio, random, clock, *sushi, *texts});
+        bp::headless::RecordingDesktop desktop;
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage});
         runLoop(loop, options);
         if (options.stats) printStats(host, started);
         return 0;
@@ -139,7 +161,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     bp::sdl::SdlAudio audio(options.assetDir);
-    bp::GameLoop loop(*host, {*store, audio, random, clock, *sushi, *texts});
+    bp::sdl::SdlDesktop desktop;
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage});
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);
     return 0;

@@ -4,6 +4,7 @@
 
 #include "app/format.h"
 #include "app/game_manager.h"
+#include "app/shell/ui_kit.h"
 #include "board/tokyo_manager.h"
 #include "platform/ui/node_tweens.h"
 
@@ -21,10 +22,13 @@ constexpr float kShowJumpSeconds = 0.3f;
 constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;
-constexpr float kControlsHideSeconds = 0.5f;
-constexpr float kPanelDropSeconds = 0.5f;
-constexpr ui::Color kInk{0.36f, 0.22f, 0.17f, 1};
-constexpr ui::Color kSoftInk{0.55f, 0.38f, 0.30f, 1};
+constexpr float kStripEntrySize = 100;
+constexpr float kCollectionEntrySize = 68;
+constexpr int kCollectionColumns = 8;
+// The score panel is drawn at five times its scale, so the end sequence's 0.3 shows it larger
+// than during the game (0.2).
+constexpr float kScoreContentScale = 5;
+constexpr float kScorePanelScale = 0.2f;
 constexpr ui::Color kWhite{1, 1, 1, 1};
 constexpr ui::Color kBlack{0, 0, 0, 1};
 
@@ -36,13 +40,6 @@ float stripXFor(int i, int half) {
 // Entry k's place inside the strip, matching stripXFor.
 float entryLocalX(int k, int half) { return -stripXFor(k, half); }
 
-ui::NodePtr label(const std::string& name, const std::string& text, float size, ui::Color color, ui::Vec3 at) {
-    auto node = ui::Node::text(name, text, size);
-    node->txt().color = color;
-    node->localPosition = at;
-    return node;
-}
-
 }  // namespace
 
 GUIManager::GUIManager(GameManager& gameManager) : gameManager_(gameManager) {}
@@ -52,21 +49,31 @@ std::string GUIManager::scoreLabel(int value) { return formatN0(value) + "<size=
 void GUIManager::Init() {
     buildLayout();
     scoreText->txt().text = formatN0(gameManager_.tokyoManager->rules().score());
+    bestText_->txt().text = formatN0(gameManager_.highScore);
 }
 
 void GUIManager::buildLayout() {
-    auto& canvas = *gameManager_.scene.uiRoot;
+    auto& board = *gameManager_.boardLayer;
+    auto& localiser = gameManager_.localiser;
+    auto& buttons = gameManager_.buttons;
     gameManager_.scene.backdropRoot->addChild(
         ui::Node::image("background", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
 
-    score = ui::Node::image("score", "ui/score_panel", 460, 130);
+    score = ui::Node::create("score");
     score->localPosition = {0, 545, 0};
-    scoreText = label("scoreText", "0", 84, kInk, {0, -2, 0});
-    score->addChild(scoreText);
-    canvas.addChild(score);
-    bestText_ = label("best", gameManager_.fixedText("best") + "  " + formatN0(gameManager_.highScore), 26, kSoftInk,
-                      {0, 458, 0});
-    canvas.addChild(bestText_);
+    score->localScale = {kScorePanelScale, kScorePanelScale, 1};
+    auto scoreContent = ui::Node::image("scorePanel", "ui/score_panel", 460, 130);
+    scoreContent->localScale = {kScoreContentScale, kScoreContentScale, 1};
+    scoreText = label("scoreText", "0", 84, palette::kInk, {0, -2, 0});
+    scoreContent->addChild(scoreText);
+    score->addChild(scoreContent);
+    board.addChild(score);
+    auto bestLabel = label("bestLabel", "", 26, palette::kSoftInk, {-8, 458, 0});
+    bestLabel->txt().align = ui::Align::Right;
+    board.addChild(localiser.bind(bestLabel, FixedText::BoardBest));
+    bestText_ = label("best", "", 26, palette::kSoftInk, {8, 458, 0});
+    bestText_->txt().align = ui::Align::Left;
+    board.addChild(bestText_);
 
     nextTable = ui::Node::image("nextTable", "ui/next_plate", 150, 150);
     nextTable->localPosition = {0, 350, 0};
@@ -74,71 +81,70 @@ void GUIManager::buildLayout() {
     nextIcon = ui::Node::image("nextIcon", "", 118, 118);
     nextIconRect = nextIcon;
     nextTable->addChild(nextIcon);
-    nextTable->addChild(label("nextLabel", gameManager_.fixedText("next"), 26, kSoftInk, {-125, 0, 0}));
-    canvas.addChild(nextTable);
+    nextTable->addChild(localiser.bind(label("nextLabel", "", 26, palette::kSoftInk, {-125, 0, 0}), FixedText::BoardNext));
+    board.addChild(nextTable);
 
     auto strip = ui::Node::image("strip", "ui/strip", 720, 150);
     strip->localPosition = {0, -405, 0};
     newSushiSpace = ui::Node::create("newSushiSpace");
     newSushiSpaceRect = newSushiSpace;
     strip->addChild(newSushiSpace);
-    canvas.addChild(strip);
+    board.addChild(strip);
 
     // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
-    button1 = ui::Node::image("button1", "ui/button_right", 150, 150);
-    button1->localPosition = {-235, -560, 0};
-    button2 = ui::Node::image("button2", "ui/button_left", 150, 150);
-    button2->localPosition = {235, -560, 0};
-    canvas.addChild(button1);
-    canvas.addChild(button2);
-    canvas.addChild(label("hint", gameManager_.fixedText("hint"), 24, kSoftInk, {0, -560, 0}));
-    buttons_.add(button1, 150, 150, [this] { gameManager_.tokyoManager->ButtonPC(false); });
-    buttons_.add(button2, 150, 150, [this] { gameManager_.tokyoManager->ButtonPC(true); });
+    button1 = iconButton(buttons, "button1", "ui/button_right", 150, {-235, -560, 0},
+                         [this] { gameManager_.tokyoManager->ButtonPC(false); });
+    button2 = iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0},
+                         [this] { gameManager_.tokyoManager->ButtonPC(true); });
+    board.addChild(button1);
+    board.addChild(button2);
+    board.addChild(localiser.bind(label("hint", "", 24, palette::kSoftInk, {0, -560, 0}), FixedText::BoardHint));
 
-    firstInfo = buildFirstInfo();
-    canvas.addChild(firstInfo);
-    gameEndTable = buildGameEndTable();
-    canvas.addChild(gameEndTable);
+    buildFirstInfo();
+    buildGameEndTable();
 }
 
-ui::NodePtr GUIManager::buildFirstInfo() {
-    auto view = ui::Node::create("firstInfo");
-    auto shade = ui::Node::image("shade", "ui/glow", 2200, 2200);
-    shade->img().color = {0.15f, 0.08f, 0.06f, 0.55f};
-    view->addChild(shade);
-    auto panel = ui::Node::image("panel", "ui/score_panel", 600, 520);
-    view->addChild(panel);
-    view->addChild(label("title", gameManager_.fixedText("how_to_play_title"), 44, kInk, {0, 180, 0}));
-    auto body = label("body", gameManager_.fixedText("how_to_play"), 28, kSoftInk, {0, 20, 0});
+void GUIManager::buildFirstInfo() {
+    auto& localiser = gameManager_.localiser;
+    firstInfo = ui::Node::create("firstInfo");
+    firstInfo->addChild(shade(gameManager_.buttons));
+    firstInfo->addChild(panel("panel", 620, 560));
+    firstInfo->addChild(localiser.bind(label("title", "", 44, palette::kInk, {0, 190, 0}), FixedText::HowToPlayHeading));
+    auto body = label("body", "", 28, palette::kSoftInk, {0, 30, 0});
     body->txt().bold = false;
-    view->addChild(body);
-    auto close = ui::Node::image("close", "ui/score_panel", 260, 90);
-    close->localPosition = {0, -170, 0};
-    close->addChild(label("closeText", gameManager_.fixedText("start"), 36, kInk, {0, 0, 0}));
-    view->addChild(close);
-    buttons_.add(close, 260, 90, [this] { gameManager_.tokyoManager->FirstInfoClose(); });
-    view->active = false;
-    return view;
+    firstInfo->addChild(localiser.bind(body, FixedText::HowToPlayBody));
+    firstInfo->addChild(textButton(gameManager_.buttons, localiser, "close", FixedText::HowToPlayStart,
+                                   {.primary = true}, {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
+    firstInfo->active = false;
+    gameManager_.boardLayer->addChild(firstInfo);
 }
 
-ui::NodePtr GUIManager::buildGameEndTable() {
-    auto table = ui::Node::create("gameEndTable");
-    auto panel = ui::Node::image("panel", "ui/score_panel", 600, 560);
-    table->addChild(panel);
-    table->addChild(label("title", gameManager_.fixedText("game_over"), 52, kInk, {0, 190, 0}));
-    finalScoreText_ = label("finalScore", "", 72, kInk, {0, 60, 0});
-    table->addChild(finalScoreText_);
-    auto retry = ui::Node::image("retry", "ui/score_panel", 300, 100);
-    retry->localPosition = {0, -150, 0};
-    retry->addChild(label("retryText", gameManager_.fixedText("retry"), 40, kInk, {0, 0, 0}));
-    table->addChild(retry);
-    buttons_.add(retry, 300, 100, [this] { gameManager_.GoRetry(); });
-    table->localPosition = {0, 1400, 0};
-    table->active = false;
-    return table;
+void GUIManager::buildGameEndTable() {
+    auto& localiser = gameManager_.localiser;
+    auto& buttons = gameManager_.buttons;
+    gameEndTable = ui::Node::create("gameEndTable");
+    gameEndTable->addChild(panel("panel", 660, 860, {0, -30, 0}));
+    gameEndTable->addChild(localiser.bind(label("heading", "", 40, palette::kInk, {0, 330, 0}), FixedText::ResultHeading));
+    sushinetaText = label("sushinetaText", "", 30, palette::kSoftInk, {0, 275, 0});
+    gameEndTable->addChild(sushinetaText);
+    lastNodeSpace = ui::Node::create("lastNodeSpace");
+    lastNodeSpace->localPosition = {0, 60, 0};
+    gameEndTable->addChild(lastNodeSpace);
+    lastText = label("lastText", "", 30, palette::kGold, {0, -200, 0});
+    gameEndTable->addChild(lastText);
+    gameEndTable->addChild(textButton(buttons, localiser, "retry", FixedText::ResultRetry,
+                                      {.primary = true, .width = 250}, {-140, -330, 0},
+                                      [this] { gameManager_.tokyoManager->GoRetry(); }));
+    gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
+                                      {140, -330, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
+    gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
+                                      {.width = 220, .height = 70, .textSize = 28}, {0, -425, 0},
+                                      [this] { gameManager_.Twitter(); }));
+    gameEndTable->localPosition = {0, 1400, 0};
+    gameManager_.boardLayer->addChild(gameEndTable);
+    // The score panel sits above the table once it has moved there.
+    gameManager_.boardLayer->addChild(score);
 }
-
-bool GUIManager::frame(const InputFrame& input) { return buttons_.handle(input, gameManager_.scene); }
 
 // The true score is exact at once; only the shown value counts up toward it.
 void GUIManager::ScoreAdd(int) {
@@ -161,26 +167,23 @@ void GUIManager::NextKindPrint() {
     gameManager_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
-GUIManager::SushiEntry GUIManager::buildSushiEntry(int k) {
+BookNode GUIManager::buildSushiEntry(int k, float size) {
     const auto kind = static_cast<std::size_t>(k / rules::kRankCount);
-    SushiEntry entry;
-    entry.root = ui::Node::image("newSushi", "ui/book_entry_bg", 100, 110);
+    const float unit = size / kStripEntrySize;
+    BookNode entry;
+    entry.id = k;
+    entry.root = ui::Node::image("bookNode", "ui/book_entry_bg", size, size * 1.1f);
     entry.root->img().color = gameManager_.sushi.temaColor[kind];
-    entry.table = ui::Node::image("table", "ui/book_entry_table", 90, 26);
-    entry.table->localPosition = {0, -38, 0};
+    entry.table = ui::Node::image("table", "ui/book_entry_table", 90 * unit, 26 * unit);
+    entry.table->localPosition = {0, -38 * unit, 0};
     entry.table->img().color = gameManager_.sushi.subColor[kind];
-    entry.chara = ui::Node::image("chara", gameManager_.bobblepipSp[static_cast<std::size_t>(k)], 88, 88);
-    entry.chara->localPosition = {0, 8, 0};
+    entry.chara = ui::Node::image("chara", gameManager_.bobblepipSp[static_cast<std::size_t>(k)], 88 * unit, 88 * unit);
+    entry.chara->localPosition = {0, 8 * unit, 0};
     entry.levelText = label("levelText", "Lv." + std::to_string(gameManager_.sushi.level[static_cast<std::size_t>(k)]),
-                            18, kWhite, {0, -39, 0});
-    entry.badge = ui::Node::image("new", "ui/particle_star", 40, 40);
-    entry.badge->localPosition = {36, 42, 0};
-    entry.badge->img().color = {1, 0.85f, 0.3f, 1};
-    entry.badge->active = false;
+                            18 * unit, kWhite, {0, -39 * unit, 0});
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
-    entry.root->addChild(entry.badge);
     return entry;
 }
 
@@ -189,7 +192,12 @@ void GUIManager::FirstNewSushiNode() {
     const int half = count / 2;
     const auto& reached = gameManager_.tokyoManager->rules().reached();
     for (int k = 0; k < count; ++k) {
-        SushiEntry entry = buildSushiEntry(k);
+        BookNode entry = buildSushiEntry(k, kStripEntrySize);
+        entry.badge = ui::Node::image("new", "ui/particle_star", 40, 40);
+        entry.badge->localPosition = {36, 42, 0};
+        entry.badge->img().color = {1, 0.85f, 0.3f, 1};
+        entry.badge->active = false;
+        entry.root->addChild(entry.badge);
         entry.root->localPosition = {entryLocalX(k, half), 0, 0};
         entry.root->localScale = {0, 0, 0};
         if (!reached[static_cast<std::size_t>(k)]) entry.chara->img().color = kBlack;
@@ -215,7 +223,7 @@ void GUIManager::NewSushiNodeUpdate(int i) {
         board.releaseSushiNow = false;
         return;
     }
-    SushiEntry& entry = newSushiNodeList[static_cast<std::size_t>(i)];
+    BookNode& entry = newSushiNodeList[static_cast<std::size_t>(i)];
     show.join(ui::scaleTo(entry.root, 2, kShowGrowSeconds))
         .insert(kShowGrowSeconds, ui::scaleTo(entry.root, 1, kShowShrinkSeconds))
         .insert(kShowGrowSeconds, ui::jumpInPlace(entry.root, kShowJumpHeight, 1, kShowJumpSeconds))
@@ -227,19 +235,15 @@ void GUIManager::NewSushiNodeUpdate(int i) {
     gameManager_.tweens.play(std::move(show));
 }
 
-void GUIManager::hideBoardControls() {
-    for (const auto& node : {nextTableRect, button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
-    gameManager_.tweens.play(ui::scaleTo(button2, 0, kControlsHideSeconds).onComplete([this] {
-        button1->active = false;
-        button2->active = false;
-        nextTable->active = false;
-    }));
-}
-
-void GUIManager::showGameOver(int finalScore) {
-    finalScoreText_->txt().text = scoreLabel(finalScore);
-    gameEndTable->active = true;
-    gameManager_.tweens.play(ui::moveLocalY(gameEndTable, 0, kPanelDropSeconds).ease(Ease::OutBounce));
+BookNode GUIManager::addCollectionEntry(int i) {
+    BookNode entry = buildSushiEntry(i, kCollectionEntrySize);
+    const int column = i % kCollectionColumns, row = i / kCollectionColumns;
+    const float step = kCollectionEntrySize + 6;
+    entry.root->localPosition = {(static_cast<float>(column) - (kCollectionColumns - 1) / 2.0f) * step,
+                                 (2.5f - static_cast<float>(row)) * step * 1.1f, 0};
+    entry.root->localScale = {0, 0, 0};
+    lastNodeSpace->addChild(entry.root);
+    return entry;
 }
 
 }  // namespace bp

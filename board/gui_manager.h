@@ -1,17 +1,21 @@
 // The interface around the board: the counting score, the next-piece display, the new-sushi
-// strip with its reveal show, the turn buttons and the end-of-game panel.
+// strip with its reveal show, the turn buttons, the first-play view and the result table.
 #pragma once
 
 #include <vector>
 
-#include "platform/input.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/buttons.h"
 #include "platform/ui/node.h"
 
 namespace bp {
 
 class GameManager;
+
+// One sushi entry of the new-sushi strip or of the end-of-game collection list.
+struct BookNode {
+    ui::NodePtr root, chara, table, levelText, badge;
+    int id = 0;
+};
 
 class GUIManager {
 public:
@@ -20,18 +24,17 @@ public:
     explicit GUIManager(GameManager& gameManager);
 
     void Init();
-    // Returns true when the input was used by one of the board's buttons.
-    bool frame(const InputFrame& input);
 
     void ScoreAdd(int add);
     void NextKindPrint();
     void FirstNewSushiNode();
     void NewSushiNodeUpdate(int i);
-    void hideBoardControls();
-    void showGameOver(int score);
+    // Builds one entry of the collection list (end of game) under lastNodeSpace.
+    BookNode addCollectionEntry(int i);
 
     // Shown score text: "12,345<size=100>分</size>".
     static std::string scoreLabel(int value);
+    int shownScore() const { return shownScore_; }
 
     ui::NodePtr score;  // the score panel
     ui::NodePtr scoreText;
@@ -39,25 +42,18 @@ public:
     ui::NodePtr nextIcon, nextIconRect;
     ui::NodePtr newSushiSpace, newSushiSpaceRect;
     ui::NodePtr button1, button2;
-    ui::NodePtr gameEndTable;
     ui::NodePtr firstInfo;
-
-    int shownScore() const { return shownScore_; }
+    ui::NodePtr gameEndTable, sushinetaText, lastNodeSpace, lastText;
+    std::vector<BookNode> newSushiNodeList;
 
 private:
-    struct SushiEntry {
-        ui::NodePtr root, chara, table, levelText, badge;
-    };
     void buildLayout();
-    ui::NodePtr buildFirstInfo();
-    ui::NodePtr buildGameEndTable();
-    SushiEntry buildSushiEntry(int k);
+    void buildFirstInfo();
+    void buildGameEndTable();
+    BookNode buildSushiEntry(int k, float size);
 
     GameManager& gameManager_;
-    ui::Buttons buttons_;
-    std::vector<SushiEntry> newSushiNodeList;
     ui::NodePtr bestText_;
-    ui::NodePtr finalScoreText_;
     int shownScore_ = 0;
     TweenId scoreTween_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/format.h"
 #include "app/game_manager.h"
+#include "app/shell/localiser.h"
 #include "board/gui_manager.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
@@ -23,6 +25,15 @@ constexpr float kPlateMarginUnits = 1.6f;
 constexpr float kStageUpSeconds = 0.35f;
 constexpr float kFireDropUnits = 0.85f;
 constexpr float kFireSeconds = 0.35f;
+constexpr float kControlsHideSeconds = 0.5f;
+constexpr float kEndStepSeconds = 0.5f;
+constexpr float kEndUprightSeconds = 0.3f;
+constexpr float kScoreMoveSeconds = 1.0f;
+constexpr float kScoreEndY = 410;
+constexpr float kScoreEndScale = 0.3f;
+constexpr float kListOffscreenX = -4200;
+constexpr float kCollectionGrowSeconds = 0.2f;
+constexpr int kPointsPerGift = 200;
 
 constexpr float kBoardCanvasY = -20;  // where the board's pivot sits on the canvas
 
@@ -340,7 +351,13 @@ void TokyoManager::GameEnd() {
     ended_ = true;
     isGameStart = false;
     start = false;
-    gameManager_.gUIManager->hideBoardControls();
+    auto& gui = *gameManager_.gUIManager;
+    for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
+    gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
+        gui.button1->active = false;
+        gui.button2->active = false;
+        gui.nextTable->active = false;
+    }));
     const int score = game_.score();
     if (score >= gameManager_.highScore) {
         gameManager_.highScore = score;
@@ -348,9 +365,82 @@ void TokyoManager::GameEnd() {
     }
     gameManager_.saveReached(getNigiri_);
     savedReached_ = getNigiri_;
+    // The gifts are banked at once: retry and title are on screen before the reward step.
+    gameManager_.housyu += score / kPointsPerGift;
+    gameManager_.saveHousyu();
     gameManager_.audio.fadeOutBgm(1.0f);
-    Log::info("TokyoManager : ゲーム終了 " + std::to_string(score));
-    gameManager_.gUIManager->showGameOver(score);
+    GameEnd_();
+}
+
+void TokyoManager::GameEnd_() {
+    auto& gui = *gameManager_.gUIManager;
+    auto& localiser = gameManager_.localiser;
+    const int reachedCount = game_.reachedCount();
+    localiser.write(*gui.sushinetaText, localiser.LocaliseOther(6) + "：" + std::to_string(reachedCount) + "/" +
+                                            std::to_string(rules::kSushiCount));
+
+    for (auto& [k, piece] : pieces_) {
+        gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kEndUprightSeconds));
+        piece->showParticle(false);
+    }
+    Sequence sequence;
+    sequence.append(ui::rotateTo(gridSpace, 0, kEndStepSeconds))
+        .appendCallback([this] { gameManager_.audio.playSe("SE/puyon"); })
+        .append(ui::moveLocalX(gui.newSushiSpace, kListOffscreenX, kEndStepSeconds))
+        .append(ui::rotateTo(gridSpace, 360, kEndStepSeconds))
+        .append(ui::scaleTo(gridSpace, 0, kEndStepSeconds))
+        .appendCallback([this] { gameManager_.audio.playSe("BGM/zingle"); })
+        .append(ui::moveLocalY(gui.score, kScoreEndY, kScoreMoveSeconds).ease(Ease::OutBounce))
+        .join(ui::scaleTo(gui.score, kScoreEndScale, kScoreMoveSeconds))
+        .appendCallback([this] { buildCollectionList(); })
+        .append(ui::moveLocalY(gui.gameEndTable, 0, kEndStepSeconds).ease(Ease::OutBounce))
+        .appendCallback([this] { rewardStep(); });
+    gameManager_.tweens.play(std::move(sequence));
+}
+
+void TokyoManager::buildCollectionList() {
+    auto& gui = *gameManager_.gUIManager;
+    for (int i = 0; i < rules::kSushiCount; ++i) {
+        BookNode entry = gui.addCollectionEntry(i);
+        const auto index = static_cast<std::size_t>(i);
+        // Reached in this game: full colour; in an earlier game only: pale; never: a faint shadow.
+        if (!game_.reached()[index]) {
+            entry.chara->img().color = getNigiri_[index] ? ui::Color{1, 1, 1, 0.3f} : ui::Color{0, 0, 0, 0.3f};
+            entry.root->img().color = {0, 0, 0, 0};
+        }
+        entry.levelText->active = false;
+        entry.table->active = false;
+        gameManager_.tweens.play(ui::scaleTo(entry.root, 1, kCollectionGrowSeconds).ease(Ease::OutBack));
+    }
+}
+
+void TokyoManager::rewardStep() {
+    auto& gui = *gameManager_.gUIManager;
+    auto& localiser = gameManager_.localiser;
+    gameManager_.audio.playSe("SE/money");
+    const int score = game_.score();
+    const int reward = score / kPointsPerGift;
+    gui.scoreText->txt().text = GUIManager::scoreLabel(score);
+    localiser.write(*gui.lastText, "\n<size=130>" + localiser.LocaliseOther(27) + formatN0(reward) +
+                                       localiser.LocaliseOther(28) + "</size>");
+    if (!isNewPop) {
+        isNewPop = true;
+        gameManager_.saveIsNewPop(true);
+        gameManager_.popupManager.PopMess(19);
+    }
+}
+
+void TokyoManager::GoRetry() {
+    gameManager_.audio.stopAllSe();
+    gameManager_.WaitStart(true, "Loading");
+    gameManager_.WaitStart(false, "");
+    gameManager_.dataManager.retry = true;
+    gameManager_.LoadScene();
+}
+
+void TokyoManager::GoTitle() {
+    gameManager_.audio.stopBgm();
+    gameManager_.LoadScene();
 }
 
 }  // namespace bp

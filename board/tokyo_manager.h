@@ -45,6 +45,8 @@ public:
     void AutoMode() { DEBUG_AUTOMODE = !DEBUG_AUTOMODE; }
     // Every way a game ends comes through here.
     void GameEnd();
+    void GoRetry();
+    void GoTitle();
 
     // Opens the whole board with every kind and fills all but one cell (benchmarks, screenshots).
     void growForDemo();
@@ -82,6 +84,9 @@ private:
     void NewSushi();
     void NewSushi_(int id);
     void StageUp();
+    void GameEnd_();
+    void buildCollectionList();
+    void rewardStep();
     void saveReachedIfChanged();
     TUsaProcess* visual(rules::PieceId id);
 

@@ -42,6 +42,7 @@ enum class FixedText : int {
     BoardHint,
     Close,              // close controls of lists and popups
     ResultHeading,
+    ShareCopied,        // brief notice after the score went to the clipboard
     Count
 };
 
@@ -52,7 +53,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "credits_skipdash", "credits_tumblebox", "name_heading",     "name_confirm",     "name_later",
     "result_retry",     "result_title",     "pet_status",        "pet_skins",        "pet_backgrounds",
     "pet_gifts",        "how_to_play_heading", "how_to_play_body", "how_to_play_start", "board_next",
-    "board_best",       "board_hint",       "close",             "result_heading",
+    "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
 };
 
 }  // namespace bp

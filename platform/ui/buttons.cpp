@@ -10,25 +10,35 @@ constexpr float kPressedScale = 0.92f;
 }  // namespace
 
 void Buttons::add(const NodePtr& node, float width, float height, std::function<void()> onClick) {
+    std::erase_if(buttons_, [](const Button& button) { return button.node.expired(); });
     buttons_.push_back({node, width, height, std::move(onClick), node->localScale});
 }
 
-Buttons::Button* Buttons::hit(const Vec3& canvasPoint) {
-    // Later buttons are drawn on top, so they win.
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
-        const auto node = it->node.lock();
-        if (!node || !node->activeInHierarchy()) continue;
-        const Vec3 local = node->worldTransform().inverse().apply(canvasPoint);
-        if (std::fabs(local.x) <= it->width / 2 && std::fabs(local.y) <= it->height / 2) return &*it;
-    }
-    return nullptr;
+// The button drawn on top at the point: the last one met in drawing order.
+Buttons::Button* Buttons::hit(const Vec3& canvasPoint, const Scene& scene) {
+    std::unordered_map<const Node*, Button*> byNode;
+    for (auto& button : buttons_)
+        if (auto node = button.node.lock()) byNode[node.get()] = &button;
+    Button* top = nullptr;
+    auto visit = [&](auto&& self, const Node& node) -> void {
+        if (!node.active) return;
+        if (auto found = byNode.find(&node); found != byNode.end()) {
+            const Vec3 local = node.worldTransform().inverse().apply(canvasPoint);
+            if (std::fabs(local.x) <= found->second->width / 2 && std::fabs(local.y) <= found->second->height / 2)
+                top = found->second;
+        }
+        for (const auto& child : node.children()) self(self, *child);
+    };
+    visit(visit, *scene.uiRoot);
+    return top;
 }
 
 bool Buttons::handle(const InputFrame& input, const Scene& scene) {
+    if (!input.pointerPressed && !input.pointerReleased) return false;
     const Vec3 point = scene.screenToCanvas(input.pointerX, input.pointerY);
     bool used = false;
     if (input.pointerPressed) {
-        if (Button* button = hit(point)) {
+        if (Button* button = hit(point, scene)) {
             pressed_ = button->node;
             if (auto node = button->node.lock()) {
                 button->restScale = node->localScale;
@@ -42,9 +52,9 @@ bool Buttons::handle(const InputFrame& input, const Scene& scene) {
         pressed_.reset();
         for (auto& button : buttons_)
             if (auto node = button.node.lock(); node && node == pressedNode) node->localScale = button.restScale;
-        Button* button = hit(point);
+        Button* button = hit(point, scene);
         if (button && pressedNode && button->node.lock() == pressedNode) {
-            auto onClick = button->onClick;  // the handler may clear the buttons
+            auto onClick = button->onClick;  // the handler may add or drop buttons
             onClick();
             used = true;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input.h"
@@ -24,7 +25,7 @@ private:
         std::function<void()> onClick;
         Vec3 restScale{1, 1, 1};
     };
-    Button* hit(const Vec3& canvasPoint);
+    Button* hit(const Vec3& canvasPoint, const Scene& scene);
 
     std::vector<Button> buttons_;
     std::weak_ptr<Node> pressed_;

@@ -134,7 +134,7 @@ TEST_F(BoardController, GameEndSavesTheBestScoreAndStopsTheBoard) {
 TEST_F(BoardController, RetryReloadsTheSceneAndDropsTheOldScenesTimers) {
     startGame();
     flick(120);  // its delayed move belongs to the scene about to go
-    shell().GoRetry();
+    board().GoRetry();
     run(0.6f);
     EXPECT_EQ(load(*store, keys::tryCount), 2);
     EXPECT_EQ(board().rules().turn(), 0);

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "app/content/sushi_content.h"
-#include "app/content/ui_texts.h"
+#include "app/content/links.h"
+#include "app/localisation/localise.h"
+#include "app/shell/name_entry.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -33,9 +35,12 @@ protected:
         auto sushiContent = content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
         ASSERT_TRUE(sushiContent) << error;
         sushi = *sushiContent;
-        auto uiTexts = content::UiTexts::load(std::filesystem::path(BOBBLEPIP_CONTENT_DIR) / "ui_texts.tsv", error);
-        ASSERT_TRUE(uiTexts) << error;
-        texts = std::move(*uiTexts);
+        auto localise = Localise::load(BOBBLEPIP_CONTENT_DIR, error);
+        ASSERT_TRUE(localise) << error;
+        texts = std::move(*localise);
+        auto linkTable = content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
+        ASSERT_TRUE(linkTable) << error;
+        links = *linkTable;
     }
     void TearDown() override {
         loop.reset();
@@ -43,9 +48,18 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // Starts the game loop; the first-play view is closed unless asked otherwise.
+    // Starts the game scene as a player would see it.
+    void openScene() {
+        loop = std::make_unique<GameLoop>(host,
+                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, language});
+        run(0.5f);
+    }
+    // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
+    // otherwise.
     void startGame(bool closeFirstInfo = true) {
-        loop = std::make_unique<GameLoop>(host, Services{*store, audio, random, clock, sushi, texts});
+        openScene();
+        shell().nameEntry->view().hide(true);
+        if (!board().isGameStart) shell().startPuzzleGame();
         if (closeFirstInfo && !board().start) board().FirstInfoClose();
         run(0.5f);
     }
@@ -65,7 +79,10 @@ protected:
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store;
     content::SushiContent sushi;
-    content::UiTexts texts;
+    Localise texts;
+    content::Links links;
+    headless::RecordingDesktop desktop;
+    std::optional<int> language;
     headless::HeadlessHost host;
     headless::RecordingAudio audio;
     SeededRandom random{11};

@@ -1,0 +1,39 @@
+#include "app/shell/credits_page.h"
+
+#include "app/game_manager.h"
+#include "app/shell/ui_kit.h"
+
+namespace bp {
+
+CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager_(gameManager) {
+    auto& localiser = gameManager.localiser;
+    auto& buttons = gameManager.buttons;
+    page.addChild(panel("creditsPanel", 640, 1000, {0, 20, 0}));
+    page.addChild(localiser.bind(label("heading", "", 46, palette::kInk, {0, 440, 0}), FixedText::CreditsHeading));
+    auto team = label("team", "Bobblepip\n\nGame design, code, art and music\nThe Bobblepip team", 28, palette::kSoftInk,
+                      {0, 300, 0});
+    team->txt().bold = false;
+    page.addChild(team);
+    page.addChild(textButton(buttons, localiser, "web", FixedText::CreditsWeb, {.primary = true, .width = 420},
+                             {0, 150, 0}, [this] { Crezit_Web(); }));
+
+    struct OtherGame {
+        const char* picture;
+        FixedText caption;
+        float x;
+        void (CreditsPage::*open)();
+    };
+    const OtherGame games[] = {{"ui/game_skipdash", FixedText::CreditsSkipdash, -150, &CreditsPage::Crezit_Skipdash},
+                               {"ui/game_tumblebox", FixedText::CreditsTumblebox, 150, &CreditsPage::Crezit_Tumblebox}};
+    for (const OtherGame& game : games) {
+        auto open = game.open;
+        page.addChild(iconButton(buttons, "game", game.picture, 200, {game.x, -60, 0}, [this, open] { (this->*open)(); }));
+        page.addChild(localiser.bind(label("gameName", "", 30, palette::kInk, {game.x, -190, 0}), game.caption));
+    }
+}
+
+void CreditsPage::Crezit_Web() { gameManager_.desktop.openUrl(gameManager_.links.webSite); }
+void CreditsPage::Crezit_Skipdash() { gameManager_.desktop.openUrl(gameManager_.links.skipdash); }
+void CreditsPage::Crezit_Tumblebox() { gameManager_.desktop.openUrl(gameManager_.links.tumblebox); }
+
+}  // namespace bp

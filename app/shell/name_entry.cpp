@@ -1,0 +1,74 @@
+#include "app/shell/name_entry.h"
+
+#include "app/game_manager.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/ui_kit.h"
+
+namespace bp {
+namespace {
+
+constexpr std::size_t kNameMaxCodePoints = 12;
+
+}  // namespace
+
+NameEntry::NameEntry(GameManager& gameManager)
+    : gameManager_(gameManager), root_(ui::Node::create("nameEnter")), view_(gameManager.tweens, root_) {
+    auto& localiser = gameManager.localiser;
+    auto& buttons = gameManager.buttons;
+    root_->addChild(ui::Node::image("page", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
+    buttons.add(root_->children().back(), ui::kCanvasWidth, ui::kCanvasHeight, [] {});
+    auto logo = ui::Node::image("title", "", 560, 260);
+    logo->localPosition = {0, 380, 0};
+    root_->addChild(logo);
+    localiser.addTitleLogo(logo);
+    root_->addChild(panel("namePanel", 620, 520, {0, -40, 0}));
+    root_->addChild(localiser.bind(label("heading", "", 38, palette::kInk, {0, 150, 0}), FixedText::NameHeading));
+    inputFieldF = std::make_unique<ui::TextField>(gameManager.desktop, 460, 80, kNameMaxCodePoints);
+    inputFieldF->root()->localPosition = {0, 50, 0};
+    inputFieldF->onSubmit = [this](const std::string&) { InputTextEnter_First(); };
+    root_->addChild(inputFieldF->root());
+    root_->addChild(textButton(buttons, localiser, "confirm", FixedText::NameConfirm, {.primary = true}, {0, -70, 0},
+                               [this] { InputTextEnter_First(); }));
+    root_->addChild(textButton(buttons, localiser, "later", FixedText::NameLater,
+                               {.width = 200, .height = 70, .textSize = 28}, {0, -170, 0}, [this] { FirstNameClose(); }));
+    ui::NodePtr caption;
+    root_->addChild(plainButton(buttons, "language", "", {.width = 300, .height = 76, .textSize = 30}, {0, -440, 0},
+                                [this] { FirstLanguageChange(); }, &caption));
+    firstTextChangeText = localiser.followFont(caption);
+    root_->active = false;
+    gameManager.titleLayer->addChild(root_);
+    inputFieldF->setText("");
+}
+
+// An empty entry is refused before anything is saved, so the stored name is never blanked.
+void NameEntry::InputTextEnter_First() {
+    inputFieldF->blur();
+    const std::string typed = inputFieldF->text();
+    if (typed.empty()) return;
+    gameManager_.acceptFirstName(typed);
+    view_.hide();
+    gameManager_.titleMenu->NodeChange(0);
+}
+
+void NameEntry::FirstNameClose() {
+    inputFieldF->blur();
+    view_.hide();
+    gameManager_.completeFirstRun();
+    gameManager_.titleMenu->NodeChange(0);
+}
+
+void NameEntry::FirstNameEnd() { gameManager_.showUserName(gameManager_.savedUserName()); }
+
+void NameEntry::FirstLanguageChange() {
+    gameManager_.advanceLanguage();
+    showLanguageName();
+    gameManager_.localiser.Localise();
+}
+
+void NameEntry::showLanguageName() {
+    gameManager_.localiser.write(*firstTextChangeText, std::string(languageName(gameManager_.LANGUAGE)));
+}
+
+bool NameEntry::frame(const InputFrame& input) { return inputFieldF->handle(input, gameManager_.scene); }
+
+}  // namespace bp

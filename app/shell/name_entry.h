@@ -1,0 +1,36 @@
+// The first-run view that asks for the player's name, with its language button.
+#pragma once
+
+#include <memory>
+
+#include "platform/input.h"
+#include "platform/ui/views.h"
+#include "platform/ui/widgets.h"
+
+namespace bp {
+
+class GameManager;
+
+class NameEntry {
+public:
+    explicit NameEntry(GameManager& gameManager);
+
+    void InputTextEnter_First();
+    void FirstNameClose();
+    void FirstNameEnd();
+    void FirstLanguageChange();
+    void showLanguageName();
+    bool frame(const InputFrame& input);
+
+    ui::View& view() { return view_; }
+    ui::TextField& field() { return *inputFieldF; }
+
+private:
+    GameManager& gameManager_;
+    ui::NodePtr root_;
+    std::unique_ptr<ui::TextField> inputFieldF;
+    ui::NodePtr firstTextChangeText;
+    ui::View view_;
+};
+
+}  // namespace bp

@@ -1,0 +1,44 @@
+// The settings page: volumes, language, the player's name, games started, best score and
+// the balance; filled each time the page opens.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/ui/widgets.h"
+
+namespace bp {
+
+class GameManager;
+
+class SettingsPage {
+public:
+    explicit SettingsPage(GameManager& gameManager, ui::Node& page);
+
+    void ConfigStart();
+    void BGM_SE_VolChange();
+    void InputName();
+    void InputTextEnter();
+    void LanguageChange();
+    // Returns true when a control used the input.
+    bool frame(const InputFrame& input);
+
+    ui::Slider& bgmSlider() { return *bgm_slider; }
+    ui::Slider& seSlider() { return *se_slider; }
+    ui::TextField& nameField() { return *inputField; }
+    const ui::NodePtr& nameText() const { return nameInput; }
+    const ui::NodePtr& triesText() const { return tryText; }
+    const ui::NodePtr& bestText() const { return highScoreText; }
+    const ui::NodePtr& languageText() const { return localiseText; }
+    void writeCounters();
+    void showName(const std::string& name) { nameInput->txt().text = name; }
+
+private:
+    GameManager& gameManager_;
+    std::unique_ptr<ui::Slider> bgm_slider, se_slider;
+    std::unique_ptr<ui::TextField> inputField;
+    ui::NodePtr nameInput, localiseText, moneyText, tryText, highScoreText;
+};
+
+}  // namespace bp

@@ -1,0 +1,58 @@
+// The four title pages (start, pet room, settings, credits), their menu bar, page changes by
+// button and by sideways flick with wrap-around, and the navigation node of each page.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/ui/views.h"
+
+namespace bp {
+
+class GameManager;
+
+class TitleMenu {
+public:
+    static constexpr int kPageCount = 4;
+    static constexpr int kSettingsPage = 2;
+    static constexpr float kSlideSeconds = 0.2f;
+    static constexpr float kPageOffset = 1000;
+    static constexpr float kSwipePixels = 60;
+
+    explicit TitleMenu(GameManager& gameManager);
+
+    // Adds a page's content; pages are built by their own classes.
+    ui::Node& page(int index) { return *pages_[static_cast<std::size_t>(index)]; }
+    ui::View& titleView(int index) { return *views_[static_cast<std::size_t>(index)]; }
+
+    void NodeChange(int i);
+    void SwipeGet(bool left);
+    // Title flicks: a press and release more than kSwipePixels apart sideways.
+    void frame(const InputFrame& input, bool inputTaken);
+    void hideAll();
+    void showMenuBar(bool on);
+
+    int view = 0;
+    bool sliding() const { return sliding_; }
+
+    static const char* nodeName(int index);
+
+private:
+    void buildMenuBar();
+    void highlight(int index);
+
+    GameManager& gameManager_;
+    ui::NodePtr root_;
+    std::array<ui::NodePtr, kPageCount> pages_;
+    std::array<std::unique_ptr<ui::View>, kPageCount> views_;
+    ui::NodePtr menuBar_;
+    std::array<ui::NodePtr, kPageCount> tabs_;
+    ui::NodePtr tabHighlight_;
+    bool sliding_ = false;
+    bool pressSeen_ = false;
+    float pressX_ = 0;
+};
+
+}  // namespace bp

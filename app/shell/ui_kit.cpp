@@ -1,0 +1,63 @@
+#include "app/shell/ui_kit.h"
+
+#include "app/shell/localiser.h"
+#include "platform/ui/scene.h"
+
+namespace bp {
+namespace {
+
+constexpr float kPanelSlice = 48;
+constexpr float kButtonSlice = 36;
+
+}  // namespace
+
+ui::NodePtr label(const std::string& name, const std::string& text, float size, ui::Color color, ui::Vec3 at) {
+    auto node = ui::Node::text(name, text, size);
+    node->txt().color = color;
+    node->localPosition = at;
+    return node;
+}
+
+ui::NodePtr panel(const std::string& name, float width, float height, ui::Vec3 at) {
+    auto node = ui::Node::image(name, "ui/panel", width, height);
+    node->img().slice = kPanelSlice;
+    node->localPosition = at;
+    return node;
+}
+
+ui::NodePtr shade(ui::Buttons& buttons, std::function<void()> onTap) {
+    auto node = ui::Node::image("shade", "ui/shade", ui::kCanvasWidth * 1.5f, ui::kCanvasHeight * 1.5f);
+    node->img().color = palette::kShade;
+    buttons.add(node, ui::kCanvasWidth * 1.5f, ui::kCanvasHeight * 1.5f, std::move(onTap));
+    return node;
+}
+
+ui::NodePtr plainButton(ui::Buttons& buttons, const std::string& name, const std::string& text, ButtonStyle style,
+                        ui::Vec3 at, std::function<void()> onClick, ui::NodePtr* caption) {
+    auto node = ui::Node::image(name, style.primary ? "ui/button_primary" : "ui/button", style.width, style.height);
+    node->img().slice = kButtonSlice;
+    node->localPosition = at;
+    auto text_ = label(name + "Text", text, style.textSize, style.primary ? palette::kOnPrimary : palette::kInk);
+    node->addChild(text_);
+    if (caption) *caption = text_;
+    buttons.add(node, style.width, style.height, std::move(onClick));
+    return node;
+}
+
+ui::NodePtr textButton(ui::Buttons& buttons, Localiser& localiser, const std::string& name, FixedText caption,
+                       ButtonStyle style, ui::Vec3 at, std::function<void()> onClick) {
+    ui::NodePtr text;
+    auto node = plainButton(buttons, name, "", style, at, std::move(onClick), &text);
+    localiser.bind(text, caption);
+    return node;
+}
+
+ui::NodePtr iconButton(ui::Buttons& buttons, const std::string& name, const std::string& picture, float size,
+                       ui::Vec3 at, std::function<void()> onClick) {
+    auto node = ui::Node::image(name, picture, size, size);
+    node->localPosition = at;
+    buttons.add(node, size, size, std::move(onClick));
+    return node;
+}
+
+}  // namespace bp

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "tools/artgen/asset_writer.h"
+#include "tools/artgen/catalogue.h"
 #include "tools/artgen/kinds_table.h"
-#include "tools/artgen/piece_art.h"
 #include "tools/artgen/preview.h"
-#include "tools/artgen/ui_art.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Draws the Bobblepip pictures"};
@@ -23,9 +22,7 @@ int main(int argc, char** argv) {
 
     try {
         const auto kinds = artgen::loadKindsTable(kindsPath);
-        artgen::PictureList pictures = artgen::piecePictures(kinds);
-        for (artgen::Picture& picture : artgen::uiPictures(kinds)) pictures.push_back(std::move(picture));
-        artgen::renderAll(pictures, outDir);
+        artgen::renderAll(artgen::allPictures(kinds), outDir);
         if (!previewDir.empty()) artgen::writePreview(outDir, previewDir, kinds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bobblepip-artgen: %s\n", error.what());

@@ -177,41 +177,98 @@ void blurSurface(cairo_surface_t* surface, int radius) {
 
 void softShadow(cairo_t* cr, const PathFn& shape, double dx, double dy, int blurPixels, const Rgb& colour,
                 double alpha) {
-    cairo_surface_t* target = cairo_get_target(cr);
-    const int w = cairo_image_surface_get_width(target);
-    const int h = cairo_image_surface_get_height(target);
-    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* lc = cairo_create(layer);
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    cairo_set_matrix(lc, &matrix);
-    cairo_translate(lc, dx, dy);
-    shape(lc);
-    setColour(lc, colour, 1.0);
-    cairo_fill(lc);
-    cairo_destroy(lc);
-    blurSurface(layer, blurPixels);
-
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, layer, 0, 0);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    cairo_surface_destroy(layer);
+    softShadowOf(
+        cr,
+        [&shape](cairo_t* c) {
+            shape(c);
+            cairo_fill(c);
+        },
+        dx, dy, blurPixels, colour, alpha);
 }
 
-cairo_pattern_t* createGoldPattern(double yTop, double yBottom) {
+void softShadowOf(cairo_t* cr, const PathFn& paint, double dx, double dy, int blurPixels, const Rgb& colour,
+                  double alpha) {
+    // Record first, so only the drawing's neighbourhood is blurred: the blur spreads no
+    // further than its radius. Parts beyond the canvas are cut as they would be on it.
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(recording);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(rc, &matrix);
+    cairo_translate(rc, dx, dy);
+    cairo_set_line_join(rc, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(rc, CAIRO_LINE_CAP_ROUND);
+    paint(rc);
+    cairo_destroy(rc);
+    double inkX, inkY, inkW, inkH;
+    cairo_recording_surface_ink_extents(recording, &inkX, &inkY, &inkW, &inkH);
+
+    cairo_surface_t* target = cairo_get_target(cr);
+    const int margin = blurPixels + 2;
+    const int x0 = std::max(0, static_cast<int>(std::floor(inkX)) - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(inkY)) - margin);
+    const int x1 = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(inkX + inkW)) + margin);
+    const int y1 = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(inkY + inkH)) + margin);
+    if (inkW > 0 && inkH > 0 && x1 > x0 && y1 > y0) {
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+        cairo_t* lc = cairo_create(layer);
+        cairo_set_source_surface(lc, recording, -x0, -y0);
+        cairo_paint(lc);
+        cairo_destroy(lc);
+        blurSurface(layer, blurPixels);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        setColour(cr, colour, alpha);
+        cairo_mask_surface(cr, layer, x0, y0);
+        cairo_restore(cr);
+        cairo_surface_destroy(layer);
+    }
+    cairo_surface_destroy(recording);
+}
+
+PathFn roundedRect(double x, double y, double w, double h, double radius) {
+    return [=](cairo_t* cr) { roundedRectPath(cr, x, y, w, h, radius); };
+}
+
+void insetShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double depth, int blurPixels,
+                 const Rgb& colour, double alpha) {
+    // Everything outside the rectangle (within reach of the blur) casts the shadow.
+    const double reach = blurPixels + std::abs(depth) + 4;
+    auto outside = [=](cairo_t* c) {
+        cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(c, x - reach, y - reach, w + 2 * reach, h + 2 * reach);
+        roundedRectPath(c, x, y, w, h, radius);
+    };
+    cairo_save(cr);
+    roundedRectPath(cr, x, y, w, h, radius);
+    cairo_clip(cr);
+    softShadow(cr, outside, 0, depth, blurPixels, colour, alpha);
+    cairo_restore(cr);
+}
+
+const Metal kGold{{hex(0xfff6c2), hex(0xffd75e), hex(0xe9a92c), hex(0xf7cf5a), hex(0xc98a1c)}, hex(0xa36a10)};
+const Metal kSilver{{hex(0xffffff), hex(0xe4e9f0), hex(0xa9b3c2), hex(0xd6dde6), hex(0x8a95a6)}, hex(0x5f6a7c)};
+const Metal kBronze{{hex(0xffe2c4), hex(0xeaa672), hex(0xb8693a), hex(0xd99160), hex(0x8f4f2a)}, hex(0x6e3a1c)};
+const Metal kRoseMetal{{hex(0xffeef3), hex(0xffb8ca), hex(0xf0789a), hex(0xffa3bb), hex(0xd4567a)}, hex(0xa83a5c)};
+
+cairo_pattern_t* createMetalPattern(const Metal& metal, double yTop, double yBottom) {
     const double span = yBottom - yTop;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, yTop, span * 0.25, yBottom);
-    addStops(pattern, {{0.0, hex(0xfff6c2)},
-                       {0.3, hex(0xffd75e)},
-                       {0.62, hex(0xe9a92c)},
-                       {0.85, hex(0xf7cf5a)},
-                       {1.0, hex(0xc98a1c)}});
+    const double offsets[] = {0.0, 0.3, 0.62, 0.85, 1.0};
+    for (int i = 0; i < 5; ++i) {
+        const Rgb& c = metal.stops[i];
+        cairo_pattern_add_color_stop_rgb(pattern, offsets[i], c.r, c.g, c.b);
+    }
     return pattern;
 }
 
-void fillGold(cairo_t* cr, double yTop, double yBottom) { fillWith(cr, createGoldPattern(yTop, yBottom)); }
+cairo_pattern_t* createGoldPattern(double yTop, double yBottom) { return createMetalPattern(kGold, yTop, yBottom); }
+
+void fillMetal(cairo_t* cr, const Metal& metal, double yTop, double yBottom) {
+    fillWith(cr, createMetalPattern(metal, yTop, yBottom));
+}
+
+void fillGold(cairo_t* cr, double yTop, double yBottom) { fillMetal(cr, kGold, yTop, yBottom); }
 
 void drawGoldLeaf(cairo_t* cr, double x, double y, double size, double angle) {
     cairo_save(cr);

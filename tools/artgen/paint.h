@@ -71,11 +71,32 @@ void blurSurface(cairo_surface_t* surface, int radius);
 // an image surface with no group pushed; offsets are in user units, blur in device pixels.
 void softShadow(cairo_t* cr, const PathFn& shape, double dx, double dy, int blurPixels, const Rgb& colour,
                 double alpha);
+// The same for anything `paint` draws (fills and strokes); only its coverage counts.
+void softShadowOf(cairo_t* cr, const PathFn& paint, double dx, double dy, int blurPixels, const Rgb& colour,
+                  double alpha);
 
-// Glossy gold used by rims, crowns and leaf flakes, running top to bottom.
-// The caller owns the returned pattern.
+// A rounded rectangle as a shape callback, for shadows.
+PathFn roundedRect(double x, double y, double w, double h, double radius);
+
+// Shadow cast inwards from the rim of a rounded rectangle, `depth` units downwards.
+void insetShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double depth, int blurPixels,
+                 const Rgb& colour, double alpha);
+
+// A polished metal: five stops from the lit top to the shaded foot, and the ink of its outline.
+struct Metal {
+    Rgb stops[5];
+    Rgb ink;
+};
+extern const Metal kGold;
+extern const Metal kSilver;
+extern const Metal kBronze;
+extern const Metal kRoseMetal;
+
+// Glossy metal running top to bottom. The caller owns the returned pattern.
+cairo_pattern_t* createMetalPattern(const Metal& metal, double yTop, double yBottom);
 cairo_pattern_t* createGoldPattern(double yTop, double yBottom);
-// Fills the current path with gold; the path is kept.
+// Fills the current path with the metal; the path is kept.
+void fillMetal(cairo_t* cr, const Metal& metal, double yTop, double yBottom);
 void fillGold(cairo_t* cr, double yTop, double yBottom);
 
 // A torn flake of gold leaf of about the given radius, turned by angle (radians).

@@ -21,4 +21,9 @@ struct Picture {
 
 using PictureList = std::vector<Picture>;
 
+// Draws in logical units (w, h) on a canvas scaled to pixels.
+using LogicalDraw = std::function<void(cairo_t*, double w, double h)>;
+
+Picture logicalPicture(std::string path, int logicalWidth, int logicalHeight, LogicalDraw draw);
+
 }  // namespace artgen

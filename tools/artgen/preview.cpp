@@ -1,71 +1,25 @@
 // Mock screen and contact sheet built from the generated files.
 #include "tools/artgen/preview.h"
 
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "tools/artgen/paint.h"
 #include "tools/artgen/piece_art.h"
+#include "tools/artgen/preview_screen.h"
+#include "tools/artgen/shell_preview.h"
 
 namespace artgen {
 
 namespace {
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-
-SurfacePtr loadPng(const std::filesystem::path& file) {
-    SurfacePtr surface(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot read " + file.string());
-    }
-    return surface;
-}
-
-class Screen {
-public:
-    Screen(const std::filesystem::path& assetDir, Canvas& canvas) : assetDir_(assetDir), cr_(canvas.cr()) {}
-
-    // Draws a picture at logical rectangle (x, y, w, h), multiplied by a tint like the game's colour modulation.
-    void draw(const std::string& path, double x, double y, double w, double h, const Rgb& tint = {1, 1, 1},
-              double alpha = 1.0) {
-        const SurfacePtr image = loadPng(assetDir_ / path);
-        const double sx = w / cairo_image_surface_get_width(image.get());
-        const double sy = h / cairo_image_surface_get_height(image.get());
-        cairo_save(cr_);
-        cairo_translate(cr_, x, y);
-        cairo_scale(cr_, sx, sy);
-        cairo_push_group(cr_);
-        cairo_set_source_surface(cr_, image.get(), 0, 0);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
-        setColour(cr_, tint);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source_surface(cr_, image.get(), 0, 0);
-        cairo_paint(cr_);
-        cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, alpha);
-        cairo_restore(cr_);
-    }
-
-    static std::string piece(int kind, int rank) {
-        return "pieces/piece_" + std::to_string(kind) + "_" + std::to_string(rank) + ".png";
-    }
-
-private:
-    std::filesystem::path assetDir_;
-    cairo_t* cr_;
-};
-
 void writeScreen(const std::filesystem::path& assetDir, const std::filesystem::path& file,
                  const std::vector<KindRow>& kinds) {
     Canvas canvas(720, 1280);
-    Screen screen(assetDir, canvas);
+    PreviewScreen screen(assetDir, canvas);
     screen.draw("ui/background.png", 0, 0, 720, 1280);
     screen.draw("ui/score_panel.png", 24, 70, 460, 130);
     screen.draw("ui/next_plate.png", 506, 40, 190, 190, kinds[3].tema);
-    screen.draw(Screen::piece(3, 0), 537, 71, 128, 128);
+    screen.draw(PreviewScreen::piece(3, 0), 537, 71, 128, 128);
 
     const double boardX = 30, boardY = 290;
     screen.draw("ui/board.png", boardX, boardY, 660, 660);
@@ -82,7 +36,7 @@ void writeScreen(const std::filesystem::path& assetDir, const std::filesystem::p
             const auto& cell = layout[row][col];
             if (cell[0] >= 0) {
                 if (cell[1] == kRankCount - 1) screen.draw("ui/glow.png", x - 29, y - 29, 184, 184, kinds[cell[0]].tema, 0.8);
-                screen.draw(Screen::piece(cell[0], cell[1]), x - 1, y - 1, 128, 128);
+                screen.draw(PreviewScreen::piece(cell[0], cell[1]), x - 1, y - 1, 128, 128);
             }
         }
     }
@@ -99,7 +53,7 @@ void writeScreen(const std::filesystem::path& assetDir, const std::filesystem::p
         screen.draw("ui/book_entry_bg.png", x, 1140, 100, 110, kinds[kind].tema);
         screen.draw("ui/book_entry_table.png", x + 5, 1212, 90, 26, kinds[kind].sub);
         const Rgb silhouette = i >= 4 ? Rgb{0, 0, 0} : Rgb{1, 1, 1};
-        screen.draw(Screen::piece(kind, i), x + 10, 1138, 80, 80, silhouette);
+        screen.draw(PreviewScreen::piece(kind, i), x + 10, 1138, 80, 80, silhouette);
     }
     canvas.writePng(file);
 }
@@ -108,7 +62,7 @@ void writeContactSheet(const std::filesystem::path& assetDir, const std::filesys
                        const std::vector<KindRow>& kinds) {
     const int cell = 140;
     Canvas canvas(cell * kRankCount, cell * kKindCount);
-    Screen screen(assetDir, canvas);
+    PreviewScreen screen(assetDir, canvas);
     for (const KindRow& kind : kinds) {
         for (int rank = 0; rank < kRankCount; ++rank) {
             const double x = rank * cell;
@@ -116,7 +70,7 @@ void writeContactSheet(const std::filesystem::path& assetDir, const std::filesys
             cairo_rectangle(canvas.cr(), x, y, cell, cell);
             setColour(canvas.cr(), rank % 2 ? kind.tema : lighter(kind.tema, 0.5));
             cairo_fill(canvas.cr());
-            screen.draw(Screen::piece(kind.kind, rank), x + 6, y + 6, 128, 128);
+            screen.draw(PreviewScreen::piece(kind.kind, rank), x + 6, y + 6, 128, 128);
         }
     }
     canvas.writePng(file);
@@ -129,6 +83,7 @@ void writePreview(const std::filesystem::path& assetDir, const std::filesystem::
     std::filesystem::create_directories(previewDir);
     writeScreen(assetDir, previewDir / "screen.png", kinds);
     writeContactSheet(assetDir, previewDir / "pieces.png", kinds);
+    writeShellPreviews(assetDir, previewDir);
 }
 
 }  // namespace artgen

@@ -1,5 +1,5 @@
-// Developer preview: composes a mock game screen from the generated pictures, tinted the way
-// the game tints them, plus a contact sheet of all pieces, for judging the art in context.
+// Developer preview: composes mock screens from the generated pictures, tinted the way
+// the game tints them, plus contact sheets, for judging the art in context.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,8 @@
 
 namespace artgen {
 
-// Reads pictures from assetDir and writes "screen.png" and "pieces.png" into previewDir.
+// Reads pictures from assetDir and writes "screen.png", "pieces.png" and the shell
+// previews (shell_preview.h) into previewDir.
 void writePreview(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir,
                   const std::vector<KindRow>& kinds);
 

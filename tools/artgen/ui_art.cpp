@@ -18,16 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 const Rgb kWhite{1, 1, 1};
 const Rgb kWoodInk = hex(0x7a4a2a);
 
-using LogicalDraw = std::function<void(cairo_t*, double w, double h)>;
-
-Picture logicalPicture(std::string path, int logicalWidth, int logicalHeight, LogicalDraw draw) {
-    return {std::move(path), logicalWidth * kPixelsPerLogical, logicalHeight * kPixelsPerLogical,
-            [draw = std::move(draw), logicalWidth, logicalHeight](Canvas& canvas) {
-                cairo_scale(canvas.cr(), kPixelsPerLogical, kPixelsPerLogical);
-                draw(canvas.cr(), logicalWidth, logicalHeight);
-            }};
-}
-
 // Small deterministic generator, so the wood grain is the same on every build.
 class GrainRandom {
 public:
@@ -41,28 +31,6 @@ public:
 private:
     uint32_t state_;
 };
-
-// Everything outside a rounded rectangle, as a shadow source for an inset look.
-PathFn outsideOf(double x, double y, double w, double h, double radius) {
-    return [=](cairo_t* cr) {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cr, x - 200, y - 200, w + 400, h + 400);
-        roundedRectPath(cr, x, y, w, h, radius);
-    };
-}
-
-PathFn roundedRect(double x, double y, double w, double h, double radius) {
-    return [=](cairo_t* cr) { roundedRectPath(cr, x, y, w, h, radius); };
-}
-
-void insetShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double depth, int blur,
-                 const Rgb& colour, double alpha) {
-    cairo_save(cr);
-    roundedRectPath(cr, x, y, w, h, radius);
-    cairo_clip(cr);
-    softShadow(cr, outsideOf(x, y, w, h, radius), 0, depth, blur, colour, alpha);
-    cairo_restore(cr);
-}
 
 // ---- background: warm cream to peach with seigaiha waves ----
 void drawBackground(cairo_t* cr, double w, double h) {

@@ -1,0 +1,26 @@
+// Gathers the pieces, the game interface, the shell pictures and the logos.
+#include "tools/artgen/catalogue.h"
+
+#include "tools/artgen/frame_art.h"
+#include "tools/artgen/icon_art.h"
+#include "tools/artgen/logo_art.h"
+#include "tools/artgen/piece_art.h"
+#include "tools/artgen/showcase_art.h"
+#include "tools/artgen/ui_art.h"
+
+namespace artgen {
+
+PictureList allPictures(const std::vector<KindRow>& kinds) {
+    PictureList pictures = piecePictures(kinds);
+    auto append = [&pictures](PictureList part) {
+        for (Picture& picture : part) pictures.push_back(std::move(picture));
+    };
+    append(uiPictures(kinds));
+    append(logoPictures(kinds));
+    append(framePictures());
+    append(iconPictures());
+    append(showcasePictures(kinds));
+    return pictures;
+}
+
+}  // namespace artgen

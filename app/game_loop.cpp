@@ -9,7 +9,24 @@ constexpr float kLongestIdleWaitSeconds = 1.0f;
 
 }  // namespace
 
-GameLoop::GameLoop(FrameHost& host, Services services) : host_(host), services_(services) { loadScene(); }
+GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures)
+    : host_(host), services_(services) {
+    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures));
+}
+
+GameLoop::~GameLoop() = default;
+
+bool GameLoop::stepLoading() {
+    const InputFrame input = host_.poll(0);
+    if (input.quitRequested) return false;
+    const bool ready = loading_->frame(host_.frameSeconds());
+    host_.draw(loading_->scene());
+    if (ready) {
+        loading_.reset();
+        loadScene();
+    }
+    return true;
+}
 
 void GameLoop::loadScene() {
     scene_.reset();  // the old scene's timers and callbacks die before the new one starts
@@ -20,6 +37,8 @@ void GameLoop::loadScene() {
 }
 
 bool GameLoop::step() {
+    if (loading_) return stepLoading();
+    if (!scene_) loadScene();
     const bool animating = scene_->animating();
     const float wait = animating || needsDraw_ ? 0.0f
                                                : std::clamp(scene_->secondsUntilNextCall(), 0.001f, kLongestIdleWaitSeconds);

@@ -4,30 +4,39 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/game_scene.h"
+#include "app/loading_scene.h"
 #include "platform/frame_host.h"
 
 namespace bp {
 
 class GameLoop {
 public:
-    GameLoop(FrameHost& host, Services services);
+    // With `pictures` the loading scene loads them first; without, the game scene opens at the
+    // first step.
+    GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {});
+    ~GameLoop();
 
     // One iteration; returns false when the player asked to quit.
     bool step();
 
     GameScene& scene() { return *scene_; }
+    bool sceneLoaded() const { return scene_ != nullptr; }
     Data& data() { return data_; }
     // Called after each (re)load of the game scene, before its first frame.
     std::function<void(GameScene&)> onSceneLoaded;
 
 private:
     void loadScene();
+    bool stepLoading();
 
     FrameHost& host_;
     Services services_;
     Data data_;
+    std::unique_ptr<Loadings> loading_;
     std::unique_ptr<GameScene> scene_;
     bool needsDraw_ = true;
 };

@@ -62,7 +62,7 @@ void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point
 // ends. Returns false when the player closed the window.
 bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
     if (!loop.step()) return false;
-    if (autoplay && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
+    if (autoplay && loop.sceneLoaded() && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
         loop.scene().tokyoManager().GoRetry();
     }
@@ -78,17 +78,12 @@ void playAtOnce(bp::GameScene& scene) {
 }
 
 void runLoop(bp::GameLoop& loop, const Options& options) {
-    if (options.demoBoard) {
-        playAtOnce(loop.scene());
-        loop.scene().tokyoManager().growForDemo();
-    }
-    if (options.autoplay) {
-        loop.onSceneLoaded = [](bp::GameScene& scene) {
-            playAtOnce(scene);
-            scene.tokyoManager().AutoMode();
-        };
-        loop.onSceneLoaded(loop.scene());
-    }
+    loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
+        if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene);
+        if (options.demoBoard && first) scene.tokyoManager().growForDemo();
+        if (options.autoplay) scene.tokyoManager().AutoMode();
+        first = false;
+    };
     long games = 0, frame = 0;
     while ((!options.frames || frame < *options.frames) && stepPlaying(loop, options.autoplay, games)) ++frame;
     if (options.headless)
@@ -162,7 +157,8 @@ int main(int argc, char** argv) {
     }
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage});
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage},
+                      bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);
     return 0;

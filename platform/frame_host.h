@@ -1,6 +1,8 @@
 // What a back end (a real window or a headless run) provides to the frame loop.
 #pragma once
 
+#include <string>
+
 #include "platform/input.h"
 #include "platform/ui/scene.h"
 
@@ -15,6 +17,8 @@ public:
     virtual float frameSeconds() = 0;
     virtual void draw(const ui::Scene& scene) = 0;
     virtual long framesDrawn() const = 0;
+    // Loads a picture before it is first drawn; a host without pictures does nothing.
+    virtual void preload(const std::string& picture) = 0;
 };
 
 }  // namespace bp

@@ -26,6 +26,7 @@ public:
     void draw(const ui::Scene&) override { ++framesDrawn_; }
 
     long framesDrawn() const override { return framesDrawn_; }
+    void preload(const std::string&) override {}
     bool scriptDone() const { return script_.empty(); }
 
 private:

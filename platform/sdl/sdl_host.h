@@ -31,6 +31,7 @@ public:
     float frameSeconds() override;
     void draw(const ui::Scene& scene) override;
     long framesDrawn() const override { return framesDrawn_; }
+    void preload(const std::string& picture) override { sceneRenderer_->preload(picture); }
 
     // Wakes a blocked poll from another thread.
     static void wake();

@@ -117,6 +117,11 @@ void SceneRenderer::dropPicturesIfScaleChanged() {
     picturesDensity_ = density;
 }
 
+bool SceneRenderer::preload(const std::string& name) {
+    dropPicturesIfScaleChanged();
+    return picture(name) != nullptr;
+}
+
 void SceneRenderer::draw(const ui::Scene& scene) {
     dropPicturesIfScaleChanged();
     scratch_.clear();
@@ -255,13 +260,16 @@ SDL_Texture* SceneRenderer::picture(const std::string& name) {
 }
 
 TTF_Font* SceneRenderer::font(const std::string& face, bool bold, int pixelSize) {
-    const auto key = std::make_tuple(face, bold, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const auto& file = bold ? fontFiles_.bold : fontFiles_.regular;
-    TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
-    if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
-    fonts_[key] = opened;
-    return opened;
+    const auto key = std::make_pair(face, bold);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        const auto& file = bold ? fontFiles_.bold : fontFiles_.regular;
+        TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
+        if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
+        it = fonts_.emplace(key, opened).first;
+    }
+    if (it->second && TTF_SetFontSize(it->second, pixelSize) != 0) return nullptr;
+    return it->second;
 }
 
 SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,

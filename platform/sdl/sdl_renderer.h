@@ -29,6 +29,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     void draw(const ui::Scene& scene);
+    // Loads a picture ahead of its first use (loading screen); false when it is missing.
+    bool preload(const std::string& name);
 
 private:
     struct Placed {
@@ -58,7 +60,8 @@ private:
     FontFiles fontFiles_;
     std::unordered_map<std::string, SDL_Texture*> pictures_;
     float picturesDensity_ = 0;  // output pixels per logical pixel the pictures were sized for
-    std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+    // One open face per font and weight, resized per text (faces are large; sizes are many).
+    std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
     std::vector<Placed> scratch_;
 };

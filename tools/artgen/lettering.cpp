@@ -34,6 +34,11 @@ Lettering::Lettering(cairo_t* cr, cairo_font_face_t* face, const std::string& ut
     }
     double penX = 0;
     for (int i = 0; i < count; ++i) {
+        if (glyphs[i].index == 0) {
+            cairo_glyph_free(glyphs);
+            cairo_restore(cr);
+            throw std::runtime_error("the typeface has no letter for part of " + utf8);
+        }
         cairo_glyph_t glyph{glyphs[i].index, penX, 0};
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(font, &glyph, 1, &extents);

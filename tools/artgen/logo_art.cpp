@@ -215,8 +215,8 @@ void drawLogo(cairo_t* cr, double w, double h, const LogoSpec& spec, const KindR
     if (spec.withLatinRibbon) drawRibbon(cr, w, std::min(ribbonBottom, placed.y + placed.height + 26));
 
     drawTwinkle(cr, placed.x + 8, placed.y + 6, 15);
-    drawTwinkle(cr, mascot.x - 8, std::max(14.0, mascot.y + kMascotSize * 0.3), 9);
-    drawTwinkle(cr, std::min(w - 16, placed.x + placed.width + 4), placed.y + placed.height * 0.7, 12);
+    drawTwinkle(cr, mascot.x - 8, std::max(20.0, mascot.y + kMascotSize * 0.3), 9);
+    drawTwinkle(cr, std::min(w - 22, placed.x + placed.width + 4), placed.y + placed.height * 0.7, 12);
     drawTwinkle(cr, placed.x + 10, placed.y + placed.height - 4, 7);
     drawDot(cr, placed.x + placed.width * 0.3, std::max(8.0, placed.y - 8), 4, hex(0xffa9bb));
     drawDot(cr, std::max(10.0, placed.x - 6), placed.y + placed.height * 0.45, 5, hex(0xaedcf7));

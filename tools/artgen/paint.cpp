@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <png.h>
+
 namespace artgen {
 
 namespace {
@@ -62,8 +64,31 @@ Canvas::~Canvas() {
 
 void Canvas::writePng(const std::filesystem::path& file) const {
     cairo_surface_flush(surface_);
-    if (cairo_surface_write_to_png(surface_, file.c_str()) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + file.string());
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<unsigned char> rgba(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        unsigned char* out = rgba.data() + static_cast<size_t>(y) * width_ * 4;
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t px = row[x];
+            const uint32_t a = px >> 24;
+            auto straight = [a](uint32_t c) { return static_cast<unsigned char>(a ? (c * 255 + a / 2) / a : 0); };
+            out[4 * x + 0] = straight((px >> 16) & 0xffu);
+            out[4 * x + 1] = straight((px >> 8) & 0xffu);
+            out[4 * x + 2] = straight(px & 0xffu);
+            out[4 * x + 3] = static_cast<unsigned char>(a);
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width_);
+    image.height = static_cast<png_uint_32>(height_);
+    image.format = PNG_FORMAT_RGBA;
+    // Fast compression: the build draws every picture each time, and size matters little.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    if (!png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error("cannot write " + file.string() + ": " + image.message);
     }
 }
 

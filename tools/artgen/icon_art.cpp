@@ -63,7 +63,7 @@ void drawTabPuzzle(cairo_t* cr, double w, double h) {
     fillWhite(cr);
     bunnyBlobPath(cr, c1, y + gap + cell * 1.58 + gap, cell * 0.62);
     fillWhite(cr);
-    ellipsePath(cr, c1, y + gap + cell * 0.5, cell * 0.2, cell * 0.2);
+    bunnyBlobPath(cr, c1, y + gap + cell * 0.62, cell * 0.62);
     setColour(cr, kDetailGrey);
     cairo_fill(cr);
 }

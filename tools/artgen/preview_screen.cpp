@@ -46,6 +46,9 @@ void PreviewScreen::draw(const std::string& path, double x, double y, double w, 
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
     cairo_scale(cr_, sx, sy);
+    // Keeps the group as small as the picture.
+    cairo_rectangle(cr_, 0, 0, cairo_image_surface_get_width(image.get()), cairo_image_surface_get_height(image.get()));
+    cairo_clip(cr_);
     cairo_push_group(cr_);
     cairo_set_source_surface(cr_, image.get(), 0, 0);
     cairo_paint(cr_);

@@ -61,12 +61,18 @@ void drawRunner(cairo_t* cr, double cx, double cy) {
         setColour(cr, kWhite, 0.85);
         cairo_fill(cr);
     }
-    // Legs mid-stride.
+    // Legs mid-stride, with little shoes.
     cairo_move_to(cr, cx - 6, cy + 14);
-    cairo_line_to(cr, cx - 16, cy + 22);
+    cairo_line_to(cr, cx - 17, cy + 25);
     cairo_move_to(cr, cx + 6, cy + 14);
-    cairo_line_to(cr, cx + 14, cy + 24);
-    strokePath(cr, hex(0xe08a3a), 5);
+    cairo_line_to(cr, cx + 15, cy + 27);
+    strokePath(cr, hex(0xe08a3a), 4.5);
+    for (const auto& shoe : {std::array<double, 3>{cx - 19, cy + 26, -0.5}, {cx + 17, cy + 28, 0.2}}) {
+        ellipsePath(cr, shoe[0], shoe[1], 5, 3.2, shoe[2] * 57.3);
+        setColour(cr, hex(0xff5a7a));
+        cairo_fill_preserve(cr);
+        strokePath(cr, kInk, 1.4);
+    }
     // Round body leaning into the run.
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -114,7 +120,7 @@ void drawSkipdashArt(cairo_t* cr, const IconFrame& f) {
     cairo_clip(cr);
     ellipsePath(cr, cx, horizon, 34, 34);
     fillLinear(cr, 0, horizon - 34, 0, horizon, {{0, hex(0xfff6c0)}, {1, hex(0xffa24a)}});
-    cairo_new_path(cr);
+    cairo_clip(cr);
     for (int i = 0; i < 4; ++i) {
         const double y = horizon - 6 - i * 7;
         cairo_rectangle(cr, cx - 40, y, 80, 2.2 - i * 0.4);
@@ -141,7 +147,11 @@ void drawSkipdashArt(cairo_t* cr, const IconFrame& f) {
         cairo_line_to(cr, cx + lane * 140, bottom);
     }
     strokePath(cr, kWhite, 1.6, 0.85);
-    drawRunner(cr, cx + 12, horizon + 30);
+    cairo_save(cr);
+    cairo_translate(cr, cx + 14, horizon + 20);
+    cairo_scale(cr, 1.12, 1.12);
+    drawRunner(cr, 0, 0);
+    cairo_restore(cr);
 }
 
 // ---- Tumblebox: toy boxes toppling off a stack ----
@@ -205,15 +215,15 @@ void drawTumbleboxArt(cairo_t* cr, const IconFrame& f) {
     strokePath(cr, hex(0xd9a86a), 2);
     const double cx = f.x + f.size / 2;
     softSpot(cr, cx - 4, floor + 2, 40, 5, hex(0x7a5a3a), 0.3);
-    drawToyBox(cr, {cx - 8, floor - 24, 48, -0.05, hex(0xff9fb6), true});
-    drawToyBox(cr, {cx + 4, floor - 62, 38, 0.16, hex(0xffd45a), false});
-    drawToyBox(cr, {cx + 26, floor - 96, 28, 0.62, hex(0x7fc2f2), false});
+    drawToyBox(cr, {cx - 10, floor - 23, 46, -0.05, hex(0xff9fb6), true});
+    drawToyBox(cr, {cx + 2, floor - 58, 34, 0.16, hex(0xffd45a), false});
+    drawToyBox(cr, {cx + 28, floor - 84, 25, 0.62, hex(0x7fc2f2), false});
     // Arcs that show the top box is on its way over.
     cairo_new_path(cr);
-    cairo_arc(cr, cx + 20, floor - 92, 26, -kPi * 0.95, -kPi * 0.55);
+    cairo_arc(cr, cx + 14, floor - 74, 24, -kPi * 0.92, -kPi * 0.58);
     strokePath(cr, kWhite, 3, 0.9);
     cairo_new_path(cr);
-    cairo_arc(cr, cx + 20, floor - 92, 34, -kPi * 0.9, -kPi * 0.65);
+    cairo_arc(cr, cx + 14, floor - 74, 31, -kPi * 0.88, -kPi * 0.64);
     strokePath(cr, kWhite, 2.2, 0.7);
 }
 

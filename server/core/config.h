@@ -1,0 +1,50 @@
+// Service settings: statistics and how they aggregate, currencies, session and rate limits.
+// Built-in defaults match the game; a JSON file can replace any part.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bp::server {
+
+enum class Aggregation { Max, Sum, Last };
+
+struct StatisticConfig {
+    std::string name;
+    Aggregation aggregation = Aggregation::Max;
+};
+
+struct CurrencyConfig {
+    std::string code;
+    std::int32_t start = 0;
+    std::int32_t maximum = 2147483647;
+};
+
+struct RateLimitConfig {
+    bool enabled = false;
+    int perClientPerMinute = 600;
+    int perPlayerPerMinute = 300;
+};
+
+struct ServiceSettings {
+    std::vector<StatisticConfig> statistics{{"Mobile_Ranking", Aggregation::Max}};
+    std::vector<CurrencyConfig> currencies{{"GG", 0, 2147483647}};
+    std::chrono::seconds ticketLifetime{24 * 3600};
+    std::chrono::seconds idempotencyWindow{24 * 3600};
+    // A safety net under the version check of the top-100 cache.
+    std::chrono::milliseconds leaderboardCacheTtl{1000};
+    RateLimitConfig rateLimit;
+
+    const StatisticConfig* statistic(const std::string& name) const;
+    const CurrencyConfig* currency(const std::string& code) const;
+};
+
+// Reads settings from JSON text; fields absent from the text keep their defaults.
+// nullopt with the reason in `error` when the text is malformed or a value is out of range.
+std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::string& error);
+std::optional<ServiceSettings> loadSettingsFile(const std::string& path, std::string& error);
+
+}  // namespace bp::server

@@ -1,0 +1,22 @@
+// Strict UTF-8 decoding and the character classes the display-name rules need.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bp::server {
+
+// nullopt for overlong forms, surrogates, values past U+10FFFF and truncated sequences.
+std::optional<std::u32string> decodeUtf8(std::string_view text);
+
+bool isUnicodeWhiteSpace(char32_t c);  // the Unicode White_Space property
+bool isControlCharacter(char32_t c);   // general category Cc
+bool isBidiOverride(char32_t c);       // embeddings, overrides and isolates
+
+constexpr std::size_t kDisplayNameMaxCodePoints = 25;
+
+// Why a display name is refused, or nullopt when it is acceptable.
+std::optional<std::string> displayNameProblem(std::string_view name);
+
+}  // namespace bp::server

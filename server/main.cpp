@@ -1,0 +1,138 @@
+// bobblepip-server: the online service as a standalone program.
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "server/core/config.h"
+#include "server/core/secret.h"
+#include "server/http/service_host.h"
+#include "server/storage/open_storage.h"
+
+namespace {
+
+using namespace bp::server;
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "bobblepip-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "bobblepip-server";
+    return "bobblepip-server-data";
+}
+
+// The URL without its password, for the log.
+std::string redactedUrl(const std::string& url) {
+    const auto scheme = url.find("://");
+    const auto at = url.find('@');
+    if (scheme == std::string::npos || at == std::string::npos) return url;
+    const auto colon = url.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at) return url;
+    return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+bool splitListen(const std::string& listen, std::string& host, int& port) {
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = listen.substr(0, colon);
+    try {
+        std::size_t used = 0;
+        port = std::stoi(listen.substr(colon + 1), &used);
+        return used == listen.size() - colon - 1 && port >= 0 && port <= 65535;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"bobblepip-server: accounts, display names, statistics, leaderboards and virtual currency over HTTP/JSON.\n"
+                 "Environment: BOBBLEPIP_SECRET  the server secret (used when --secret-file is not given; without either,\n"
+                 "                               a secret is generated into DATA_DIR/secret with mode 0600 on first start).\n"
+                 "             XDG_DATA_HOME     base of the default data directory."};
+    std::string listen = "127.0.0.1:8080";
+    std::string database;
+    std::string dataDir = defaultDataDir().string();
+    std::string configFile;
+    std::string secretFile;
+    int threads = 64;
+    int dbConnections = 16;
+    int requestTimeout = 10;
+    app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)")->capture_default_str();
+    app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");
+    app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
+        ->capture_default_str();
+    app.add_option("--config", configFile,
+                   "JSON settings: statistics [{name, aggregation: max|sum|last}], currencies [{code, start, max}], "
+                   "ticket_lifetime_seconds, idempotency_window_seconds, leaderboard_cache_ttl_ms, "
+                   "rate_limit {enabled, per_client_per_minute, per_player_per_minute}; absent fields keep built-in defaults");
+    app.add_option("--secret-file", secretFile, "file holding the server secret (mode 0600; takes precedence over BOBBLEPIP_SECRET)");
+    app.add_option("--threads", threads, "HTTP worker threads; each serves one open connection at a time")
+        ->check(CLI::Range(1, 4096))
+        ->capture_default_str();
+    app.add_option("--db-connections", dbConnections, "database connections (SQLite readers or the PostgreSQL pool)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--request-timeout", requestTimeout, "seconds to receive a request, send its answer and run its queries")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    ServiceHostConfig config;
+    if (!splitListen(listen, config.host, config.port)) {
+        spdlog::error("--listen must be HOST:PORT, got '{}'", listen);
+        return 2;
+    }
+    if (!configFile.empty()) {
+        std::string error;
+        auto settings = loadSettingsFile(configFile, error);
+        if (!settings) {
+            spdlog::error("{}", error);
+            return 2;
+        }
+        config.settings = std::move(*settings);
+    }
+    SecretSources sources;
+    if (!secretFile.empty()) sources.file = secretFile;
+    if (const char* env = std::getenv("BOBBLEPIP_SECRET")) sources.value = env;
+    sources.dataDir = dataDir;
+    std::string error;
+    const auto secret = loadOrCreateSecret(sources, error);
+    if (!secret) {
+        spdlog::error("{}", error);
+        return 2;
+    }
+    config.secret = *secret;
+    config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
+    config.threads = threads;
+    config.databaseConnections = static_cast<std::size_t>(dbConnections);
+    config.requestTimeout = std::chrono::seconds(requestTimeout);
+    config.requestLog = [](const RequestRecord& r) {
+        spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);
+    };
+
+    // Block the stop signals before any thread starts, so only the sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    auto host = ServiceHost::start(std::move(config), error);
+    if (!host) {
+        spdlog::error("{}", error);
+        return 1;
+    }
+    spdlog::info("listening on {} with {}", host->baseUrl(),
+                 redactedUrl(database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database));
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    spdlog::info("signal {}: finishing requests in flight", received);
+    host->stop();
+    spdlog::info("stopped");
+    return 0;
+}

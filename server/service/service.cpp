@@ -1,0 +1,180 @@
+// Service operations: each checks what only the service knows (accounts, sessions,
+// configured statistics and currencies), then runs one storage operation.
+#include "server/service/service.h"
+
+#include <algorithm>
+
+#include "server/core/crypto.h"
+
+namespace bp::server {
+
+namespace {
+
+ApiError statisticNotFound(const std::string& name) {
+    return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
+}
+
+}  // namespace
+
+Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock)
+    : storage_(storage),
+      settings_(std::move(settings)),
+      credentials_(std::move(secret)),
+      clock_(clock),
+      cache_(storage, clock, settings_.leaderboardCacheTtl) {
+    if (settings_.rateLimit.enabled) {
+        clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
+        playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
+    }
+}
+
+Result<LoginAnswer> Service::login(const std::string& customId, bool createAccount) {
+    const std::string hash = credentials_.customIdHash(customId);
+    const UtcTime now = clock_.nowUtc();
+    AccountLogin login;
+    if (auto existing = storage_.findAccount(hash)) {
+        login = {*existing, false};
+    } else if (!createAccount) {
+        return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
+    } else {
+        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now);
+    }
+    const auto ticket = credentials_.issueTicket();
+    storage_.addSession(ticket.storageKey, login.account.id, now + settings_.ticketLifetime, now);
+    return LoginAnswer{login.account.publicId, ticket.ticket, login.created};
+}
+
+Result<PlayerSession> Service::authenticate(std::string_view authorizationHeader) {
+    const auto ticket = Credentials::bearerTicket(authorizationHeader);
+    if (!ticket) return unauthorized();
+    auto key = credentials_.ticketStorageKey(*ticket);
+    if (!key) return unauthorized();
+    const auto record = storage_.findSession(*key);
+    if (!record || record->expires <= clock_.nowUtc()) return unauthorized();
+    return PlayerSession{record->account, std::move(*key)};
+}
+
+void Service::logout(const PlayerSession& session) { storage_.removeSession(session.ticketKey); }
+
+void Service::setDisplayName(const PlayerSession& session, const std::string& name) {
+    storage_.setDisplayName(session.account.id, name);
+}
+
+void Service::setLanguage(const PlayerSession& session, const std::string& language) {
+    storage_.setLanguage(session.account.id, language);
+}
+
+Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSession& session,
+                                                              const std::vector<StatisticValue>& updates) {
+    std::vector<StatisticUpdate> changes;
+    for (const auto& update : updates) {
+        const auto* statistic = settings_.statistic(update.name);
+        if (!statistic) return statisticNotFound(update.name);
+        changes.push_back({update.name, statistic->aggregation, update.value});
+    }
+    // Most posts do not beat the stored best: answer those from a read, without a write.
+    auto current = storage_.statistics(session.account.id);
+    bool changesSomething = false;
+    std::vector<std::int32_t> stored;
+    for (const auto& change : changes) {
+        const auto it = current.find(change.name);
+        const auto old = it == current.end() ? std::nullopt : std::optional(it->second);
+        const std::int32_t value = aggregate(change.aggregation, old, change.value);
+        changesSomething = changesSomething || !old || *old != value;
+        current[change.name] = value;
+        stored.push_back(value);
+    }
+    if (changesSomething) stored = storage_.updateStatistics(session.account.id, changes);
+    std::vector<StatisticValue> answer;
+    for (std::size_t i = 0; i < changes.size(); ++i) answer.push_back({changes[i].name, stored[i]});
+    return answer;
+}
+
+std::vector<LeaderboardEntry> Service::page(const std::string& statistic, std::int64_t start, std::int32_t max) {
+    std::vector<LeaderboardEntry> entries;
+    auto add = [&](const std::vector<LeaderboardRow>& rows, std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < rows.size() && i < from + count; ++i) {
+            const std::int64_t position = start + static_cast<std::int64_t>(entries.size());
+            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value});
+        }
+    };
+    if (start + max <= kCachedPlaces) {
+        add(*cache_.top(statistic), static_cast<std::size_t>(start), static_cast<std::size_t>(max));
+    } else {
+        add(storage_.leaderboard(statistic, start, max), 0, static_cast<std::size_t>(max));
+    }
+    return entries;
+}
+
+Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& statistic, std::int32_t start,
+                                                           std::int32_t max) {
+    if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
+    return page(statistic, start, max);
+}
+
+Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& session, const std::string& statistic,
+                                                        std::int32_t max) {
+    if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
+    const auto place = storage_.position(statistic, session.account.id);
+    if (!place) return std::vector<LeaderboardEntry>{};
+    std::int64_t start = std::max<std::int64_t>(0, *place - (max - 1) / 2);
+    auto entries = page(statistic, start, max);
+    // Near the end of the board there are fewer places after the player: show more before.
+    if (static_cast<std::int32_t>(entries.size()) < max && start > 0) {
+        start = std::max<std::int64_t>(0, start - (max - static_cast<std::int32_t>(entries.size())));
+        entries = page(statistic, start, max);
+    }
+    return entries;
+}
+
+std::map<std::string, std::int32_t> Service::inventory(const PlayerSession& session) {
+    const auto stored = storage_.balances(session.account.id);
+    std::map<std::string, std::int32_t> balances;
+    for (const auto& currency : settings_.currencies) {
+        const auto it = stored.find(currency.code);
+        balances[currency.code] = it == stored.end() ? currency.start : it->second;
+    }
+    return balances;
+}
+
+Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, const std::string& code,
+                                               CurrencyDirection direction, std::int32_t amount,
+                                               const std::optional<IdempotencyUse>& idempotency) {
+    const auto* currency = settings_.currency(code);
+    if (!currency) return ApiError{404, "currency_not_found", "No such currency.", {"currency: " + code}};
+    const ApiError inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
+    CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), std::nullopt};
+    std::optional<InFlightKeys::Claim> claim;
+    if (idempotency) {
+        claim.emplace(inFlight_.claim(std::to_string(session.account.id) + ":" + idempotency->key));
+        if (!claim->held()) return inProgress;
+        request.idempotency = IdempotencyClaim{idempotency->key, idempotency->requestHash, settings_.idempotencyWindow};
+    }
+    const CurrencyResult result = storage_.changeCurrency(request);
+    switch (result.kind) {
+    case CurrencyResult::Kind::InProgress:
+        return inProgress;
+    case CurrencyResult::Kind::KeyReused:
+        return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+    case CurrencyResult::Kind::Done:
+    case CurrencyResult::Kind::Replayed:
+        break;
+    }
+    switch (result.outcome.kind) {
+    case CurrencyOutcomeKind::BalanceLimit:
+        return ApiError{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
+    case CurrencyOutcomeKind::InsufficientFunds:
+        return ApiError{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
+    case CurrencyOutcomeKind::Applied:
+        break;
+    }
+    return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
+}
+
+bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
+
+bool Service::allowPlayer(const PlayerSession& session) {
+    return !playerLimiter_ || playerLimiter_->allow(session.account.publicId);
+}
+
+}  // namespace bp::server

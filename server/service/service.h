@@ -1,0 +1,100 @@
+// The service operations behind the HTTP API, on validated input: login and sessions,
+// profile, statistics and leaderboards, currencies with idempotency. Failures come back as
+// ApiError; storage failures throw StorageError.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "server/core/api_error.h"
+#include "server/core/config.h"
+#include "server/service/credentials.h"
+#include "server/service/in_flight_keys.h"
+#include "server/service/leaderboard_cache.h"
+#include "server/service/rate_limiter.h"
+#include "server/storage/storage.h"
+
+namespace bp::server {
+
+struct PlayerSession {
+    Account account;
+    std::string ticketKey;
+};
+
+struct LoginAnswer {
+    std::string playerId;
+    std::string ticket;
+    bool newlyCreated = false;
+};
+
+struct StatisticValue {
+    std::string name;
+    std::int32_t value = 0;
+};
+
+struct LeaderboardEntry {
+    std::int64_t position = 0;
+    std::string playerId;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+struct CurrencyAnswer {
+    std::string currency;
+    std::int32_t balance = 0;
+    std::int32_t change = 0;
+};
+
+struct IdempotencyUse {
+    std::string key;
+    std::string requestHash;
+};
+
+class Service {
+public:
+    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock);
+
+    const ServiceSettings& settings() const { return settings_; }
+
+    Result<LoginAnswer> login(const std::string& customId, bool createAccount);
+    Result<PlayerSession> authenticate(std::string_view authorizationHeader);
+    void logout(const PlayerSession& session);
+
+    void setDisplayName(const PlayerSession& session, const std::string& name);
+    void setLanguage(const PlayerSession& session, const std::string& language);
+    Result<std::vector<StatisticValue>> updateStatistics(const PlayerSession& session,
+                                                         const std::vector<StatisticValue>& updates);
+
+    Result<std::vector<LeaderboardEntry>> leaderboard(const std::string& statistic, std::int32_t start, std::int32_t max);
+    Result<std::vector<LeaderboardEntry>> aroundMe(const PlayerSession& session, const std::string& statistic,
+                                                   std::int32_t max);
+
+    // Every configured currency, at its start balance when never touched.
+    std::map<std::string, std::int32_t> inventory(const PlayerSession& session);
+    Result<CurrencyAnswer> changeCurrency(const PlayerSession& session, const std::string& code,
+                                          CurrencyDirection direction, std::int32_t amount,
+                                          const std::optional<IdempotencyUse>& idempotency);
+
+    // False when rate limiting is on and the caller has used up its minute.
+    bool allowClient(const std::string& address);
+    bool allowPlayer(const PlayerSession& session);
+
+private:
+    std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
+
+    Storage& storage_;
+    ServiceSettings settings_;
+    Credentials credentials_;
+    const Clock& clock_;
+    LeaderboardCache cache_;
+    InFlightKeys inFlight_;
+    std::unique_ptr<RateLimiter> clientLimiter_;
+    std::unique_ptr<RateLimiter> playerLimiter_;
+};
+
+}  // namespace bp::server

@@ -1,0 +1,76 @@
+// The small SQL surface the storage logic is written against, so one implementation of it
+// runs on SQLite and on PostgreSQL. Statements use `?` placeholders; values are always bound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace bp::server {
+
+// A database failure: the request cannot be served (503), nothing half-done is committed.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Blob {
+    std::string bytes;
+};
+
+using SqlParam = std::variant<std::int64_t, std::string, Blob>;
+
+// Result rows with every cell as text (or NULL).
+class SqlRows {
+public:
+    explicit SqlRows(std::size_t columns = 0) : columns_(columns) {}
+
+    void append(std::optional<std::string> cell) { cells_.push_back(std::move(cell)); }
+
+    std::size_t size() const { return columns_ == 0 ? 0 : cells_.size() / columns_; }
+    bool empty() const { return size() == 0; }
+    bool isNull(std::size_t row, std::size_t column) const { return !cells_.at(row * columns_ + column); }
+    const std::string& text(std::size_t row, std::size_t column) const;
+    std::int64_t integer(std::size_t row, std::size_t column) const;
+
+private:
+    std::size_t columns_;
+    std::vector<std::optional<std::string>> cells_;
+};
+
+class SqlSession {
+public:
+    virtual ~SqlSession() = default;
+    virtual SqlRows query(std::string_view sql, const std::vector<SqlParam>& params = {}) = 0;
+};
+
+// One database: sessions for reading, transactions for writing, and the few things the two
+// SQL dialects do differently.
+class SqlEngine {
+public:
+    virtual ~SqlEngine() = default;
+
+    virtual void read(const std::function<void(SqlSession&)>& work) = 0;
+    // Runs `work` in one transaction; returns once it is committed durably. An exception from
+    // `work` rolls it back and reaches the caller.
+    virtual void write(const std::function<void(SqlSession&)>& work) = 0;
+
+    // `count` new values of the global reached-first sequence, ascending.
+    virtual std::vector<std::int64_t> takeSequence(SqlSession& session, int count) = 0;
+    // Appended to a SELECT that reads a row the transaction will change.
+    virtual std::string_view forUpdate() const = 0;
+    // Takes a lock on `key` until the transaction ends; false when another transaction holds it.
+    virtual bool tryLockKey(SqlSession& session, std::int64_t key) = 0;
+    // Empty when the database passes its own consistency check.
+    virtual std::string integrityProblem() = 0;
+};
+
+// "?"-placeholders renumbered as "$1", "$2", ... outside quoted text.
+std::string numberedPlaceholders(std::string_view sql);
+
+}  // namespace bp::server

@@ -1,0 +1,343 @@
+// Storage operations as short transactions of indexed statements.
+#include "server/storage/sql_storage.h"
+
+#include <cstring>
+#include <set>
+
+#include "server/core/crypto.h"
+
+namespace bp::server {
+
+namespace {
+
+std::int64_t millis(UtcTime time) { return time.time_since_epoch().count(); }
+
+std::int32_t int32At(const SqlRows& rows, std::size_t row, std::size_t column) {
+    return static_cast<std::int32_t>(rows.integer(row, column));
+}
+
+struct RankedValue {
+    std::int32_t value = 0;
+    std::int64_t seq = 0;
+};
+
+// True when fewer than kCachedPlaces other players rank ahead of (value, seq).
+bool withinCachedPlaces(SqlSession& session, const std::string& statistic, RankedValue ranked, std::int64_t playerId) {
+    const auto rows = session.query(
+        "SELECT count(*) FROM (SELECT 1 FROM statistic_values WHERE statistic = ? AND value >= ? "
+        "AND (value > ? OR reached_seq < ?) AND player_id <> ? LIMIT 100) AS better",
+        {statistic, std::int64_t{ranked.value}, std::int64_t{ranked.value}, ranked.seq, playerId});
+    return rows.integer(0, 0) < kCachedPlaces;
+}
+
+void bumpLeaderboardVersion(SqlSession& session, const std::string& statistic) {
+    session.query(
+        "INSERT INTO leaderboard_versions(statistic, version) VALUES(?, 1) "
+        "ON CONFLICT(statistic) DO UPDATE SET version = leaderboard_versions.version + 1",
+        {statistic});
+}
+
+// Advisory-lock number of one player's idempotency key.
+std::int64_t keyLockNumber(std::int64_t playerId, const std::string& key) {
+    const std::string digest = sha256(std::to_string(playerId) + ":" + key);
+    std::int64_t number = 0;
+    std::memcpy(&number, digest.data(), sizeof number);
+    return number;
+}
+
+std::string joinedTuples(const char* tuple, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += ',';
+        out += tuple;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Account> SqlStorage::findAccount(const std::string& customIdHash) {
+    std::optional<Account> account;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query("SELECT id, public_id FROM players WHERE custom_id_hash = ?", {Blob{customIdHash}});
+        if (!rows.empty()) account = Account{rows.integer(0, 0), rows.text(0, 1)};
+    });
+    return account;
+}
+
+AccountLogin SqlStorage::createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) {
+    AccountLogin login;
+    engine_->write([&](SqlSession& session) {
+        const auto inserted = session.query(
+            "INSERT INTO players(public_id, custom_id_hash, created_ms) VALUES(?, ?, ?) "
+            "ON CONFLICT(custom_id_hash) DO NOTHING RETURNING id",
+            {publicId, Blob{customIdHash}, millis(now)});
+        if (!inserted.empty()) {
+            login = {Account{inserted.integer(0, 0), publicId}, true};
+            return;
+        }
+        const auto rows = session.query("SELECT id, public_id FROM players WHERE custom_id_hash = ?", {Blob{customIdHash}});
+        login = {Account{rows.integer(0, 0), rows.text(0, 1)}, false};
+    });
+    return login;
+}
+
+void SqlStorage::addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) {
+    engine_->write([&](SqlSession& session) {
+        session.query("INSERT INTO sessions(token_hash, player_id, expires_ms) VALUES(?, ?, ?)",
+                      {Blob{ticketHash}, playerId, millis(expires)});
+        session.query(
+            "DELETE FROM sessions WHERE token_hash IN "
+            "(SELECT token_hash FROM sessions WHERE expires_ms <= ? LIMIT 16)",
+            {millis(now)});
+    });
+}
+
+std::optional<SessionRecord> SqlStorage::findSession(const std::string& ticketHash) {
+    std::optional<SessionRecord> record;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(
+            "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
+            "WHERE s.token_hash = ?",
+            {Blob{ticketHash}});
+        if (rows.empty()) return;
+        record = SessionRecord{Account{rows.integer(0, 0), rows.text(0, 1)},
+                               UtcTime(std::chrono::milliseconds(rows.integer(0, 2)))};
+    });
+    return record;
+}
+
+void SqlStorage::removeSession(const std::string& ticketHash) {
+    engine_->write([&](SqlSession& session) {
+        session.query("DELETE FROM sessions WHERE token_hash = ?", {Blob{ticketHash}});
+    });
+}
+
+void SqlStorage::setDisplayName(std::int64_t playerId, const std::string& name) {
+    engine_->write([&](SqlSession& session) {
+        session.query("UPDATE players SET display_name = ? WHERE id = ?", {name, playerId});
+        // Cached places show names, so a player among them invalidates them.
+        const auto rows = session.query(
+            "SELECT statistic, value, reached_seq FROM statistic_values WHERE player_id = ? ORDER BY statistic", {playerId});
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const RankedValue ranked{int32At(rows, r, 1), rows.integer(r, 2)};
+            if (withinCachedPlaces(session, rows.text(r, 0), ranked, playerId))
+                bumpLeaderboardVersion(session, rows.text(r, 0));
+        }
+    });
+}
+
+void SqlStorage::setLanguage(std::int64_t playerId, const std::string& language) {
+    engine_->write([&](SqlSession& session) {
+        session.query("UPDATE players SET language = ? WHERE id = ?", {language, playerId});
+    });
+}
+
+std::map<std::string, std::int32_t> SqlStorage::statistics(std::int64_t playerId) {
+    std::map<std::string, std::int32_t> values;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query("SELECT statistic, value FROM statistic_values WHERE player_id = ?", {playerId});
+        for (std::size_t r = 0; r < rows.size(); ++r) values[rows.text(r, 0)] = int32At(rows, r, 1);
+    });
+    return values;
+}
+
+std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
+    std::vector<std::int32_t> stored;
+    engine_->write([&](SqlSession& session) {
+        stored.clear();
+        std::set<std::string> touched;
+        const std::string select = "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?" +
+                                   std::string(engine_->forUpdate());
+        for (const auto& update : updates) {
+            const auto rows = session.query(select, {playerId, update.name});
+            std::optional<RankedValue> old;
+            if (!rows.empty()) old = RankedValue{int32At(rows, 0, 0), rows.integer(0, 1)};
+            const std::int32_t value =
+                aggregate(update.aggregation, old ? std::optional(old->value) : std::nullopt, update.value);
+            stored.push_back(value);
+            // An unchanged value keeps its reached-first place.
+            if (old && old->value == value) continue;
+            const RankedValue now{value, engine_->takeSequence(session, 1).front()};
+            if ((old && withinCachedPlaces(session, update.name, *old, playerId)) ||
+                withinCachedPlaces(session, update.name, now, playerId)) {
+                touched.insert(update.name);
+            }
+            session.query(
+                "INSERT INTO statistic_values(player_id, statistic, value, reached_seq) VALUES(?, ?, ?, ?) "
+                "ON CONFLICT(player_id, statistic) DO UPDATE SET value = excluded.value, reached_seq = excluded.reached_seq",
+                {playerId, update.name, std::int64_t{now.value}, now.seq});
+        }
+        // In name order, so concurrent transactions lock version rows in the same order.
+        for (const auto& statistic : touched) bumpLeaderboardVersion(session, statistic);
+    });
+    return stored;
+}
+
+std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {
+    std::int64_t version = 0;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
+        if (!rows.empty()) version = rows.integer(0, 0);
+    });
+    return version;
+}
+
+std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count) {
+    std::vector<LeaderboardRow> entries;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(
+            "SELECT p.public_id, p.display_name, s.value FROM statistic_values s JOIN players p ON p.id = s.player_id "
+            "WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT ? OFFSET ?",
+            {statistic, std::int64_t{count}, start});
+        entries.reserve(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            entries.push_back({rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2)});
+    });
+    return entries;
+}
+
+std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, std::int64_t playerId) {
+    std::optional<std::int64_t> place;
+    engine_->read([&](SqlSession& session) {
+        const auto own = session.query(
+            "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?", {playerId, statistic});
+        if (own.empty()) return;
+        const std::int64_t value = own.integer(0, 0);
+        const auto rows = session.query(
+            "SELECT (SELECT count(*) FROM statistic_values WHERE statistic = ? AND value > ?) + "
+            "(SELECT count(*) FROM statistic_values WHERE statistic = ? AND value = ? AND reached_seq < ?)",
+            {statistic, value, statistic, value, own.integer(0, 1)});
+        place = rows.integer(0, 0);
+    });
+    return place;
+}
+
+std::map<std::string, std::int32_t> SqlStorage::balances(std::int64_t playerId) {
+    std::map<std::string, std::int32_t> values;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query("SELECT currency, balance FROM balances WHERE player_id = ?", {playerId});
+        for (std::size_t r = 0; r < rows.size(); ++r) values[rows.text(r, 0)] = int32At(rows, r, 1);
+    });
+    return values;
+}
+
+CurrencyOutcome SqlStorage::applyChange(SqlSession& session, const CurrencyRequest& request) {
+    const std::string select =
+        "SELECT balance FROM balances WHERE player_id = ? AND currency = ?" + std::string(engine_->forUpdate());
+    auto rows = session.query(select, {request.playerId, request.currency.code});
+    if (rows.empty()) {
+        const auto created = session.query(
+            "INSERT INTO balances(player_id, currency, balance) VALUES(?, ?, ?) "
+            "ON CONFLICT(player_id, currency) DO NOTHING RETURNING balance",
+            {request.playerId, request.currency.code, std::int64_t{request.currency.start}});
+        if (!created.empty() && request.currency.start != 0) {
+            session.query(
+                "INSERT INTO currency_ledger(player_id, currency, change, balance_after, reason, created_ms) "
+                "VALUES(?, ?, ?, ?, 'start', ?)",
+                {request.playerId, request.currency.code, std::int64_t{request.currency.start},
+                 std::int64_t{request.currency.start}, millis(request.now)});
+        }
+        rows = session.query(select, {request.playerId, request.currency.code});
+    }
+    const CurrencyOutcome outcome =
+        applyCurrencyChange(int32At(rows, 0, 0), request.direction, request.amount, request.currency.maximum);
+    if (outcome.kind != CurrencyOutcomeKind::Applied) return outcome;
+    const bool adding = request.direction == CurrencyDirection::Add;
+    session.query("UPDATE balances SET balance = ? WHERE player_id = ? AND currency = ?",
+                  {std::int64_t{outcome.balance}, request.playerId, request.currency.code});
+    session.query(
+        "INSERT INTO currency_ledger(player_id, currency, change, balance_after, reason, created_ms) "
+        "VALUES(?, ?, ?, ?, ?, ?)",
+        {request.playerId, request.currency.code, std::int64_t{adding ? outcome.change : -outcome.change},
+         std::int64_t{outcome.balance}, std::string(adding ? "add" : "subtract"), millis(request.now)});
+    return outcome;
+}
+
+CurrencyResult SqlStorage::changeCurrency(const CurrencyRequest& request) {
+    CurrencyResult result;
+    engine_->write([&](SqlSession& session) {
+        result = {};
+        const auto& claim = request.idempotency;
+        if (!claim) {
+            result.outcome = applyChange(session, request);
+            return;
+        }
+        if (!engine_->tryLockKey(session, keyLockNumber(request.playerId, claim->key))) {
+            result.kind = CurrencyResult::Kind::InProgress;
+            return;
+        }
+        const std::int64_t windowStart = millis(request.now) - std::chrono::milliseconds(claim->window).count();
+        session.query(
+            "DELETE FROM idempotency_keys WHERE (player_id, key) IN "
+            "(SELECT player_id, key FROM idempotency_keys WHERE created_ms <= ? LIMIT 16)",
+            {windowStart});
+        const auto previous = session.query(
+            "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms "
+            "FROM idempotency_keys WHERE player_id = ? AND key = ?",
+            {Blob{claim->requestHash}, request.playerId, claim->key});
+        if (!previous.empty() && previous.integer(0, 4) > windowStart) {
+            if (previous.integer(0, 0) == 0) {
+                result.kind = CurrencyResult::Kind::KeyReused;
+                return;
+            }
+            result.kind = CurrencyResult::Kind::Replayed;
+            result.outcome = {static_cast<CurrencyOutcomeKind>(previous.integer(0, 1)), int32At(previous, 0, 2),
+                              int32At(previous, 0, 3)};
+            return;
+        }
+        if (!previous.empty()) {
+            session.query("DELETE FROM idempotency_keys WHERE player_id = ? AND key = ?", {request.playerId, claim->key});
+        }
+        result.outcome = applyChange(session, request);
+        session.query(
+            "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)",
+            {request.playerId, claim->key, Blob{claim->requestHash}, std::int64_t{static_cast<int>(result.outcome.kind)},
+             std::int64_t{result.outcome.balance}, std::int64_t{result.outcome.change}, millis(request.now)});
+    });
+    return result;
+}
+
+void SqlStorage::importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) {
+    constexpr std::size_t kChunk = 500;
+    engine_->write([&](SqlSession& session) {
+        const auto seqs = engine_->takeSequence(session, static_cast<int>(players.size()));
+        for (std::size_t begin = 0; begin < players.size(); begin += kChunk) {
+            const std::size_t count = std::min(kChunk, players.size() - begin);
+            std::vector<SqlParam> accountParams;
+            std::vector<SqlParam> valueParams;
+            for (std::size_t i = begin; i < begin + count; ++i) {
+                const auto& p = players[i];
+                accountParams.insert(accountParams.end(), {p.publicId, Blob{p.customIdHash}, p.displayName, millis(now)});
+                valueParams.insert(valueParams.end(), {p.publicId, std::int64_t{p.value}, seqs[i]});
+            }
+            session.query("INSERT INTO players(public_id, custom_id_hash, display_name, created_ms) VALUES " +
+                              joinedTuples("(?, ?, ?, ?)", count),
+                          accountParams);
+            valueParams.push_back(statistic);
+            session.query("WITH v(public_id, value, seq) AS (VALUES " +
+                              joinedTuples("(?, CAST(? AS INTEGER), CAST(? AS BIGINT))", count) +
+                              ") INSERT INTO statistic_values(player_id, statistic, value, reached_seq) "
+                              "SELECT p.id, CAST(? AS TEXT), v.value, v.seq FROM v JOIN players p ON p.public_id = v.public_id",
+                          valueParams);
+        }
+        bumpLeaderboardVersion(session, statistic);
+    });
+}
+
+StorageAudit SqlStorage::audit() {
+    StorageAudit report;
+    report.databaseProblem = engine_->integrityProblem();
+    engine_->read([&](SqlSession& session) {
+        report.balancesOffLedger =
+            session
+                .query("SELECT count(*) FROM balances b WHERE b.balance <> (SELECT COALESCE(SUM(l.change), 0) "
+                       "FROM currency_ledger l WHERE l.player_id = b.player_id AND l.currency = b.currency)")
+                .integer(0, 0);
+        report.balancesNegative = session.query("SELECT count(*) FROM balances WHERE balance < 0").integer(0, 0);
+    });
+    return report;
+}
+
+}  // namespace bp::server

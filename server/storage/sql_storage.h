@@ -1,0 +1,39 @@
+// The storage logic once, in SQL common to SQLite and PostgreSQL; the engine supplies
+// connections, transactions and the few dialect differences.
+#pragma once
+
+#include <memory>
+
+#include "server/storage/sql.h"
+#include "server/storage/storage.h"
+
+namespace bp::server {
+
+class SqlStorage final : public Storage {
+public:
+    explicit SqlStorage(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) {}
+
+    std::optional<Account> findAccount(const std::string& customIdHash) override;
+    AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) override;
+    void addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) override;
+    std::optional<SessionRecord> findSession(const std::string& ticketHash) override;
+    void removeSession(const std::string& ticketHash) override;
+    void setDisplayName(std::int64_t playerId, const std::string& name) override;
+    void setLanguage(std::int64_t playerId, const std::string& language) override;
+    std::map<std::string, std::int32_t> statistics(std::int64_t playerId) override;
+    std::vector<std::int32_t> updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) override;
+    std::int64_t leaderboardVersion(const std::string& statistic) override;
+    std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) override;
+    std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) override;
+    std::map<std::string, std::int32_t> balances(std::int64_t playerId) override;
+    CurrencyResult changeCurrency(const CurrencyRequest& request) override;
+    void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) override;
+    StorageAudit audit() override;
+
+private:
+    CurrencyOutcome applyChange(SqlSession& session, const CurrencyRequest& request);
+
+    std::unique_ptr<SqlEngine> engine_;
+};
+
+}  // namespace bp::server

@@ -1,0 +1,119 @@
+// What the service needs from its database: accounts, sessions, statistics and their
+// leaderboards, balances with a ledger, and idempotency records.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "server/core/config.h"
+#include "server/core/rules.h"
+
+namespace bp::server {
+
+// Leaderboard places kept in the read cache; writes that touch them bump the version.
+inline constexpr int kCachedPlaces = 100;
+
+struct Account {
+    std::int64_t id = 0;
+    std::string publicId;
+};
+
+struct AccountLogin {
+    Account account;
+    bool created = false;
+};
+
+struct SessionRecord {
+    Account account;
+    UtcTime expires;
+};
+
+struct StatisticUpdate {
+    std::string name;
+    Aggregation aggregation = Aggregation::Max;
+    std::int32_t value = 0;
+};
+
+struct LeaderboardRow {
+    std::string publicId;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+struct IdempotencyClaim {
+    std::string key;
+    std::string requestHash;  // of method, path and body
+    std::chrono::seconds window{24 * 3600};
+};
+
+struct CurrencyRequest {
+    std::int64_t playerId = 0;
+    CurrencyConfig currency;
+    CurrencyDirection direction = CurrencyDirection::Add;
+    std::int32_t amount = 0;
+    UtcTime now;
+    std::optional<IdempotencyClaim> idempotency;
+};
+
+struct CurrencyResult {
+    enum class Kind { Done, Replayed, KeyReused, InProgress };
+    Kind kind = Kind::Done;
+    CurrencyOutcome outcome;
+};
+
+struct ImportedPlayer {
+    std::string publicId;
+    std::string customIdHash;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+struct StorageAudit {
+    std::string databaseProblem;  // empty when the engine's own check passes
+    std::int64_t balancesOffLedger = 0;  // balances that differ from their ledger's sum
+    std::int64_t balancesNegative = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    virtual std::optional<Account> findAccount(const std::string& customIdHash) = 0;
+    // Creates the account, or returns the existing one with `created` false.
+    virtual AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) = 0;
+
+    // Also removes a few expired sessions, so they never pile up.
+    virtual void addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) = 0;
+    virtual std::optional<SessionRecord> findSession(const std::string& ticketHash) = 0;
+    virtual void removeSession(const std::string& ticketHash) = 0;
+
+    virtual void setDisplayName(std::int64_t playerId, const std::string& name) = 0;
+    virtual void setLanguage(std::int64_t playerId, const std::string& language) = 0;
+
+    virtual std::map<std::string, std::int32_t> statistics(std::int64_t playerId) = 0;
+    // Applies the updates in order in one transaction; returns the stored value after each.
+    virtual std::vector<std::int32_t> updateStatistics(std::int64_t playerId,
+                                                       const std::vector<StatisticUpdate>& updates) = 0;
+
+    // Changes whenever a committed write may have changed the first kCachedPlaces places.
+    virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;
+    virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) = 0;
+    // 0-based place of the player, nullopt without a value.
+    virtual std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) = 0;
+
+    // Stored balances only; a currency never touched has no entry.
+    virtual std::map<std::string, std::int32_t> balances(std::int64_t playerId) = 0;
+    virtual CurrencyResult changeCurrency(const CurrencyRequest& request) = 0;
+
+    // Bulk load for seeding large test databases, in one transaction.
+    virtual void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) = 0;
+
+    virtual StorageAudit audit() = 0;
+};
+
+}  // namespace bp::server

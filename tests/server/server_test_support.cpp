@@ -1,0 +1,159 @@
+// Test databases, hosts and the JSON client.
+#include "server_test_support.h"
+
+#include <arpa/inet.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "server/core/crypto.h"
+
+namespace bp::server::test {
+
+namespace {
+
+void runOnPostgres(const std::string& url, const std::string& sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string reason = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error("cannot connect to the test PostgreSQL: " + reason);
+    }
+    PGresult* result = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string reason = PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    if (!ok) throw std::runtime_error("test PostgreSQL: " + reason);
+}
+
+std::string withSearchPath(const std::string& url, const std::string& schema) {
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+}
+
+}  // namespace
+
+std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect");
+    }
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    char buffer[4096];
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+std::string postgresTestUrl() {
+    const char* url = std::getenv("BOBBLEPIP_TEST_PG_URL");
+    return url ? url : "";
+}
+
+TestDatabase::TestDatabase(Engine engine) {
+    const std::string unique = toHex(secureRandomBytes(6));
+    dir_ = std::filesystem::temp_directory_path() / ("bobblepip-server-test-" + unique);
+    std::filesystem::create_directories(dir_);
+    if (engine == Engine::Sqlite) {
+        url_ = "sqlite:" + (dir_ / "service.db").string();
+    } else {
+        schema_ = "t_" + unique;
+        runOnPostgres(postgresTestUrl(), "CREATE SCHEMA " + schema_);
+        url_ = withSearchPath(postgresTestUrl(), schema_);
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    if (!schema_.empty()) {
+        try {
+            runOnPostgres(postgresTestUrl(), "DROP SCHEMA " + schema_ + " CASCADE");
+        } catch (const std::exception&) {
+            // A schema left behind only costs space in a throw-away cluster.
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+Client::Client(int port) : http_("127.0.0.1", port) {
+    http_.set_keep_alive(true);
+    http_.set_tcp_nodelay(true);
+    http_.set_read_timeout(std::chrono::seconds(10));
+}
+
+Reply Client::send(const std::string& method, const std::string& path, const std::string& body,
+                   const std::string& ticket, const httplib::Headers& extra) {
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = extra;
+    if (!ticket.empty()) request.headers.emplace("Authorization", "Bearer " + ticket);
+    if (method != "GET" && method != "HEAD") {
+        request.body = body;
+        request.headers.emplace("Content-Type", "application/json");
+    }
+    const auto result = http_.send(request);
+    if (!result) throw std::runtime_error("request failed: " + httplib::to_string(result.error()));
+    Reply reply{result->status, nullptr, result->body, result->get_header_value("Content-Type"),
+                result->get_header_value("Allow")};
+    reply.body = nlohmann::json::parse(reply.raw, nullptr, false);
+    return reply;
+}
+
+std::string Client::newPlayer(const std::string& customId) {
+    const auto reply = post("/v1/auth/custom-id", {{"custom_id", customId}, {"create_account", true}});
+    if (reply.status != 200) throw std::runtime_error("login failed: " + reply.raw);
+    return reply.body["session_ticket"].get<std::string>();
+}
+
+TestService::TestService(Engine engine, ServiceSettings settings)
+    : database_(engine),
+      clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
+      host_(startHost(database_, std::move(settings), clock_)),
+      client_(host_->port()) {}
+
+std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database, ServiceSettings settings,
+                                                    std::shared_ptr<ManualClock> clock) {
+    ServiceHostConfig config;
+    config.database = database.url();
+    config.settings = std::move(settings);
+    config.secret = kTestSecret;
+    config.threads = 16;
+    config.databaseConnections = 4;
+    config.clock = std::move(clock);
+    std::string error;
+    auto host = ServiceHost::start(std::move(config), error);
+    if (!host) throw std::runtime_error("cannot start the service: " + error);
+    return host;
+}
+
+}  // namespace bp::server::test

@@ -1,0 +1,106 @@
+// Test helpers: a service host on an ephemeral port over SQLite (a temp file) or PostgreSQL
+// (a fresh schema in the database named by BOBBLEPIP_TEST_PG_URL), and a small JSON client.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "server/http/service_host.h"
+
+namespace bp::server::test {
+
+enum class Engine { Sqlite, Postgres };
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// The PostgreSQL URL for tests, or empty when the suite should skip PostgreSQL cases.
+std::string postgresTestUrl();
+
+// A database for one test: a SQLite file in a temp dir, or a PostgreSQL schema dropped at the end.
+class TestDatabase {
+public:
+    explicit TestDatabase(Engine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& url() const { return url_; }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string url_;
+    std::string schema_;
+};
+
+inline constexpr const char* kTestSecret = "test-secret-4f9c2a7e1b3d5f60";
+
+struct Reply {
+    int status = 0;
+    nlohmann::json body;
+    std::string raw;
+    std::string contentType;
+    std::string allow;
+};
+
+class Client {
+public:
+    explicit Client(int port);
+
+    Reply send(const std::string& method, const std::string& path, const std::string& body = "",
+               const std::string& ticket = "", const httplib::Headers& extra = {});
+    Reply get(const std::string& path, const std::string& ticket = "") { return send("GET", path, "", ticket); }
+    Reply post(const std::string& path, const nlohmann::json& body, const std::string& ticket = "") {
+        return send("POST", path, body.dump(), ticket);
+    }
+    Reply put(const std::string& path, const nlohmann::json& body, const std::string& ticket = "") {
+        return send("PUT", path, body.dump(), ticket);
+    }
+
+    // Logs in (creating the account) and returns the ticket.
+    std::string newPlayer(const std::string& customId);
+
+private:
+    httplib::Client http_;
+};
+
+// A running host over a fresh database, with a clock the test controls.
+class TestService {
+public:
+    explicit TestService(Engine engine, ServiceSettings settings = {});
+
+    ServiceHost& host() { return *host_; }
+    Client& client() { return client_; }
+    ManualClock& clock() { return *clock_; }
+
+private:
+    static std::unique_ptr<ServiceHost> startHost(const TestDatabase& database, ServiceSettings settings,
+                                                  std::shared_ptr<ManualClock> clock);
+
+    TestDatabase database_;
+    std::shared_ptr<ManualClock> clock_;
+    std::unique_ptr<ServiceHost> host_;
+    Client client_;
+};
+
+// Sends raw bytes on a new connection and returns what arrives until the peer closes or the
+// time-out passes.
+std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout);
+
+// Skips the current test when the engine is PostgreSQL and no test database is configured.
+#define SKIP_WITHOUT_ENGINE(engine)                                                              \
+    do {                                                                                         \
+        if ((engine) == ::bp::server::test::Engine::Postgres && ::bp::server::test::postgresTestUrl().empty()) \
+            GTEST_SKIP() << "BOBBLEPIP_TEST_PG_URL is not set";                                  \
+    } while (0)
+
+}  // namespace bp::server::test

@@ -1,0 +1,99 @@
+// Service parts that need no database: routing, tickets, rate limits, in-flight keys.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "server/http/router.h"
+#include "server/service/credentials.h"
+#include "server/service/in_flight_keys.h"
+#include "server/service/rate_limiter.h"
+
+namespace bp::server {
+namespace {
+
+TEST(Router, TellsUnknownPathsFromWrongMethods) {
+    const Router router = Router::api();
+    struct Case {
+        const char* method;
+        const char* path;
+        RouteMatch::Status status;
+    };
+    const std::vector<Case> cases = {
+        {"GET", "/healthz", RouteMatch::Status::Found},
+        {"HEAD", "/healthz", RouteMatch::Status::Found},
+        {"POST", "/healthz", RouteMatch::Status::MethodNotAllowed},
+        {"GET", "/v1/leaderboards/Mobile_Ranking/around-me", RouteMatch::Status::Found},
+        {"GET", "/v1/leaderboards/", RouteMatch::Status::NotFound},
+        {"GET", "/v1/leaderboards", RouteMatch::Status::NotFound},
+        {"POST", "/v1/players/me/currency/GG/add", RouteMatch::Status::Found},
+        {"PUT", "/v1/players/me/currency/GG/add", RouteMatch::Status::MethodNotAllowed},
+        {"POST", "/v1/players/me/currency/GG/multiply", RouteMatch::Status::NotFound},
+        {"GET", "", RouteMatch::Status::NotFound},
+        {"GET", "healthz", RouteMatch::Status::NotFound},
+        {"GET", "/healthz/", RouteMatch::Status::NotFound},
+        {"TRACE", "/healthz", RouteMatch::Status::MethodNotAllowed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(router.match(c.method, c.path).status, c.status) << c.method << " " << c.path;
+    const auto leaderboard = router.match("GET", "/v1/leaderboards/Weekly");
+    EXPECT_EQ(leaderboard.id, RouteId::Leaderboard);
+    EXPECT_EQ(leaderboard.params, std::vector<std::string>{"Weekly"});
+    EXPECT_EQ(router.match("DELETE", "/v1/players/me/display-name").allowed, "PUT");
+}
+
+TEST(Credentials, TicketsVerifyOnlyWithTheirOwnSecret) {
+    const Credentials credentials("first-secret-value-0123456789");
+    const Credentials other("second-secret-value-012345678");
+    const auto issued = credentials.issueTicket();
+    EXPECT_EQ(credentials.ticketStorageKey(issued.ticket), issued.storageKey);
+    EXPECT_FALSE(other.ticketStorageKey(issued.ticket));
+    for (std::size_t i = 0; i < issued.ticket.size(); ++i) {
+        std::string tampered = issued.ticket;
+        tampered[i] = tampered[i] == 'A' ? 'B' : 'A';
+        EXPECT_FALSE(credentials.ticketStorageKey(tampered)) << i;
+    }
+    EXPECT_FALSE(credentials.ticketStorageKey(""));
+    EXPECT_FALSE(credentials.ticketStorageKey(issued.ticket + "A"));
+    EXPECT_NE(credentials.issueTicket().ticket, issued.ticket);
+}
+
+TEST(Credentials, CustomIdHashesDependOnTheSecretAndNeverContainTheId) {
+    const Credentials credentials("first-secret-value-0123456789");
+    const std::string hash = credentials.customIdHash("abc");
+    EXPECT_EQ(hash, credentials.customIdHash("abc"));
+    EXPECT_NE(hash, credentials.customIdHash("abd"));
+    EXPECT_NE(hash, Credentials("second-secret-value-012345678").customIdHash("abc"));
+    EXPECT_EQ(hash.find("abc"), std::string::npos);
+}
+
+TEST(Credentials, BearerSchemeIsCaseInsensitive) {
+    EXPECT_EQ(Credentials::bearerTicket("Bearer abc"), "abc");
+    EXPECT_EQ(Credentials::bearerTicket("bearer abc"), "abc");
+    EXPECT_FALSE(Credentials::bearerTicket("Bearer "));
+    EXPECT_FALSE(Credentials::bearerTicket("Basic abc"));
+    EXPECT_FALSE(Credentials::bearerTicket(""));
+}
+
+TEST(RateLimiter, CountsPerKeyPerMinute) {
+    ManualClock clock(UtcTime(std::chrono::minutes(1000)));
+    RateLimiter limiter(clock, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.allow("a"));
+    EXPECT_FALSE(limiter.allow("a"));
+    EXPECT_TRUE(limiter.allow("b"));
+    clock.advance(std::chrono::seconds(59));
+    EXPECT_FALSE(limiter.allow("a"));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(limiter.allow("a"));
+}
+
+TEST(InFlightKeys, SecondClaimFailsUntilTheFirstEnds) {
+    InFlightKeys keys;
+    {
+        const auto first = keys.claim("k");
+        EXPECT_TRUE(first.held());
+        EXPECT_FALSE(keys.claim("k").held());
+        EXPECT_TRUE(keys.claim("other").held());
+    }
+    EXPECT_TRUE(keys.claim("k").held());
+}
+
+}  // namespace
+}  // namespace bp::server

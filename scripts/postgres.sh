@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL 15 cluster for tests and benchmarks, on 127.0.0.1 and a free port,
+# under a temporary directory.
+#   eval "$(scripts/postgres.sh start)"   starts it and exports BOBBLEPIP_TEST_PG_URL and BOBBLEPIP_TEST_PG_DIR
+#   scripts/postgres.sh stop [DIR]        stops it and removes its directory
+# As root the cluster runs as the `postgres` user (initdb refuses root).
+set -euo pipefail
+
+pg_bin=${PG_BIN:-/usr/lib/postgresql/15/bin}
+database=bobblepip_test
+role=bobblepip
+
+as_owner() {
+  if [[ $(id -u) -eq 0 ]]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+free_port() {
+  local port
+  for _ in $(seq 1 200); do
+    port=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "no free port found" >&2
+  return 1
+}
+
+start() {
+  [[ -x "$pg_bin/initdb" ]] || { echo "PostgreSQL 15 is not installed ($pg_bin); run scripts/deps.sh --test" >&2; exit 1; }
+  local dir port
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/bobblepip-pg.XXXXXX")
+  chmod 0755 "$dir"
+  if [[ $(id -u) -eq 0 ]]; then chown postgres:postgres "$dir"; fi
+  port=$(free_port)
+  as_owner "$pg_bin/initdb" -D "$dir/data" -U "$role" -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
+    { cat "$dir/initdb.log" >&2; exit 1; }
+  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c shared_buffers=256MB" start >&2 ||
+    { cat "$dir/server.log" >&2; exit 1; }
+  as_owner "$pg_bin/createdb" -h 127.0.0.1 -p "$port" -U "$role" "$database" >&2
+  echo "export BOBBLEPIP_TEST_PG_URL=postgresql://$role@127.0.0.1:$port/$database"
+  echo "export BOBBLEPIP_TEST_PG_DIR=$dir"
+}
+
+stop() {
+  local dir=${1:-${BOBBLEPIP_TEST_PG_DIR:-}}
+  [[ -n "$dir" && -d "$dir/data" ]] || { echo "no cluster directory given (BOBBLEPIP_TEST_PG_DIR)" >&2; exit 1; }
+  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >&2 || true
+  rm -rf "$dir"
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) shift; stop "$@" ;;
+  *) echo "usage: $0 start | stop [DIR]" >&2; exit 2 ;;
+esac

@@ -122,11 +122,13 @@ void GameManager::Start() {
 }
 
 bool GameManager::handleInput(const InputFrame& input) {
-    bool used = nameEntry->frame(input);
-    used = settings->frame(input) || used;
-    used = buttons.handle(input, scene) || used;
-    titleMenu->frame(input, used);
-    return used;
+    // A drag that starts on a slider or in a text field is not a page flick; one that starts
+    // on a button still is (the button only clicks when released on it).
+    bool widgetUsed = nameEntry->frame(input);
+    widgetUsed = settings->frame(input) || widgetUsed;
+    const bool buttonUsed = buttons.handle(input, scene);
+    titleMenu->frame(input, widgetUsed);
+    return widgetUsed || buttonUsed;
 }
 
 void GameManager::DeviceLanguage() {

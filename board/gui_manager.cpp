@@ -23,7 +23,8 @@ constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;
 constexpr float kStripEntrySize = 100;
-constexpr float kCollectionEntrySize = 68;
+constexpr float kCollectionEntrySize = 60;
+constexpr float kRewardLineScale = 0.45f;
 constexpr int kCollectionColumns = 8;
 // The score panel is drawn at five times its scale, so the end sequence's 0.3 shows it larger
 // than during the game (0.2).
@@ -108,9 +109,9 @@ void GUIManager::buildFirstInfo() {
     auto& localiser = gameManager_.localiser;
     firstInfo = ui::Node::create("firstInfo");
     firstInfo->addChild(shade(gameManager_.buttons));
-    firstInfo->addChild(panel("panel", 620, 560));
+    firstInfo->addChild(panel("panel", 680, 560));
     firstInfo->addChild(localiser.bind(label("title", "", 44, palette::kInk, {0, 190, 0}), FixedText::HowToPlayHeading));
-    auto body = label("body", "", 28, palette::kSoftInk, {0, 30, 0});
+    auto body = label("body", "", 26, palette::kSoftInk, {0, 30, 0});
     body->txt().bold = false;
     firstInfo->addChild(localiser.bind(body, FixedText::HowToPlayBody));
     firstInfo->addChild(textButton(gameManager_.buttons, localiser, "close", FixedText::HowToPlayStart,
@@ -124,19 +125,21 @@ void GUIManager::buildGameEndTable() {
     auto& buttons = gameManager_.buttons;
     gameEndTable = ui::Node::create("gameEndTable");
     gameEndTable->addChild(panel("panel", 660, 860, {0, -30, 0}));
-    gameEndTable->addChild(localiser.bind(label("heading", "", 40, palette::kInk, {0, 330, 0}), FixedText::ResultHeading));
-    sushinetaText = label("sushinetaText", "", 30, palette::kSoftInk, {0, 275, 0});
+    gameEndTable->addChild(localiser.bind(label("heading", "", 34, palette::kInk, {0, 288, 0}), FixedText::ResultHeading));
+    sushinetaText = label("sushinetaText", "", 28, palette::kSoftInk, {0, 248, 0});
     gameEndTable->addChild(sushinetaText);
     lastNodeSpace = ui::Node::create("lastNodeSpace");
-    lastNodeSpace->localPosition = {0, 60, 0};
+    lastNodeSpace->localPosition = {0, -12, 0};
     gameEndTable->addChild(lastNodeSpace);
-    lastText = label("lastText", "", 30, palette::kGold, {0, -200, 0});
+    // The reward line is written in large markup sizes; the element itself is drawn smaller.
+    lastText = label("lastText", "", 30, palette::kGold, {0, -262, 0});
+    lastText->localScale = {kRewardLineScale, kRewardLineScale, 1};
     gameEndTable->addChild(lastText);
     gameEndTable->addChild(textButton(buttons, localiser, "retry", FixedText::ResultRetry,
-                                      {.primary = true, .width = 250}, {-140, -330, 0},
+                                      {.primary = true, .width = 250}, {-140, -345, 0},
                                       [this] { gameManager_.tokyoManager->GoRetry(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
-                                      {140, -330, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
+                                      {140, -345, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
                                       {.width = 220, .height = 70, .textSize = 28}, {0, -425, 0},
                                       [this] { gameManager_.Twitter(); }));
@@ -164,7 +167,9 @@ void GUIManager::NextKindPrint() {
     nextIcon->img().picture = gameManager_.bobblepipSp[static_cast<std::size_t>(kind * rules::kRankCount)];
     nextTable->img().color = gameManager_.sushi.temaColor[static_cast<std::size_t>(kind)];
     gameManager_.tweens.play(ui::scaleTo(nextIconRect, 1, kNextIconGrowSeconds));
-    gameManager_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
+    // A punch measures from the scale it finds: finish the previous one first, or they compound.
+    gameManager_.tweens.kill(nextPunch_, true);
+    nextPunch_ = gameManager_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::buildSushiEntry(int k, float size) {

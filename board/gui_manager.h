@@ -56,6 +56,7 @@ private:
     ui::NodePtr bestText_;
     int shownScore_ = 0;
     TweenId scoreTween_ = 0;
+    TweenId nextPunch_ = 0;
 };
 
 }  // namespace bp

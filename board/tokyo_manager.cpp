@@ -266,6 +266,8 @@ void TokyoManager::FirstGameStart(bool grid4) {
 }
 
 void TokyoManager::growForDemo() {
+    constexpr int kEntriesForFullGrowth = 42;
+    game_.markReachedForGrownBoard(kEntriesForFullGrowth);
     game_.setGrowth({MAX_WIDTH, MAX_HEIGHT, rules::kKindCount});
     StageUp();
     while (static_cast<int>(game_.board().pieces().size()) < MAX_WIDTH * MAX_HEIGHT - 1) NewUsaUsa(false);

@@ -16,7 +16,7 @@ NameEntry::NameEntry(GameManager& gameManager)
     auto& localiser = gameManager.localiser;
     auto& buttons = gameManager.buttons;
     root_->addChild(ui::Node::image("page", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
-    buttons.add(root_->children().back(), ui::kCanvasWidth, ui::kCanvasHeight, [] {});
+    buttons.addBlocker(root_->children().back(), ui::kCanvasWidth, ui::kCanvasHeight);
     auto logo = ui::Node::image("title", "", 560, 260);
     logo->localPosition = {0, 380, 0};
     root_->addChild(logo);

@@ -31,7 +31,7 @@ TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
     for (int i = 0; i < kPageCount; ++i) {
         // An opaque page that also keeps taps from reaching the board beneath it.
         auto page = ui::Node::image(nodeName(i), "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
-        gameManager.buttons.add(page, ui::kCanvasWidth, ui::kCanvasHeight, [] {});
+        gameManager.buttons.addBlocker(page, ui::kCanvasWidth, ui::kCanvasHeight);
         page->active = false;
         root_->addChild(page);
         pages_[static_cast<std::size_t>(i)] = page;

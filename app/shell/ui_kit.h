@@ -24,7 +24,7 @@ inline constexpr ui::Color kShade{0.18f, 0.10f, 0.08f, 0.55f};
 ui::NodePtr label(const std::string& name, const std::string& text, float size, ui::Color color, ui::Vec3 at = {});
 ui::NodePtr panel(const std::string& name, float width, float height, ui::Vec3 at = {});
 // A full-canvas dimmer that also swallows taps meant for what lies beneath.
-ui::NodePtr shade(ui::Buttons& buttons, std::function<void()> onTap = [] {});
+ui::NodePtr shade(ui::Buttons& buttons, std::function<void()> onTap = nullptr);
 
 struct ButtonStyle {
     bool primary = false;

@@ -173,6 +173,9 @@ public:
     void applyAnnouncedGrowth();
     // Puts the game at a growth state at once (set-ups for tests, tools and benchmarks).
     void setGrowth(GrowthState growth);
+    // Counts the first `count` entries as reached in this game, unannounced, so a game set up
+    // on a grown board (tools, benchmarks) keeps its size when later entries are announced.
+    void markReachedForGrownBoard(int count);
 
     Board& board() { return board_; }
     const Board& board() const { return board_; }

@@ -1,6 +1,8 @@
 // One game of the rules: the board plus turn, score, next kind, reached sushi and growth.
 #include "board/rules/puzzle.h"
 
+#include <algorithm>
+
 namespace bp::rules {
 namespace {
 
@@ -77,6 +79,15 @@ PuzzleGame::ReachResult PuzzleGame::recordReached() {
         }
     }
     return result;
+}
+
+void PuzzleGame::markReachedForGrownBoard(int count) {
+    for (int index = 0; index < std::min(count, kSushiCount); ++index) {
+        if (reached_[static_cast<std::size_t>(index)]) continue;
+        reached_[static_cast<std::size_t>(index)] = true;
+        ++reachedCount_;
+    }
+    std::erase_if(announceQueue_, [count](int index) { return index < count; });
 }
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }

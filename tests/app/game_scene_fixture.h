@@ -21,7 +21,7 @@
 namespace bp::testing {
 
 class GameSceneFixture : public ::testing::Test {
-protected:
+public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
@@ -85,7 +85,8 @@ protected:
     std::optional<int> language;
     headless::HeadlessHost host;
     headless::RecordingAudio audio;
-    SeededRandom random{11};
+    static constexpr std::uint64_t kSeed = 11;
+    SeededRandom random{kSeed};
     ManualClock clock{UtcTime{std::chrono::hours(24 * 365 * 56)}};
     std::unique_ptr<GameLoop> loop;
 };

@@ -1,51 +1,84 @@
 #!/usr/bin/env bash
-# Starts the game in a real window, closes the first-play view, flicks with the mouse and
-# the arrow keys, and checks that the board turned (screenshots differ) and the save was written.
+# Plays the real game in a window as a newcomer would: the first-run name entry, the title
+# pages by flicks, a puzzle moved by mouse flicks and arrow keys, a game played to its end on
+# a seeded board, retry and title; then the title in all five languages. Checks the save and
+# that the screen changed, and keeps the screenshots for a look.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 game=$1 shots=$2
 mkdir -p "$shots"
 data=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
+pid=
+trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$data"' EXIT
 
-start=$(date +%s%N)
-"$game" --data-dir "$data" --seed 7 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
-echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-wait_until 10 test "$(saved_value "$data/save.db" tryCount)" = 1 || fail "tryCount not saved"
-
+launch() {
+  local start; start=$(date +%s%N)
+  "$game" --data-dir "$data" "$@" 2>>"$data/log" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
+  echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
+  scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
+  sleep 1.5  # the loading scene
+}
+quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly on SIGTERM"; pid=; }
 # Canvas point (x, y from the top-left of 720 x 1280) to window pixels.
-read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
-scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
 at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
   'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
+tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.6}"; }
+drag() {  # drag from x1 to x2 at height y
+  xdotool mousemove --window "$wid" $(at "$1" "$3") mousedown 1
+  for i in 1 2 3 4; do xdotool mousemove --window "$wid" $(at $(( $1 + ($2 - $1) * i / 4 )) "$3"); sleep 0.02; done
+  xdotool mouseup 1; sleep 0.7
+}
 shot() { import -window "$wid" "$shots/$1.png"; }
+differs() { local d; d=$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true); awk -v c="${d%% *}" 'BEGIN { exit !(c > 1000) }'; }
 
-sleep 0.6
-shot first-info
-xdotool mousemove --window "$wid" $(at 360 810) click 1   # the first-play view's start button
-sleep 0.8
-shot board-before
+# First run: name entry, then the four title pages by flicks (wrapping around).
+launch --seed 7
+shot 01-name-entry
+tap 360 590 0.3; xdotool type --delay 40 "Mika"; xdotool key Return; sleep 0.8
+[[ "$(saved_value "$data/save.db" USER_NAME)" == Mika ]] || fail "the name was not saved"
+shot 02-title
+for page in pet settings credits start; do drag 560 160 640; shot "03-page-$page"; done
+differs 02-title 03-page-pet || fail "a flick did not change the title page"
+differs 02-title 03-page-start && fail "four flicks did not wrap around to the start page"
 
-# A mouse flick to the right (more than 30 canvas pixels).
-xdotool mousemove --window "$wid" $(at 250 700) mousedown 1
-for x in 300 350 400 450; do xdotool mousemove --window "$wid" $(at $x 700); done
-xdotool mouseup 1
-sleep 1.0
-shot after-flick
-xdotool key --window "$wid" Left
-sleep 1.0
-xdotool key --window "$wid" Right
-sleep 1.0
-shot after-keys
-
-changed=$(compare -metric AE "$shots/board-before.png" "$shots/after-keys.png" null: 2>&1 || true)
-[[ "${changed%% *}" =~ ^[0-9.e+]+$ ]] && awk -v c="${changed%% *}" 'BEGIN { exit !(c > 1000) }' \
-  || fail "the board did not change on screen ($changed)"
-[[ "$(saved_value "$data/save.db" isFirstInfo)" == 1 ]] || fail "isFirstInfo not saved"
+# A puzzle: mouse flick and arrow keys.
+tap 360 840 1.0
+shot 04-first-info
+tap 360 830 0.8
+shot 05-board
+drag 250 450 700
+xdotool key --window "$wid" Left; sleep 0.9
+xdotool key --window "$wid" Right; sleep 0.9
+shot 06-board-turned
+differs 05-board 06-board-turned || fail "the board did not change on screen"
+[[ "$(saved_value "$data/save.db" tryCount)" == 1 ]] || fail "tryCount not saved"
 [[ -n "$(saved_value "$data/save.db" getNigiri_)" ]] || fail "getNigiri_ not saved"
+quit
 
-kill -TERM "$pid"
-wait "$pid" || fail "the game did not quit cleanly on SIGTERM"
-echo "ok: board changed ($changed pixels), save written"
+# A seeded game on a full board, played to its end with the arrow keys; retry; title.
+launch --seed 3 --demo-board
+for i in $(seq 1 40); do
+  xdotool key --window "$wid" Left; sleep 0.5
+  [[ -n "$(saved_value "$data/save.db" highScore)" ]] && break
+done
+[[ -n "$(saved_value "$data/save.db" highScore)" ]] || fail "the game did not end"
+sleep 4.2
+shot 07-result
+tap 360 1200 0.5   # closes the first-reward message
+tap 220 985 1.5    # retry
+shot 08-retry
+[[ "$(saved_value "$data/save.db" tryCount)" == 3 ]] || fail "retry did not start a new game"
+differs 07-result 08-retry || fail "retry did not leave the result table"
+quit
+
+# The title in every language.
+for lang in ja en zh-Hans zh-Hant ko; do
+  launch --lang "$lang"
+  shot "09-title-$lang"
+  quit
+done
+differs 09-title-ja 09-title-ko || fail "the title did not follow the language"
+exit 0

@@ -92,8 +92,8 @@ private:
     Client client_;
 };
 
-// Sends raw bytes on a new connection and returns what arrives until the peer closes or the
-// time-out passes.
+// Sends raw bytes on a new connection and returns what arrives until the peer closes, the
+// answer pauses for 100 ms, or the time-out passes.
 std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout);
 
 // Skips the current test when the engine is PostgreSQL and no test database is configured.

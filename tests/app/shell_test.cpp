@@ -1,0 +1,356 @@
+// The application shell in a headless scene: the start handler's ordered steps, the title
+// pages, language changes, message popups, the end of a game and the settings page.
+#include <gtest/gtest.h>
+
+#include "app/save/save_keys.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/settings_page.h"
+#include "app/shell/share.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/waiting_view.h"
+#include "board/gui_manager.h"
+#include "tests/app/game_scene_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+using Shell = GameSceneFixture;
+
+struct StartCase {
+    const char* name;
+    bool firstNameDone;
+    bool retry;
+    bool titleShown, nameViewShown, gameStarted;
+};
+
+class StartHandler : public GameSceneFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartHandler, ShowsTheFirstViewOfItsRun) {
+    const StartCase& c = GetParam();
+    if (c.firstNameDone) save(*store, keys::isFirstName, true);
+    openScene();
+    if (c.retry) {
+        loop->data().retry = true;
+        board().GoRetry();
+        run(0.5f);
+    }
+    EXPECT_EQ(shell().titleMenu->titleView(0).shown(), c.titleShown);
+    EXPECT_EQ(shell().nameEntry->view().shown(), c.nameViewShown);
+    EXPECT_EQ(board().isGameStart, c.gameStarted);
+    EXPECT_FALSE(loop->data().retry);
+    EXPECT_FALSE(shell().waiting->shown());
+    EXPECT_TRUE(store->exists(keys::lastLogin.name));
+    EXPECT_TRUE(shell().start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartHandler,
+    ::testing::Values(StartCase{"FirstRunAsksForTheName", false, false, false, true, false},
+                      StartCase{"LaterRunOpensTheTitle", true, false, true, false, false},
+                      StartCase{"RetryGoesStraightIntoAGame", true, true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    int language;
+};
+
+class DeviceLanguage : public GameSceneFixture, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(DeviceLanguage, FirstStartTakesTheDesktopLocaleAndSavesIt) {
+    desktop.locale = GetParam().locale;
+    openScene();
+    EXPECT_EQ(shell().LANGUAGE, GetParam().language);
+    EXPECT_EQ(load(*store, keys::LANGUAGE), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceLanguage,
+                         ::testing::Values(LocaleCase{"Japanese", "ja_JP.UTF-8", 0},
+                                           LocaleCase{"GenericChineseIsEnglish", "zh", 1},
+                                           LocaleCase{"Korean", "ko_KR", 4},
+                                           LocaleCase{"HongKongIsTraditional", "zh_HK", 3},
+                                           LocaleCase{"SingaporeIsSimplified", "zh_SG", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, SavedLanguageOutOfRangeIsDetectedAgainAndSaved) {
+    store->saveInt(keys::LANGUAGE.name, 7);
+    desktop.locale = "ko_KR";
+    openScene();
+    EXPECT_EQ(shell().LANGUAGE, 4);
+    EXPECT_EQ(load(*store, keys::LANGUAGE), 4);
+}
+
+TEST_F(Shell, FivePressesOfTheLanguageButtonReturnToTheStartAndEachIsSaved) {
+    save(*store, keys::isFirstName, true);
+    desktop.locale = "ja_JP";
+    openScene();
+    auto& settings = *shell().settings;
+    for (int press = 1; press <= 5; ++press) {
+        settings.LanguageChange();
+        EXPECT_EQ(load(*store, keys::LANGUAGE), press % 5);
+        EXPECT_EQ(settings.languageText()->txt().font, fontFace(press % 5));
+    }
+    EXPECT_EQ(shell().LANGUAGE, 0);
+    EXPECT_EQ(settings.languageText()->txt().text, "日本語");
+}
+
+TEST_F(Shell, LanguageChangeRewritesBoundTextsWithTheirFont) {
+    save(*store, keys::isFirstName, true);
+    desktop.locale = "en_US";
+    openScene();
+    const std::string english = shell().gUIManager->firstInfo->find("title")->txt().text;
+    shell().settings->LanguageChange();  // 1 -> 2, simplified Chinese
+    const auto& title = shell().gUIManager->firstInfo->find("title")->txt();
+    EXPECT_NE(title.text, english);
+    EXPECT_EQ(title.font, "sc");
+}
+
+struct SwipeCase {
+    const char* name;
+    int from;
+    bool left;
+    int to;
+    const char* node;
+};
+
+class TitleSwipe : public GameSceneFixture, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(TitleSwipe, WrapsAroundAndEntersThePagesNode) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    auto& title = *shell().titleMenu;
+    title.NodeChange(GetParam().from);
+    run(0.3f);
+    title.SwipeGet(GetParam().left);
+    run(0.3f);
+    EXPECT_EQ(title.view, GetParam().to);
+    EXPECT_EQ(shell().graphController.current(), GetParam().node);
+    EXPECT_TRUE(title.titleView(GetParam().to).shown());
+    EXPECT_FALSE(title.titleView(GetParam().from).shown());
+    EXPECT_FLOAT_EQ(title.titleView(GetParam().to).node()->localPosition.x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleSwipe,
+                         ::testing::Values(SwipeCase{"LeftFromCreditsWrapsToStart", 3, true, 0, "StartScreen"},
+                                           SwipeCase{"RightFromStartWrapsToCredits", 0, false, 3, "startCrezit"},
+                                           SwipeCase{"LeftFromStartShowsThePetRoom", 0, true, 1, "startBobblepip"},
+                                           SwipeCase{"RightFromSettingsShowsThePetRoom", 2, false, 1,
+                                                     "startBobblepip"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, FlickWhileAPageSlidesIsIgnoredAndNoPageGoesBlank) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    auto& title = *shell().titleMenu;
+    title.SwipeGet(true);
+    title.SwipeGet(true);
+    run(0.3f);
+    EXPECT_EQ(title.view, 1);
+    title.NodeChange(1);  // the page already shown
+    run(0.3f);
+    EXPECT_TRUE(title.titleView(1).shown());
+    EXPECT_EQ(shell().graphController.current(), "startBobblepip");
+}
+
+TEST_F(Shell, MessagePopupsQueueAndShowTextsNAndNPlusOne) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().popupManager.PopMess(19);
+    shell().popupManager.PopMess(25);
+    const auto& first = shell().popups.current();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->labels[0]->txt().text, shell().LocaliseOther(19));
+    EXPECT_EQ(first->labels[1]->txt().text, shell().LocaliseOther(20));
+    shell().popups.closeCurrent();
+    ASSERT_TRUE(shell().popups.current());
+    EXPECT_EQ(shell().popups.current()->labels[0]->txt().text, shell().LocaliseOther(25));
+    shell().popups.closeCurrent();
+    EXPECT_FALSE(shell().popups.anyShown());
+}
+
+TEST_F(Shell, ConfirmedNameIsSavedAsTypedAndShownWithoutTheBackendSpaces) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    auto& settings = *shell().settings;
+    settings.nameField().setText("Mika");
+    settings.InputTextEnter();
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_EQ(shell().USER_NAME, "Mika\u3000\u3000");
+    settings.ConfigStart();
+    EXPECT_EQ(settings.nameField().text(), "Mika");
+    settings.InputTextEnter();  // confirming the refilled field again
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_EQ(shell().USER_NAME, "Mika\u3000\u3000");
+}
+
+TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {
+    openScene();
+    save(*store, keys::USER_NAME, "Kept");
+    auto& entry = *shell().nameEntry;
+    entry.field().setText("");
+    entry.InputTextEnter_First();
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
+    EXPECT_FALSE(load(*store, keys::isFirstName));
+    EXPECT_TRUE(entry.view().shown());
+    entry.field().setText("Ren");
+    entry.InputTextEnter_First();
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Ren");
+    EXPECT_TRUE(load(*store, keys::isFirstName));
+}
+
+TEST_F(Shell, MovingOneVolumeSliderSavesAndAppliesBoth) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    auto& title = *shell().titleMenu;
+    title.NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    auto& slider = shell().settings->bgmSlider();
+    // Drag the music knob to the right end of its track.
+    const ui::Vec3 centre = slider.root()->worldPosition();
+    InputFrame press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerX = ui::kCanvasWidth / 2 + centre.x;
+    press.pointerY = ui::kCanvasHeight / 2 - centre.y;
+    host.queue(press);
+    InputFrame release = press;
+    release.pointerPressed = release.pointerHeld = false;
+    release.pointerReleased = true;
+    release.pointerX += 400;
+    host.queue(release);
+    run(0.1f);
+    EXPECT_FLOAT_EQ(load(*store, keys::BGMVol), 1.0f);
+    EXPECT_FLOAT_EQ(load(*store, keys::SEVol), 0.5f);
+    EXPECT_FLOAT_EQ(audio.bgmBaseVolume(), 1.0f);
+    EXPECT_TRUE(store->exists(keys::SEVol.name));
+}
+
+struct ShareCase {
+    const char* name;
+    int language;
+    int score;
+    const char* text;
+};
+
+class ShareText : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ShareText, PutsTheScoreBetweenPrefixAndSuffix) {
+    EXPECT_EQ(shareText(GetParam().language, GetParam().score), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareText,
+    ::testing::Values(
+        ShareCase{"JapaneseHasNoTrailingSpace", 0, 12345, "Bobblepipで12,345点もBobblepipった！ #Bobblepip #PipsqueakParade"},
+        ShareCase{"EnglishScoreFollowsThePrefixDirectly", 1, 980,
+                  "I got980pt at Pipsqueak Parade! #Bobblepip #PipsqueakParade "},
+        ShareCase{"Korean", 4, 5, "Pipsqueak Parade에서 5点마리 토끼를 잡은 #Pipsqueaky #Bobblepip #PipsqueakParade "},
+        ShareCase{"OutOfRangeIsJapanese", 9, 0, "Bobblepipで0点もBobblepipった！ #Bobblepip #PipsqueakParade"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, ShareHandsTheTextAndAddressToTheDesktopAndConfirms) {
+    save(*store, keys::isFirstName, true);
+    save(*store, keys::LANGUAGE, 1);
+    openScene();
+    shell().Twitter();
+    ASSERT_EQ(desktop.shared.size(), 1u);
+    EXPECT_EQ(desktop.shared[0], shareText(1, 0) + "\n" + links.webSite);
+    EXPECT_TRUE(shell().waiting->shown());
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+// Plays a seeded game on a grown board until it ends; returns its final score.
+int playToTheEnd(GameSceneFixture& fixture) {
+    fixture.board().growForDemo();
+    fixture.run(0.5f);
+    for (int move = 0; move < 500 && !fixture.board().ended(); ++move) {
+        fixture.flick(move % 2 ? 120 : -120);
+        fixture.run(0.6f);
+    }
+    return fixture.board().rules().score();
+}
+
+TEST_F(Shell, GameEndBanksTheGiftsAtOnceAndRunsTheSequenceOnTime) {
+    save(*store, keys::housyu, 3);
+    startGame();
+    const int score = playToTheEnd(*this);
+    ASSERT_TRUE(board().ended());
+    // Banked before the retry and title controls can be reached.
+    EXPECT_EQ(load(*store, keys::housyu), 3 + score / 200);
+    auto& gui = *shell().gUIManager;
+    EXPECT_TRUE(gui.lastNodeSpace->children().empty());
+    EXPECT_TRUE(gui.lastText->txt().text.empty());
+}
+
+TEST_F(Shell, EndSequenceBuildsTheCollectionAtThreeAndTheRewardAtThreeAndAHalf) {
+    startGame();
+    board().growForDemo();
+    run(0.5f);
+    auto& gui = *shell().gUIManager;
+    while (!board().ended()) {
+        flick(120);
+        for (int frame = 0; frame < 36 && !board().ended(); ++frame) loop->step();
+    }
+    run(2.9f);
+    EXPECT_TRUE(gui.lastNodeSpace->children().empty());
+    run(0.2f);
+    EXPECT_EQ(gui.lastNodeSpace->children().size(), 48u);
+    EXPECT_TRUE(gui.lastText->txt().text.empty());
+    run(0.5f);
+    EXPECT_NE(gui.lastText->txt().text.find("<size=130>"), std::string::npos);
+    EXPECT_TRUE(load(*store, keys::isNewPop));
+    ASSERT_TRUE(shell().popups.current());
+    EXPECT_EQ(shell().popups.current()->labels[0]->txt().text, shell().LocaliseOther(19));
+}
+
+struct BestCase {
+    const char* name;
+    int storedOffset;  // stored best relative to the game's final score
+    int expectedOffset;
+};
+
+class BestScore : public GameSceneFixture, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(BestScore, IsSavedWhenReachedOrBeaten) {
+    // A first game learns the seeded game's final score; the same game is then played again.
+    startGame();
+    const int finalScore = playToTheEnd(*this);
+    save(*store, keys::highScore, finalScore + GetParam().storedOffset);
+    random.reseed(kSeed);
+    board().GoRetry();
+    run(0.5f);
+    ASSERT_EQ(playToTheEnd(*this), finalScore);
+    EXPECT_EQ(load(*store, keys::highScore), finalScore + GetParam().expectedOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BestScore,
+                         ::testing::Values(BestCase{"Above", -1, 0}, BestCase{"Equal", 0, 0},
+                                           BestCase{"Below", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, FirstRewardMessageIsShownOnlyOnce) {
+    save(*store, keys::isNewPop, true);
+    startGame();
+    playToTheEnd(*this);
+    run(4);
+    EXPECT_FALSE(shell().popups.anyShown());
+}
+
+TEST_F(Shell, TitleReloadOpensTheTitleAndRetryStartsAGame) {
+    save(*store, keys::isFirstName, true);
+    startGame();
+    board().GoTitle();
+    run(0.5f);
+    EXPECT_FALSE(board().isGameStart);
+    EXPECT_TRUE(shell().titleMenu->titleView(0).shown());
+    shell().startPuzzleGame();
+    run(0.5f);
+    board().GoRetry();
+    run(0.5f);
+    EXPECT_TRUE(board().isGameStart);
+    EXPECT_EQ(load(*store, keys::tryCount), 3);
+}
+
+}  // namespace
+}  // namespace bp::testing

@@ -245,6 +245,7 @@ measure_play() {
 
 # --- the run ----------------------------------------------------------------------------------
 
+rm -f "$SHOTS"/*.png  # only this run's pictures
 start_display
 echo "display $DISPLAY (1080x1920x24), $(nproc) cores, game $GAME" >&2
 prime_data_dir

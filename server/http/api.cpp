@@ -89,6 +89,22 @@ ApiResponse Api::transportError(int status, const std::string& method, const std
     }
 }
 
+std::optional<ApiResponse> Api::precheck(const std::string& method, const std::string& path,
+                                         const std::optional<std::string>& contentLength) const {
+    const auto route = router_.match(method, path);
+    if (const auto error = routeError(route)) {
+        auto response = errorResponse(*error);
+        response.allow = route.allowed;
+        return response;
+    }
+    if (!contentLength) return std::nullopt;
+    if (contentLength->empty() || contentLength->size() > 18 ||
+        !std::all_of(contentLength->begin(), contentLength->end(), [](unsigned char c) { return std::isdigit(c); }))
+        return transportError(400, method, path);
+    if (std::stoull(*contentLength) > kMaxBodyBytes) return transportError(413, method, path);
+    return std::nullopt;
+}
+
 ApiResponse Api::handle(const ApiRequest& request) {
     const auto route = router_.match(request.method, request.path);
     if (const auto error = routeError(route)) {

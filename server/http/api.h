@@ -37,6 +37,11 @@ public:
 
     ApiResponse handle(const ApiRequest& request);
 
+    // The checks that need only the request line and headers, run before the body is read:
+    // the route, then the announced body size. nullopt when the request may go on.
+    std::optional<ApiResponse> precheck(const std::string& method, const std::string& path,
+                                        const std::optional<std::string>& contentLength) const;
+
     // The answer to a request the transport refused before it reached handle() (its status:
     // 400 malformed, 413 too large, ...), still reporting 404/405 first for unknown routes.
     ApiResponse transportError(int status, const std::string& method, const std::string& path) const;

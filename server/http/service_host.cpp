@@ -93,30 +93,58 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_read_timeout(config.requestTimeout);
     server.set_write_timeout(config.requestTimeout);
-    const auto handler = [&api](const httplib::Request& req, httplib::Response& res) {
-        ApiRequest request{req.method, req.path, {}, req.get_header_value("Authorization"), std::nullopt, req.body,
+    const auto serve = [&api](const httplib::Request& req, std::string body, httplib::Response& res) {
+        ApiRequest request{req.method, req.path, {}, req.get_header_value("Authorization"), std::nullopt, std::move(body),
                            req.remote_addr};
         for (const auto& [name, value] : req.params) request.query.emplace(name, value);
         if (req.has_header("Idempotency-Key")) request.idempotencyKey = req.get_header_value("Idempotency-Key");
         applyResponse(api.handle(request), res);
     };
-    server.set_pre_routing_handler([handler](const httplib::Request& req, httplib::Response& res) {
+    server.set_pre_routing_handler([&api, serve](const httplib::Request& req, httplib::Response& res) {
         requestStart = std::chrono::steady_clock::now();
+        const bool hasLength = req.has_header("Content-Length");
+        const bool bodyAnnounced = hasLength || req.has_header("Transfer-Encoding");
+        const auto refusal = api.precheck(
+            req.method, req.path, hasLength ? std::optional(req.get_header_value("Content-Length")) : std::nullopt);
+        if (refusal) {
+            applyResponse(*refusal, res);
+            // The unread body would be taken for the next request: ask the client to close.
+            if (bodyAnnounced) res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         // httplib would wait for the peer to close before it treats a bodiless POST/PUT/PATCH
         // as empty; HTTP/1.1 says such a request has no body, so answer it at once.
-        const bool bodyAnnounced = req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
-        if (bodyAnnounced || (req.method != "POST" && req.method != "PUT" && req.method != "PATCH"))
-            return httplib::Server::HandlerResponse::Unhandled;
-        handler(req, res);
-        return httplib::Server::HandlerResponse::Handled;
+        if (!bodyAnnounced && (req.method == "POST" || req.method == "PUT" || req.method == "PATCH")) {
+            serve(req, "", res);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
+    // Bodies are read here with a cap, so a chunked body cannot grow past the limit.
+    const auto withBody = [&api, serve](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = reader([&](const char* data, std::size_t length) {
+            tooLarge = body.size() + length > kMaxBodyBytes;
+            if (!tooLarge) body.append(data, length);
+            return !tooLarge;
+        });
+        if (!complete) {
+            applyResponse(api.transportError(tooLarge ? 413 : 400, req.method, req.path), res);
+            res.set_header("Connection", "close");
+            return;
+        }
+        serve(req, std::move(body), res);
+    };
+    const auto withoutBody = [serve](const httplib::Request& req, httplib::Response& res) { serve(req, req.body, res); };
     const std::string everything = ".*";
-    server.Get(everything, handler);
-    server.Post(everything, handler);
-    server.Put(everything, handler);
-    server.Patch(everything, handler);
-    server.Delete(everything, handler);
-    server.Options(everything, handler);
+    server.Get(everything, withoutBody);
+    server.Options(everything, withoutBody);
+    server.Post(everything, withBody);
+    server.Put(everything, withBody);
+    server.Patch(everything, withBody);
+    server.Delete(everything, withBody);
     // Called for every status >= 400; our own answers already carry a body.
     server.set_error_handler([&api](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;

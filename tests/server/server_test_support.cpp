@@ -149,7 +149,7 @@ std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database
     config.database = database.url();
     config.settings = std::move(settings);
     config.secret = kTestSecret;
-    config.threads = 16;
+    config.threads = 72;
     config.databaseConnections = 4;
     config.clock = std::move(clock);
     std::string error;

@@ -1,0 +1,194 @@
+// The real bobblepip-server binary as a child process: every score post answered 200 survives
+// SIGKILL, SIGTERM stops it cleanly, and --help documents the flags.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include "server_test_support.h"
+
+extern char** environ;
+
+namespace bp::server::test {
+namespace {
+
+// One run of the server binary with its output in a file.
+class ServerProcess {
+public:
+    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& output) : output_(output) {
+        std::vector<std::string> argv = {BOBBLEPIP_SERVER_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (auto& arg : argv) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        std::vector<std::string> env = {std::string("BOBBLEPIP_SECRET=") + kTestSecret};
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("BOBBLEPIP_SECRET=", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envPointers;
+        for (auto& entry : env) envPointers.push_back(entry.data());
+        envPointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const int rc = posix_spawn(&pid_, BOBBLEPIP_SERVER_PATH, &actions, nullptr, pointers.data(), envPointers.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) throw std::runtime_error("cannot start the server binary");
+    }
+
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The port from the start-up line, 0 when the process ends or stays silent for 10 s.
+    int waitForPort() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const std::string marker = "listening on http://127.0.0.1:";
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = output();
+            const auto at = text.find(marker);
+            if (at != std::string::npos) return std::stoi(text.substr(at + marker.size()));
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+
+    // Sends `signal` and returns the exit status (or 128 + signal).
+    int stop(int signal) {
+        ::kill(pid_, signal);
+        return waitForExit();
+    }
+
+    int waitForExit() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string output() const {
+        std::ifstream in(output_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::filesystem::path output_;
+    pid_t pid_ = -1;
+};
+
+class Durability : public ::testing::TestWithParam<Engine> {
+protected:
+    std::vector<std::string> serverArgs(const TestDatabase& database) {
+        return {"--listen", "127.0.0.1:0", "--data-dir", database.dir().string(), "--db", database.url(), "--threads", "16"};
+    }
+};
+
+TEST_P(Durability, EveryAcknowledgedScoreSurvivesKill9) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    constexpr int kWriters = 8;
+    std::vector<std::string> customIds;
+    std::vector<std::atomic<int>> acknowledged(kWriters);
+    {
+        ServerProcess server(serverArgs(database), database.dir() / "first.log");
+        const int port = server.waitForPort();
+        ASSERT_GT(port, 0) << server.output();
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            customIds.push_back("durable-" + std::to_string(w));
+            writers.emplace_back([&, w] {
+                Client client(port);
+                const std::string ticket = client.newPlayer(customIds[w]);
+                for (int value = 1; !killed; ++value) {
+                    try {
+                        const auto reply = client.post(
+                            "/v1/players/me/statistics", {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", value}}}}}, ticket);
+                        if (reply.status == 200) acknowledged[w] = value;
+                    } catch (const std::exception&) {
+                        return;  // the server is gone
+                    }
+                }
+            });
+        }
+        while (std::accumulate(acknowledged.begin(), acknowledged.end(), 0) < 400)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+        killed = true;
+        for (auto& writer : writers) writer.join();
+    }
+    ServerProcess restarted(serverArgs(database), database.dir() / "second.log");
+    const int port = restarted.waitForPort();
+    ASSERT_GT(port, 0) << restarted.output();
+    {
+        Client client(port);
+        for (int w = 0; w < kWriters; ++w) {
+            const auto login = client.post("/v1/auth/custom-id", {{"custom_id", customIds[w]}, {"create_account", false}});
+            ASSERT_EQ(login.status, 200) << login.raw;
+            const auto mine = client.get("/v1/leaderboards/Mobile_Ranking/around-me?max=1", login.body["session_ticket"]);
+            ASSERT_EQ(mine.body["entries"].size(), 1u) << mine.raw;
+            EXPECT_GE(mine.body["entries"][0]["value"].get<int>(), acknowledged[w].load()) << customIds[w];
+        }
+    }
+    // Idle keep-alive connections would hold the shutdown for their time-out; ours are closed.
+    EXPECT_EQ(restarted.stop(SIGTERM), 0);
+}
+
+TEST_P(Durability, SigtermFinishesAndExitsCleanly) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    ServerProcess server(serverArgs(database), database.dir() / "server.log");
+    const int port = server.waitForPort();
+    ASSERT_GT(port, 0) << server.output();
+    EXPECT_EQ(Client(port).get("/healthz").status, 200);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    const std::string log = server.output();
+    EXPECT_NE(log.find("GET /healthz 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kTestSecret), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Durability, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
+    const auto dir = std::filesystem::temp_directory_path();
+    ServerProcess help({"--help"}, dir / ("bobblepip-help-" + std::to_string(::getpid()) + ".txt"));
+    EXPECT_EQ(help.waitForExit(), 0);
+    const std::string text = help.output();
+    for (const char* flag : {"--listen", "--db", "--data-dir", "--config", "--secret-file", "--threads", "--db-connections",
+                             "--request-timeout", "BOBBLEPIP_SECRET", "XDG_DATA_HOME"})
+        EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+TEST(ServerBinary, RefusesAWellKnownSecret) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bobblepip-refuse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto secretFile = dir / "secret.txt";
+    std::ofstream(secretFile) << "changeme\n";
+    std::filesystem::permissions(secretFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--secret-file", secretFile.string()},
+                         dir / "out.txt");
+    EXPECT_EQ(server.waitForExit(), 2);
+    EXPECT_NE(server.output().find("refusing to start"), std::string::npos) << server.output();
+    EXPECT_EQ(server.output().find("changeme"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bp::server::test

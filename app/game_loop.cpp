@@ -1,5 +1,7 @@
 #include "app/game_loop.h"
 
+#include "platform/http/backend_client.h"
+
 #include <algorithm>
 
 namespace bp {
@@ -44,6 +46,8 @@ bool GameLoop::step() {
                                                : std::clamp(scene_->secondsUntilNextCall(), 0.001f, kLongestIdleWaitSeconds);
     const InputFrame input = host_.poll(wait);
     if (input.quitRequested) return false;
+    // Backend answers arrive between frames, before the scene handles its input.
+    services_.backend.deliver();
     scene_->frame(input, host_.frameSeconds());
     if (scene_->reloadRequested()) loadScene();
     // Redraw only when something could have changed what is on screen.

@@ -10,6 +10,9 @@
 #include "app/shell/ui_kit.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "platform/store/save_store.h"
 #include "board/tokyo_manager.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
@@ -43,6 +46,7 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       titleLayer(layer(scene, "title")),
       overlayLayer(layer(scene, "overlay")),
       popups(tweens, *overlayLayer),
+      backendController(std::make_unique<BackendController>(services.backend, services.store.preferences())),
       forcedLanguage_(services.forcedLanguage) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
 }
@@ -56,6 +60,7 @@ void GameManager::buildShell() {
     settings = std::make_unique<SettingsPage>(*this, titleMenu->page(TitleMenu::kSettingsPage));
     credits = std::make_unique<CreditsPage>(*this, titleMenu->page(3));
     nameEntry = std::make_unique<NameEntry>(*this);
+    ranking = std::make_unique<RankingView>(*this);
     waiting = std::make_unique<WaitingView>(*this);
     defineMessagePopup(*this);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
@@ -73,6 +78,8 @@ void GameManager::buildStartPage() {
     page.addChild(textButton(buttons, localiser, "startPlay", FixedText::StartPlay,
                              {.primary = true, .width = 380, .height = 120, .textSize = 48}, {0, -200, 0},
                              [this] { startPuzzleGame(); }));
+    page.addChild(textButton(buttons, localiser, "startRanking", FixedText::StartRanking, {.width = 300, .height = 86},
+                             {0, -330, 0}, [this] { ranking->RankingOpen(); }));
 }
 
 void GameManager::buildPetRoomPage() {
@@ -115,13 +122,16 @@ void GameManager::Start() {
     } else {
         nameEntry->view().show();
     }
-    // Until the online service is wired in the game plays offline.
-    WaitStart(false, "");
+    backendController->Init(*this);
     if (dataManager.retry) startPuzzleGame();
     start = true;
 }
 
 bool GameManager::handleInput(const InputFrame& input) {
+    if (ranking->shown() && !popups.anyShown()) {
+        const bool used = buttons.handle(input, scene);
+        return ranking->frame(input) || used;
+    }
     // A drag that starts on a slider or in a text field is not a page flick; one that starts
     // on a button still is (the button only clicks when released on it).
     bool widgetUsed = nameEntry->frame(input);
@@ -169,7 +179,9 @@ void GameManager::startPuzzleGame(bool largerStart) {
     tokyoManager->FirstGameStart(largerStart);
 }
 
-bool GameManager::overlayShown() const { return popups.anyShown() || waiting->shown() || nameEntry->view().shown(); }
+bool GameManager::overlayShown() const {
+    return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown();
+}
 
 // The name as saved: the in-memory name without the two spaces added for the backend.
 std::string GameManager::savedUserName() const {
@@ -183,7 +195,7 @@ void GameManager::confirmUserName(const std::string& typed) {
     USER_NAME = typed;
     save(store, keys::USER_NAME, USER_NAME);
     USER_NAME += kNameSuffix;
-    if (old != USER_NAME) Log::info("表示名を送信します：" + USER_NAME);
+    if (old != USER_NAME) backendController->UpdateUserName();
 }
 
 void GameManager::acceptFirstName(const std::string& typed) {
@@ -193,7 +205,7 @@ void GameManager::acceptFirstName(const std::string& typed) {
     USER_NAME += kNameSuffix;
     isFirstName = true;
     save(store, keys::isFirstName, true);
-    Log::info("表示名を送信します：" + USER_NAME);
+    backendController->UpdateUserName();
 }
 
 void GameManager::completeFirstRun() {

@@ -35,6 +35,9 @@ class SettingsPage;
 class NameEntry;
 class CreditsPage;
 class WaitingView;
+class BackendController;
+class RankingView;
+class BackendClient;
 
 // What outlives a scene reload besides Data: storage, audio, time, randomness and content.
 struct Services {
@@ -46,6 +49,7 @@ struct Services {
     const content::SushiContent& sushi;
     const Localise& texts;
     const content::Links& links;
+    BackendClient& backend;
     std::optional<int> forcedLanguage;  // a language for this run only (not saved)
 };
 
@@ -125,6 +129,8 @@ public:
     std::unique_ptr<NameEntry> nameEntry;
     std::unique_ptr<CreditsPage> credits;
     std::unique_ptr<WaitingView> waiting;
+    std::unique_ptr<BackendController> backendController;
+    std::unique_ptr<RankingView> ranking;
 
     // Saved state copied in at start.
     SavedState saved;

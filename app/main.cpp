@@ -18,12 +18,15 @@
 #include "app/shell/name_entry.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
+#include "platform/http/http_backend_client.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
+#include "server/core/secret.h"
+#include "server/http/service_host.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ struct Options {
     bool noVsync = false;
     bool demoBoard = false;
     std::string language;
+    std::string server = std::getenv("BOBBLEPIP_SERVER") ? std::getenv("BOBBLEPIP_SERVER") : "";
+    double connectTimeout = 5;
+    double requestTimeout = 10;
     bool stats = false;
 };
 
@@ -67,6 +73,11 @@ bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
         loop.scene().tokyoManager().GoRetry();
     }
     return true;
+}
+
+bp::HttpBackendSettings backendSettings(const Options& options, std::function<void()> wake) {
+    const auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long>(seconds * 1000)); };
+    return {options.server, ms(options.connectTimeout), ms(options.requestTimeout), std::move(wake)};
 }
 
 // Self-play and the demo board skip the first-run views and go straight into a game.
@@ -109,6 +120,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--stats", options.stats, "Print frames drawn, CPU time and peak memory at exit");
     cli.add_option("--lang", options.language, "Language for this run: ja, en, zh-Hans, zh-Hant or ko")
         ->check(CLI::IsMember({"ja", "en", "zh-Hans", "zh-Hant", "ko"}));
+    cli.add_option("--server", options.server,
+                   "Online service to use, e.g. http://127.0.0.1:8080 (env BOBBLEPIP_SERVER; default: a local one "
+                   "embedded in the game)");
+    cli.add_option("--connect-timeout", options.connectTimeout, "Seconds to wait for the online service to answer a connection")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--request-timeout", options.requestTimeout, "Seconds a request to the online service may take in all")
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -136,6 +154,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without a server address the game runs the same service in-process on a local file.
+    std::unique_ptr<bp::server::ServiceHost> embedded;
+    if (options.server.empty()) {
+        const auto secret = bp::server::loadOrCreateSecret({.file = {}, .value = {}, .dataDir = options.dataDir}, error);
+        if (secret) {
+            bp::server::ServiceHostConfig config;
+            config.database = "sqlite:" + (options.dataDir / "service.db").string();
+            config.secret = *secret;
+            config.threads = 2;
+            config.databaseConnections = 2;
+            embedded = bp::server::ServiceHost::start(std::move(config), error);
+        }
+        if (!embedded) std::cerr << "bobblepip: the local online service is unavailable, playing offline: " << error << "\n";
+        options.server = embedded ? embedded->baseUrl() : "http://127.0.0.1:1";
+    }
     const auto started = std::chrono::steady_clock::now();
     bp::SystemClock clock;
     bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
@@ -144,7 +177,8 @@ int main(int argc, char** argv) {
         bp::headless::HeadlessHost host;
         bp::headless::RecordingAudio audio;
         bp::headless::RecordingDesktop desktop;
-        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage});
+        bp::HttpBackendClient backend(backendSettings(options, {}));
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, forcedLanguage});
         runLoop(loop, options);
         if (options.stats) printStats(host, started);
         return 0;
@@ -157,7 +191,8 @@ int main(int argc, char** argv) {
     }
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, forcedLanguage},
+    bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, forcedLanguage},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/shell/localiser.h"
+#include "online/backend_controller.h"
 #include "board/gui_manager.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
@@ -362,6 +363,7 @@ void TokyoManager::GameEnd() {
     }));
     const int score = game_.score();
     if (score >= gameManager_.highScore) {
+        gameManager_.backendController->UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
         gameManager_.saveHighScore();
     }

@@ -18,6 +18,7 @@ struct InputFrame {
     std::string typed;  // UTF-8 text entered this frame (while text entry is on)
     bool backspace = false;
     bool enter = false;
+    float wheel = 0;  // scroll steps, positive away from the player
     bool anyEvent = false;  // something happened that may change what is drawn
 };
 

@@ -132,6 +132,9 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
             held_ = false;
             frame.pointerReleased = true;
             break;
+        case SDL_MOUSEWHEEL:
+            frame.wheel += event.wheel.preciseY;
+            break;
         case SDL_TEXTINPUT:
             frame.typed += event.text.text;
             break;

@@ -1,0 +1,212 @@
+#include "online/backend_controller.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "app/format.h"
+#include "app/game_manager.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/waiting_view.h"
+#include "online/ranking_view.h"
+#include "platform/log.h"
+#include "platform/store/save_store.h"
+
+namespace bp {
+
+BackendController::BackendController(BackendClient& client, PreferenceStore& preferences)
+    : client_(client), preferences_(preferences) {}
+
+template <class F>
+auto BackendController::guarded(const char* what, F callback) {
+    return [weak = std::weak_ptr<int>(alive_), what, callback = std::move(callback)](const auto& answer) {
+        if (weak.expired()) {
+            Log::info(std::string("シーンが再読み込みされたため応答を破棄しました：") + what);
+            return;
+        }
+        callback(answer);
+    };
+}
+
+void BackendController::Init(GameManager& manager) {
+    gameManager = &manager;
+    Login();
+}
+
+std::string BackendController::GenerateCustomID() {
+    // Rejection sampling keeps every character equally likely.
+    constexpr unsigned kLimit = 256 - 256 % ID_CHARACTERS.size();
+    std::string id;
+    while (id.size() < kCustomIdLength) {
+        unsigned char bytes[64];
+        const ssize_t got = getrandom(bytes, sizeof bytes, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("the system's random source is unavailable");
+        }
+        for (ssize_t i = 0; i < got && id.size() < kCustomIdLength; ++i)
+            if (bytes[i] < kLimit) id += ID_CHARACTERS[bytes[i] % ID_CHARACTERS.size()];
+    }
+    return id;
+}
+
+std::string BackendController::LoadCustomID() {
+    const std::string stored = preferences_.get(CUSTOM_ID_SAVE_KEY);
+    _shouldCreateAccount = stored.empty();
+    return stored.empty() ? GenerateCustomID() : stored;
+}
+
+void BackendController::SaveCustomID() { preferences_.set(CUSTOM_ID_SAVE_KEY, _customID); }
+
+void BackendController::Login() {
+    _customID = LoadCustomID();
+    client_.loginWithCustomId(_customID, _shouldCreateAccount,
+                              guarded("login", [this](const LoginResult& r) { OnLoginSuccess(r); }),
+                              guarded("login", [this](const BackendError& e) { OnLoginFailure(e); }));
+}
+
+void BackendController::OnLoginSuccess(const LoginResult& result) {
+    if (_shouldCreateAccount && !result.newlyCreated) {
+        Log::warning("CustomId : " + _customID + " は既に使われています。");
+        Login();
+        return;
+    }
+    if (result.newlyCreated) SaveCustomID();
+    playerId_ = result.playerId;
+    Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + _customID +
+              "\nアカウントを作成したか : " + (result.newlyCreated ? "True" : "False"));
+    logginErr = false;
+    const std::string_view code = languageCode(gameManager->LANGUAGE);
+    if (!code.empty()) SetProfileLanguage(std::string(code));
+    gameManager->WaitStart(false, "Loading");
+}
+
+void BackendController::OnLoginFailure(const BackendError& error) {
+    Log::error("Corvaneのログインに失敗\n" + error.report());
+    logginErr = true;
+    gameManager->WaitStart(false, "Loading");
+}
+
+void BackendController::SetProfileLanguage(const std::string& language) {
+    client_.setProfileLanguage(
+        language, guarded("language", [](const std::string&) { Log::info("エンティティのプロファイルの言語が更新されました"); }),
+        guarded("language", [](const BackendError& error) {
+            Log::warning("API呼び出しで問題が発生しました。ここにいくつかのデバッグ情報があります:");
+            Log::error(error.report());
+        }));
+}
+
+// The notice that ends a display-name answer (or a failed score post): hide the waiting view,
+// then, once the first run is done, copy the confirmed name into the name texts.
+void BackendController::noticeThenFirstNameEnd(int textId) {
+    GameManager& manager = *gameManager;
+    manager.WaitStart(true, manager.LocaliseOther(textId));
+    manager.tweens.delayedCall(WaitingView::kNoticeSeconds, [&manager] {
+        manager.WaitStart(false, "");
+        if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
+    });
+}
+
+void BackendController::UpdateUserName() {
+    // Without a login the client refuses at once: nothing is shown then.
+    const bool sent = client_.loggedIn();
+    Log::info("ユーザ名の更新開始");
+    client_.updateDisplayName(gameManager->USER_NAME, guarded("display name", [this](const std::string& name) {
+                                  Log::info("ユーザ名の更新が成功しました : " + name);
+                                  noticeThenFirstNameEnd(4);
+                              }),
+                              guarded("display name", [this, sent](const BackendError& error) {
+                                  Log::error("ユーザ名の更新に失敗しました\n" + error.report());
+                                  if (sent) noticeThenFirstNameEnd(5);
+                              }));
+    if (sent) gameManager->WaitStart(true, gameManager->LocaliseOther(3));
+}
+
+void BackendController::LogginErr() {
+    Log::info("オフラインで利用できません");
+    gameManager->notice(gameManager->LocaliseOther(30));
+}
+
+void BackendController::UpdatePlayerStatistics(int point) {
+    if (logginErr) return LogginErr();
+    client_.updateStatistic(
+        kStatistic, point, guarded("statistic", [](std::int32_t) { Log::info("スコア(統計情報)の更新が成功しました"); }),
+        guarded("statistic", [this](const BackendError& error) {
+            Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+            noticeThenFirstNameEnd(5);
+        }));
+    Log::info("スコア(統計情報)の更新開始");
+}
+
+void BackendController::GetRankign() {
+    if (logginErr) return LogginErr();
+    client_.getLeaderboard(
+        kStatistic, 0, 100, guarded("leaderboard", [this](const std::vector<LeaderboardEntry>& entries) {
+            RankingView& view = *gameManager->ranking;
+            bool playerListed = false;
+            for (const LeaderboardEntry& entry : entries) {
+                Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
+                          std::to_string(entry.value) + "ポイント");
+                view.RankingNode(entry.position + 1, entry.displayName, entry.value);
+                playerListed = playerListed || entry.playerId == playerId_;
+            }
+            gameManager->WaitStart(false, "Loading");
+            if (!playerListed) {
+                // The player's own place under the list, never among the first 100 rows.
+                client_.getLeaderboardAroundMe(
+                    kStatistic, 1, guarded("around me", [this](const std::vector<LeaderboardEntry>& around) {
+                        for (const LeaderboardEntry& entry : around)
+                            if (entry.playerId == playerId_)
+                                gameManager->ranking->ownPlace(entry.position + 1, entry.displayName, entry.value);
+                    }),
+                    guarded("around me", [](const BackendError& error) { Log::warning(error.report()); }));
+            }
+        }),
+        guarded("leaderboard", [this](const BackendError& error) {
+            Log::info(error.code);
+            gameManager->WaitStart(false, "Loading");
+        }));
+}
+
+void BackendController::GetUserInventory() {
+    Log::info("インベントリの情報の取得開始");
+    client_.getInventory(guarded("inventory",
+                                 [this](const Inventory& inventory) {
+                                     for (const auto& [code, balance] : inventory.currencies) {
+                                         Log::info("仮想通貨 " + code + " : " + std::to_string(balance));
+                                         // Only the game's own currency is the balance shown.
+                                         if (code == VC_GD) gameManager->MONEY = balance;
+                                     }
+                                 }),
+                         guarded("inventory", [](const BackendError& error) {
+                             Log::error("仮想通貨の追加に失敗\n" + error.report());
+                         }));
+}
+
+void BackendController::AddUserVirtualCurrency(int add) {
+    client_.addCurrency(std::string(VC_GD), add, guarded("add currency", [](const CurrencyChange& change) {
+                            Log::info("仮想通貨の追加に成功");
+                            Log::info("変更した仮想通貨のコード : " + change.currency);
+                            Log::info("変更後の残高 : " + std::to_string(change.balance));
+                            Log::info("加算額 : " + std::to_string(change.change));
+                        }),
+                        guarded("add currency", [](const BackendError& error) {
+                            Log::error("仮想通貨の追加に失敗\n" + error.report());
+                        }));
+    Log::info("仮想通貨の追加開始");
+}
+
+void BackendController::SubtractUserVirtualCurrency(int add) {
+    client_.subtractCurrency(std::string(VC_GD), add, guarded("subtract currency", [](const CurrencyChange& change) {
+                                 Log::info("仮想通貨の減額に成功");
+                                 Log::info("変更した仮想通貨のコード : " + change.currency);
+                                 Log::info("変更後の残高 : " + std::to_string(change.balance));
+                                 Log::info("減額した額 : " + std::to_string(change.change));
+                             }),
+                             guarded("subtract currency", [](const BackendError& error) {
+                                 Log::error("仮想通貨の減額に失敗\n" + error.report());
+                             }));
+}
+
+}  // namespace bp

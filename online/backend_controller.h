@@ -1,0 +1,66 @@
+// The game's side of the online service: the anonymous custom-ID login, the profile language,
+// the display name, the score statistic, the leaderboard and the "GG" currency. Answers that
+// arrive after this scene's controller is gone are logged and dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/http/backend_client.h"
+
+namespace bp {
+
+class GameManager;
+class PreferenceStore;
+
+class BackendController {
+public:
+    static constexpr std::string_view VC_GD = "GG";
+    static constexpr std::string_view CUSTOM_ID_SAVE_KEY = "CUSTOM_ID_SAVE_KEY";
+    static constexpr std::string_view ID_CHARACTERS = "0123456789abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::size_t kCustomIdLength = 32;
+    static constexpr const char* kStatistic = "Mobile_Ranking";
+
+    BackendController(BackendClient& client, PreferenceStore& preferences);
+
+    void Init(GameManager& gameManager);
+    void Login();
+    std::string LoadCustomID();
+    void SaveCustomID();
+    // 32 characters from the operating system's secure random source.
+    static std::string GenerateCustomID();
+    void OnLoginSuccess(const LoginResult& result);
+    void OnLoginFailure(const BackendError& error);
+    void SetProfileLanguage(const std::string& language);
+    void UpdateUserName();
+    void LogginErr();
+
+    void UpdatePlayerStatistics(int point);
+    void GetRankign();
+
+    void GetUserInventory();
+    void AddUserVirtualCurrency(int add);
+    void SubtractUserVirtualCurrency(int add);
+
+    bool logginErr = false;
+    const std::string& customId() const { return _customID; }
+    const std::string& playerId() const { return playerId_; }
+
+private:
+    // Wraps a callback so it runs only while this controller exists.
+    template <class F>
+    auto guarded(const char* what, F callback);
+    void noticeThenFirstNameEnd(int textId);
+
+    BackendClient& client_;
+    PreferenceStore& preferences_;
+    GameManager* gameManager = nullptr;
+    bool _shouldCreateAccount = false;
+    std::string _customID;
+    std::string playerId_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace bp

@@ -1,0 +1,135 @@
+#include "online/ranking_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/format.h"
+#include "app/game_manager.h"
+#include "app/shell/ui_kit.h"
+#include "online/backend_controller.h"
+
+namespace bp {
+namespace {
+
+constexpr float kListTop = 330;     // centre of the first row
+constexpr float kListBottom = -330;  // lowest row centre still shown
+constexpr float kRowWidth = 580;
+constexpr float kOwnRowY = -420;
+
+}  // namespace
+
+void RankingNode::Change(int _no, const std::string& _name, int _point) {
+    // Numbers start at 1, so this marks the first four places.
+    if (_no >= 0 && _no <= 4) {
+        // The row's plate takes a light gold so the gold texts stay readable on it.
+        kanmuri->active = true;
+        kanmuri->img().picture = "ui/crown_" + std::to_string(std::max(1, _no));
+        for (const auto& text : {nameText, pointText, noText}) text->txt().color = RankingView::kHighlight;
+        root->img().color = {1.0f, 0.93f, 0.78f, 1};
+    }
+    nameText->txt().text = _name;
+    pointText->txt().text = formatN0(_point);
+    noText->txt().text = "No." + formatN0(_no);
+}
+
+RankingView::RankingView(GameManager& gameManager)
+    : gameManager_(gameManager), root_(ui::Node::create("ranking")), view_(gameManager.tweens, root_) {
+    auto& localiser = gameManager.localiser;
+    root_->addChild(shade(gameManager.buttons));
+    root_->addChild(panel("rankingPanel", 660, 1120, {0, 0, 0}));
+    root_->addChild(localiser.bind(label("heading", "", 42, palette::kInk, {0, 500, 0}), FixedText::StartRanking));
+    rankingSpace_ = ui::Node::create("rankingSpace");
+    root_->addChild(rankingSpace_);
+    ownSpace_ = ui::Node::create("ownPlace");
+    root_->addChild(ownSpace_);
+    root_->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {.width = 240, .height = 80},
+                               {0, -500, 0}, [this] { close(); }));
+    root_->active = false;
+    gameManager.overlayLayer->addChild(root_);
+}
+
+void RankingView::RankingOpen() {
+    BookClose();  // a list opened again starts empty
+    view_.show();
+    gameManager_.WaitStart(true, "Loading");
+    gameManager_.backendController->GetRankign();
+}
+
+bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _point) {
+    bp::RankingNode row;
+    row.root = ui::Node::image("rankingNode", "ui/button", kRowWidth, kRowHeight - 8);
+    row.root->img().slice = 36;
+    row.kanmuri = ui::Node::image("kanmuri", "ui/crown_1", 58, 45);
+    row.kanmuri->localPosition = {-240, 0, 0};
+    row.kanmuri->active = false;
+    row.noText = label("noText", "", 28, palette::kInk, {-190, 0, 0});
+    row.noText->txt().align = ui::Align::Left;
+    row.nameText = gameManager_.localiser.followFont(label("nameText", "", 28, palette::kInk, {-60, 0, 0}));
+    row.nameText->txt().align = ui::Align::Left;
+    row.pointText = label("pointText", "", 30, palette::kInk, {260, 0, 0});
+    row.pointText->txt().align = ui::Align::Right;
+    for (const auto& part : {row.kanmuri, row.noText, row.nameText, row.pointText}) row.root->addChild(part);
+    row.Change(_no, _name, _point);
+    return row;
+}
+
+void RankingView::RankingNode(int _no, const std::string& _name, int _point) {
+    rows_.push_back(makeRow(_no, _name, _point));
+    rankingSpace_->addChild(rows_.back().root);
+    layout();
+}
+
+void RankingView::ownPlace(int _no, const std::string& _name, int _point) {
+    own_.clear();
+    ownSpace_->destroyChildren();
+    own_.push_back(makeRow(_no, _name, _point));
+    own_.back().root->localPosition = {0, kOwnRowY, 0};
+    own_.back().root->img().color = {0.93f, 0.97f, 1.0f, 1};
+    ownSpace_->addChild(own_.back().root);
+}
+
+void RankingView::BookClose() {
+    rows_.clear();
+    own_.clear();
+    rankingSpace_->destroyChildren();
+    ownSpace_->destroyChildren();
+    scroll_ = 0;
+}
+
+void RankingView::close() {
+    BookClose();
+    view_.hide();
+}
+
+// Rows outside the panel's window are hidden rather than clipped.
+void RankingView::layout() {
+    const float listHeight = kListTop - kListBottom;
+    const float maxScroll = std::max(0.0f, static_cast<float>(rows_.size()) * kRowHeight - listHeight - kRowHeight);
+    scroll_ = std::clamp(scroll_, 0.0f, maxScroll);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const float y = kListTop - static_cast<float>(i) * kRowHeight + scroll_;
+        rows_[i].root->localPosition = {0, y, 0};
+        rows_[i].root->active = y <= kListTop + 1 && y >= kListBottom - 1;
+    }
+}
+
+bool RankingView::frame(const InputFrame& input) {
+    if (!shown()) return false;
+    if (input.pointerPressed) {
+        dragging_ = true;
+        dragY_ = input.pointerY;
+    }
+    if (dragging_ && input.pointerHeld) {
+        scroll_ += input.pointerY - dragY_;
+        dragY_ = input.pointerY;
+        layout();
+    }
+    if (input.pointerReleased) dragging_ = false;
+    if (input.wheel != 0) {
+        scroll_ -= input.wheel * kRowHeight;
+        layout();
+    }
+    return true;
+}
+
+}  // namespace bp

@@ -1,0 +1,78 @@
+// The online service as the game sees it: typed requests, each answered later by exactly one
+// callback (result or error, time-outs included) delivered on the main thread by deliver().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bp {
+
+struct BackendError {
+    std::string call;        // the request that failed, e.g. "LoginWithCustomID"
+    int httpStatus = 0;      // 0 when no answer arrived
+    std::string code;        // the service's error code, or a transfer status ("timeout", "connection")
+    std::string message;     // the service's message, empty without one
+    std::vector<std::string> details;
+    // Multi-line report: the failed call, the message (or transfer status and code), one line
+    // per detail.
+    std::string report() const;
+};
+
+struct LoginResult {
+    std::string playerId;
+    bool newlyCreated = false;
+};
+
+struct LeaderboardEntry {
+    int position = 0;  // 0-based place
+    std::string playerId;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+struct CurrencyChange {
+    std::string currency;
+    std::int32_t balance = 0;
+    std::int32_t change = 0;
+};
+
+struct Inventory {
+    std::vector<std::pair<std::string, std::int32_t>> currencies;  // in the answer's order
+};
+
+template <class T>
+using OnResult = std::function<void(const T&)>;
+using OnError = std::function<void(const BackendError&)>;
+
+class BackendClient {
+public:
+    virtual ~BackendClient() = default;
+
+    virtual void loginWithCustomId(const std::string& customId, bool createAccount, OnResult<LoginResult> onResult,
+                                   OnError onError) = 0;
+    virtual void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) = 0;
+    virtual void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) = 0;
+    virtual void updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
+                                 OnError onError) = 0;
+    virtual void getLeaderboard(const std::string& statistic, int start, int max,
+                                OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) = 0;
+    virtual void getLeaderboardAroundMe(const std::string& statistic, int max,
+                                        OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) = 0;
+    virtual void getInventory(OnResult<Inventory> onResult, OnError onError) = 0;
+    virtual void addCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
+                             OnError onError) = 0;
+    virtual void subtractCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
+                                  OnError onError) = 0;
+
+    // Runs the callbacks of the answers that have arrived; called by the frame loop between frames.
+    virtual void deliver() = 0;
+    virtual bool loggedIn() const = 0;
+    // Requests sent and not yet delivered.
+    virtual std::size_t pending() const = 0;
+};
+
+}  // namespace bp

@@ -1,0 +1,285 @@
+#include "platform/http/http_backend_client.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+
+namespace bp {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kNotLoggedIn = "not_logged_in";
+
+// Percent-encodes everything but unreserved characters, so a name can never change the path.
+std::string encodePathSegment(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+BackendError errorFrom(const std::string& call, const HttpBackendClient::Answer& answer) {
+    BackendError error;
+    error.call = call;
+    error.httpStatus = answer.status;
+    if (!answer.transferError.empty()) {
+        error.code = answer.transferError;
+        return error;
+    }
+    const json body = json::parse(answer.body, nullptr, false);
+    if (body.is_object() && body.contains("error") && body["error"].is_object()) {
+        const json& e = body["error"];
+        error.code = e.value("code", "");
+        error.message = e.value("message", "");
+        if (e.contains("details") && e["details"].is_array())
+            for (const auto& detail : e["details"])
+                if (detail.is_string()) error.details.push_back(detail.get<std::string>());
+    } else {
+        error.code = "bad_answer";
+    }
+    return error;
+}
+
+std::vector<LeaderboardEntry> entriesOf(const json& body) {
+    std::vector<LeaderboardEntry> entries;
+    for (const auto& e : body.at("entries"))
+        entries.push_back({e.at("position").get<int>(), e.at("player_id").get<std::string>(),
+                           e.at("display_name").get<std::string>(), e.at("value").get<std::int32_t>()});
+    return entries;
+}
+
+CurrencyChange changeOf(const json& body) {
+    return {body.at("currency").get<std::string>(), body.at("balance").get<std::int32_t>(),
+            body.at("change").get<std::int32_t>()};
+}
+
+// Turns an answer into exactly one of the two callbacks; a malformed 200 answer is an error.
+template <class T, class Parse>
+std::function<void(const HttpBackendClient::Answer&)> handler(std::string call, OnResult<T> onResult, OnError onError,
+                                                                Parse parse) {
+    return [call = std::move(call), onResult = std::move(onResult), onError = std::move(onError),
+            parse = std::move(parse)](const HttpBackendClient::Answer& answer) {
+        if (answer.transferError.empty() && answer.status >= 200 && answer.status < 300) {
+            std::optional<T> result;
+            try {
+                result = parse(json::parse(answer.body));
+            } catch (const std::exception&) {
+                // falls through to the error below
+            }
+            if (result) return onResult(*result);
+            BackendError error{call, answer.status, "bad_answer", "The answer could not be read.", {}};
+            return onError(error);
+        }
+        onError(errorFrom(call, answer));
+    };
+}
+
+}  // namespace
+
+std::string BackendError::report() const {
+    std::string text = call + " failed\n";
+    if (!message.empty())
+        text += message + " (" + code + ")";
+    else
+        text += "status " + std::to_string(httpStatus) + ", " + code;
+    for (const auto& detail : details) text += "\n" + detail;
+    return text;
+}
+
+HttpBackendClient::HttpBackendClient(HttpBackendSettings settings)
+    : settings_(std::move(settings)), worker_([this] { run(); }) {}
+
+HttpBackendClient::~HttpBackendClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeWorker_.notify_all();
+    worker_.join();
+}
+
+bool HttpBackendClient::loggedIn() const {
+    std::lock_guard lock(mutex_);
+    return !ticket_.empty();
+}
+
+std::size_t HttpBackendClient::pending() const {
+    std::lock_guard lock(mutex_);
+    return inFlight_;
+}
+
+void HttpBackendClient::submit(Exchange exchange, Handler handle) {
+    {
+        std::lock_guard lock(mutex_);
+        ++inFlight_;
+        requests_.push_back({std::move(exchange), std::move(handle)});
+    }
+    wakeWorker_.notify_one();
+}
+
+// Without a login the request is refused at once, on the caller's thread.
+void HttpBackendClient::refuse(const std::string& call, OnError onError) {
+    onError({call, 0, kNotLoggedIn, "Not logged in.", {}});
+}
+
+void HttpBackendClient::run() {
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wakeWorker_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+            if (stopping_) return;
+            job = std::move(requests_.front());
+            requests_.pop_front();
+        }
+        Answer answer = perform(job.exchange);
+        {
+            std::lock_guard lock(mutex_);
+            answers_.push_back([handle = std::move(job.handle), answer = std::move(answer)] { handle(answer); });
+        }
+        if (settings_.wake) settings_.wake();
+    }
+}
+
+HttpBackendClient::Answer HttpBackendClient::perform(const Exchange& exchange) {
+    httplib::Client client(settings_.baseUrl);
+    const auto seconds = [](std::chrono::milliseconds ms) { return std::pair{ms.count() / 1000, (ms.count() % 1000) * 1000}; };
+    const auto [cs, cus] = seconds(settings_.connectTimeout);
+    const auto [ts, tus] = seconds(settings_.totalTimeout);
+    client.set_connection_timeout(cs, cus);
+    client.set_read_timeout(ts, tus);
+    client.set_write_timeout(ts, tus);
+    httplib::Headers headers;
+    if (exchange.needsTicket) {
+        std::lock_guard lock(mutex_);
+        headers.emplace("Authorization", "Bearer " + ticket_);
+    }
+    httplib::Result result = exchange.method == "GET"   ? client.Get(exchange.path.c_str(), headers)
+                             : exchange.method == "PUT" ? client.Put(exchange.path.c_str(), headers, exchange.body,
+                                                                     "application/json")
+                                                        : client.Post(exchange.path.c_str(), headers, exchange.body,
+                                                                      "application/json");
+    Answer answer;
+    if (!result) {
+        answer.transferError = result.error() == httplib::Error::ConnectionTimeout || result.error() == httplib::Error::Read
+                                   ? "timeout"
+                                   : "connection_failed (" + httplib::to_string(result.error()) + ")";
+        return answer;
+    }
+    answer.status = result->status;
+    answer.body = result->body;
+    if (exchange.call == "LoginWithCustomID" && answer.status == 200) {
+        const json body = json::parse(answer.body, nullptr, false);
+        if (body.is_object() && body.contains("session_ticket") && body["session_ticket"].is_string()) {
+            std::lock_guard lock(mutex_);
+            ticket_ = body["session_ticket"].get<std::string>();
+        }
+    }
+    return answer;
+}
+
+void HttpBackendClient::deliver() {
+    std::deque<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(answers_);
+        inFlight_ -= ready.size();
+    }
+    for (auto& callback : ready) callback();
+}
+
+void HttpBackendClient::loginWithCustomId(const std::string& customId, bool createAccount,
+                                          OnResult<LoginResult> onResult, OnError onError) {
+    const json body{{"custom_id", customId}, {"create_account", createAccount}};
+    submit({"LoginWithCustomID", "POST", "/v1/auth/custom-id", body.dump(), false},
+           handler<LoginResult>("LoginWithCustomID", std::move(onResult), std::move(onError), [](const json& answer) {
+               return LoginResult{answer.at("player_id").get<std::string>(), answer.at("newly_created").get<bool>()};
+           }));
+}
+
+void HttpBackendClient::updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("UpdateUserTitleDisplayName", std::move(onError));
+    const json body{{"display_name", name}};
+    submit({"UpdateUserTitleDisplayName", "PUT", "/v1/players/me/display-name", body.dump()},
+           handler<std::string>("UpdateUserTitleDisplayName", std::move(onResult), std::move(onError),
+                                [](const json& answer) { return answer.at("display_name").get<std::string>(); }));
+}
+
+void HttpBackendClient::setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("SetProfileLanguage", std::move(onError));
+    const json body{{"language", code}};
+    submit({"SetProfileLanguage", "PUT", "/v1/players/me/language", body.dump()},
+           handler<std::string>("SetProfileLanguage", std::move(onResult), std::move(onError),
+                                [](const json& answer) { return answer.at("language").get<std::string>(); }));
+}
+
+void HttpBackendClient::updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
+                                        OnError onError) {
+    if (!loggedIn()) return refuse("UpdatePlayerStatistics", std::move(onError));
+    const json body{{"statistics", json::array({{{"name", name}, {"value", value}}})}};
+    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", body.dump()},
+           handler<std::int32_t>("UpdatePlayerStatistics", std::move(onResult), std::move(onError),
+                                 [](const json& answer) {
+                                     return answer.at("statistics").at(0).at("value").get<std::int32_t>();
+                                 }));
+}
+
+void HttpBackendClient::getLeaderboard(const std::string& statistic, int start, int max,
+                                       OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("GetLeaderboard", std::move(onError));
+    const std::string path = "/v1/leaderboards/" + encodePathSegment(statistic) +
+                             "?start=" + std::to_string(start) + "&max=" + std::to_string(max);
+    submit({"GetLeaderboard", "GET", path, ""},
+           handler<std::vector<LeaderboardEntry>>("GetLeaderboard", std::move(onResult), std::move(onError), entriesOf));
+}
+
+void HttpBackendClient::getLeaderboardAroundMe(const std::string& statistic, int max,
+                                               OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("GetLeaderboardAroundPlayer", std::move(onError));
+    const std::string path =
+        "/v1/leaderboards/" + encodePathSegment(statistic) + "/around-me?max=" + std::to_string(max);
+    submit({"GetLeaderboardAroundPlayer", "GET", path, ""},
+           handler<std::vector<LeaderboardEntry>>("GetLeaderboardAroundPlayer", std::move(onResult),
+                                                  std::move(onError), entriesOf));
+}
+
+void HttpBackendClient::getInventory(OnResult<Inventory> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("GetUserInventory", std::move(onError));
+    submit({"GetUserInventory", "GET", "/v1/players/me/inventory", ""},
+           handler<Inventory>("GetUserInventory", std::move(onResult), std::move(onError), [](const json& answer) {
+               Inventory inventory;
+               for (const auto& [code, balance] : answer.at("virtual_currency").items())
+                   inventory.currencies.emplace_back(code, balance.get<std::int32_t>());
+               return inventory;
+           }));
+}
+
+void HttpBackendClient::addCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
+                                    OnError onError) {
+    if (!loggedIn()) return refuse("AddUserVirtualCurrency", std::move(onError));
+    submit({"AddUserVirtualCurrency", "POST", "/v1/players/me/currency/" + encodePathSegment(code) + "/add",
+            json{{"amount", amount}}.dump()},
+           handler<CurrencyChange>("AddUserVirtualCurrency", std::move(onResult), std::move(onError), changeOf));
+}
+
+void HttpBackendClient::subtractCurrency(const std::string& code, std::int32_t amount,
+                                         OnResult<CurrencyChange> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("SubtractUserVirtualCurrency", std::move(onError));
+    submit({"SubtractUserVirtualCurrency", "POST",
+            "/v1/players/me/currency/" + encodePathSegment(code) + "/subtract", json{{"amount", amount}}.dump()},
+           handler<CurrencyChange>("SubtractUserVirtualCurrency", std::move(onResult), std::move(onError), changeOf));
+}
+
+}  // namespace bp

@@ -12,6 +12,7 @@
 #include "app/content/links.h"
 #include "app/localisation/localise.h"
 #include "app/shell/name_entry.h"
+#include "tests/app/fake_backend.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -51,7 +52,7 @@ public:
     // Starts the game scene as a player would see it.
     void openScene() {
         loop = std::make_unique<GameLoop>(host,
-                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, language});
+                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, language});
         run(0.5f);
     }
     // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
@@ -82,6 +83,8 @@ public:
     Localise texts;
     content::Links links;
     headless::RecordingDesktop desktop;
+    FakeBackend backend;
+    BackendClient* client = &backend;  // a test may put a real client here
     std::optional<int> language;
     headless::HeadlessHost host;
     headless::RecordingAudio audio;

@@ -1,0 +1,120 @@
+// A scripted online service for scene tests: records every request and answers on deliver()
+// with whatever the test queued, so each request still gets exactly one callback.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/http/backend_client.h"
+
+namespace bp::testing {
+
+class FakeBackend final : public BackendClient {
+public:
+    struct Call {
+        std::string name;
+        std::string argument;
+        bool flag = false;
+    };
+
+    // Answers used by the next logins (default: success, newly created when asked to create).
+    std::deque<std::function<void(OnResult<LoginResult>&, OnError&)>> loginAnswers;
+    bool failEverything = false;
+    std::vector<LeaderboardEntry> leaderboard;
+    std::vector<LeaderboardEntry> aroundMe;
+    Inventory inventory;
+    std::vector<Call> calls;
+    bool hold = false;  // answers wait while true, as a slow service's would
+
+    void loginWithCustomId(const std::string& id, bool create, OnResult<LoginResult> onResult,
+                           OnError onError) override {
+        calls.push_back({"login", id, create});
+        if (!loginAnswers.empty()) {
+            auto answer = std::move(loginAnswers.front());
+            loginAnswers.pop_front();
+            return later([answer, onResult, onError]() mutable { answer(onResult, onError); });
+        }
+        if (failEverything) return fail("LoginWithCustomID", onError);
+        later([onResult, create, this] {
+            loggedIn_ = true;
+            onResult({"player-1", create});
+        });
+    }
+    void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) override {
+        calls.push_back({"name", name});
+        if (!loggedIn_) return onError({"UpdateUserTitleDisplayName", 0, "not_logged_in", "", {}});
+        answer<std::string>("UpdateUserTitleDisplayName", name, onResult, onError);
+    }
+    void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) override {
+        calls.push_back({"language", code});
+        answer<std::string>("SetProfileLanguage", code, onResult, onError);
+    }
+    void updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
+                         OnError onError) override {
+        calls.push_back({"statistic", name + "=" + std::to_string(value)});
+        answer<std::int32_t>("UpdatePlayerStatistics", value, onResult, onError);
+    }
+    void getLeaderboard(const std::string& statistic, int, int, OnResult<std::vector<LeaderboardEntry>> onResult,
+                        OnError onError) override {
+        calls.push_back({"leaderboard", statistic});
+        answer<std::vector<LeaderboardEntry>>("GetLeaderboard", leaderboard, onResult, onError);
+    }
+    void getLeaderboardAroundMe(const std::string& statistic, int, OnResult<std::vector<LeaderboardEntry>> onResult,
+                                OnError onError) override {
+        calls.push_back({"around-me", statistic});
+        answer<std::vector<LeaderboardEntry>>("GetLeaderboardAroundPlayer", aroundMe, onResult, onError);
+    }
+    void getInventory(OnResult<Inventory> onResult, OnError onError) override {
+        calls.push_back({"inventory", ""});
+        answer<Inventory>("GetUserInventory", inventory, onResult, onError);
+    }
+    void addCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
+                     OnError onError) override {
+        calls.push_back({"add", code + "=" + std::to_string(amount)});
+        answer<CurrencyChange>("AddUserVirtualCurrency", {code, amount, amount}, onResult, onError);
+    }
+    void subtractCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
+                          OnError onError) override {
+        calls.push_back({"subtract", code + "=" + std::to_string(amount)});
+        answer<CurrencyChange>("SubtractUserVirtualCurrency", {code, 0, amount}, onResult, onError);
+    }
+
+    void deliver() override {
+        if (hold) return;
+        auto ready = std::move(queue_);
+        queue_.clear();
+        for (auto& callback : ready) callback();
+    }
+    bool loggedIn() const override { return loggedIn_; }
+    std::size_t pending() const override { return queue_.size(); }
+
+    const Call& last(const std::string& name) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->name == name) return *it;
+        static const Call none;
+        return none;
+    }
+    std::size_t count(const std::string& name) const {
+        std::size_t n = 0;
+        for (const auto& call : calls) n += call.name == name;
+        return n;
+    }
+
+private:
+    void later(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
+    void fail(const std::string& call, OnError onError) {
+        later([call, onError] { onError({call, 500, "internal", "The service failed.", {"detail one"}}); });
+    }
+    template <class T>
+    void answer(const std::string& call, T value, OnResult<T> onResult, OnError onError) {
+        if (failEverything) return fail(call, onError);
+        later([value, onResult] { onResult(value); });
+    }
+
+    bool loggedIn_ = false;
+    std::vector<std::function<void()>> queue_;
+};
+
+}  // namespace bp::testing

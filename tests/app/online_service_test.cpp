@@ -1,0 +1,167 @@
+// The game against the real service over HTTP on loopback: an account is created once and
+// reused, the name and the best score reach the leaderboard; and the client's contract of one
+// callback per request when the service is unreachable or too slow.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/save/save_keys.h"
+#include "app/shell/waiting_view.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "platform/http/http_backend_client.h"
+#include "server/http/service_host.h"
+#include "tests/app/game_scene_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+class OnlineService : public GameSceneFixture {
+public:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        server::ServiceHostConfig config;
+        config.database = "sqlite:" + (dir_ / "service.db").string();
+        config.secret = "a-test-secret-that-is-long-enough-0123456789";
+        config.threads = 2;
+        std::string error;
+        host = server::ServiceHost::start(std::move(config), error);
+        ASSERT_TRUE(host) << error;
+        http = std::make_unique<HttpBackendClient>(HttpBackendSettings{host->baseUrl(), std::chrono::seconds(2),
+                                                                       std::chrono::seconds(5), {}});
+        client = http.get();
+    }
+    void TearDown() override {
+        loop.reset();
+        http.reset();
+        host.reset();
+        GameSceneFixture::TearDown();
+    }
+    // Steps frames until `done` holds (answers come from another thread), at most 5 s.
+    template <class Done>
+    bool runUntil(Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            loop->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    std::unique_ptr<server::ServiceHost> host;
+    std::unique_ptr<HttpBackendClient> http;
+};
+
+TEST_F(OnlineService, TheAccountIsCreatedOnceAndTheNameAndScoreReachTheLeaderboard) {
+    save(*store, keys::isFirstName, true);
+    save(*store, keys::LANGUAGE, 1);
+    openScene();
+    ASSERT_TRUE(runUntil([&] { return http->loggedIn() && http->pending() == 0; }));
+    const std::string id = store->preferences().get(keys::CUSTOM_ID_SAVE_KEY);
+    ASSERT_EQ(id.size(), 32u);
+    shell().confirmUserName("Mika");
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
+    shell().backendController->UpdatePlayerStatistics(4321);
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
+    shell().ranking->RankingOpen();
+    ASSERT_TRUE(runUntil([&] { return !shell().ranking->rows().empty(); }));
+    const auto& row = shell().ranking->rows().front();
+    EXPECT_EQ(row.nameText->txt().text, "Mika\u3000\u3000");
+    EXPECT_EQ(row.pointText->txt().text, "4,321");
+    EXPECT_EQ(shell().ranking->ownRow(), nullptr);
+
+    board().GoTitle();  // the next start logs in with the stored ID
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0 && !shell().waiting->shown(); }));
+    EXPECT_FALSE(shell().backendController->logginErr);
+    EXPECT_EQ(store->preferences().get(keys::CUSTOM_ID_SAVE_KEY), id);
+}
+
+// A TCP listener that accepts and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct Counted {
+    std::atomic<int> results{0}, errors{0};
+    BackendError last;
+};
+
+// Delivers until the first callback (or `limit`), then a little longer to catch a second one.
+void deliverFor(HttpBackendClient& client, const Counted& counted, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until && counted.results + counted.errors == 0) {
+        client.deliver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < settle) client.deliver();
+}
+
+TEST(HttpBackendClientContract, ASilentServerGivesExactlyOneTimeOutError) {
+    SilentServer silent;
+    HttpBackendClient client({"http://127.0.0.1:" + std::to_string(silent.port()), std::chrono::milliseconds(200),
+                              std::chrono::milliseconds(300), {}});
+    Counted counted;
+    client.loginWithCustomId("abc", true, [&](const LoginResult&) { ++counted.results; },
+                             [&](const BackendError& e) {
+                                 ++counted.errors;
+                                 counted.last = e;
+                             });
+    deliverFor(client, counted, std::chrono::seconds(3));
+    EXPECT_EQ(counted.results, 0);
+    EXPECT_EQ(counted.errors, 1);
+    EXPECT_EQ(counted.last.code, "timeout");
+    EXPECT_NE(counted.last.report().find("LoginWithCustomID"), std::string::npos);
+    EXPECT_EQ(client.pending(), 0u);
+}
+
+TEST(HttpBackendClientContract, AClosedPortGivesExactlyOneConnectionError) {
+    int port = 0;
+    {
+        SilentServer gone;
+        port = gone.port();
+    }
+    HttpBackendClient client({"http://127.0.0.1:" + std::to_string(port), std::chrono::milliseconds(200),
+                              std::chrono::milliseconds(300), {}});
+    Counted counted;
+    client.loginWithCustomId("abc", true, [&](const LoginResult&) { ++counted.results; },
+                             [&](const BackendError&) { ++counted.errors; });
+    deliverFor(client, counted, std::chrono::seconds(3));
+    EXPECT_EQ(counted.results + counted.errors, 1);
+    EXPECT_EQ(counted.errors, 1);
+}
+
+TEST(HttpBackendClientContract, RequestsBeforeALoginAreRefusedAtOnce) {
+    HttpBackendClient client({"http://127.0.0.1:1", std::chrono::milliseconds(100), std::chrono::milliseconds(100), {}});
+    int errors = 0;
+    client.updateDisplayName("x", [](const std::string&) {}, [&](const BackendError& e) {
+        ++errors;
+        EXPECT_EQ(e.code, "not_logged_in");
+    });
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(client.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace bp::testing

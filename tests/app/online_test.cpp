@@ -1,0 +1,196 @@
+// The backend controller in a headless scene against a scripted service: the custom-ID login,
+// offline mode, the display name, the score post, the leaderboard and the currency.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/save/save_keys.h"
+#include "app/shell/waiting_view.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "platform/log.h"
+#include "tests/app/game_scene_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+using Online = GameSceneFixture;
+
+std::string storedId(SaveStore& store) { return store.preferences().get(keys::CUSTOM_ID_SAVE_KEY); }
+
+TEST(CustomId, IsThirtyTwoCharactersOfTheAlphabetAndNeverRepeats) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = BackendController::GenerateCustomID();
+        ASSERT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of(BackendController::ID_CHARACTERS), std::string::npos) << id;
+        EXPECT_TRUE(seen.insert(id).second) << "two IDs made in a row are equal";
+    }
+}
+
+TEST_F(Online, FreshInstallCreatesTheAccountAndStoresTheIdOnlyAfterwards) {
+    openScene();
+    ASSERT_EQ(backend.count("login"), 1u);
+    EXPECT_TRUE(backend.calls[0].flag);
+    EXPECT_EQ(storedId(*store), backend.calls[0].argument);
+    EXPECT_FALSE(shell().waiting->shown());
+    // The next start logs in with the stored ID and does not ask to create.
+    board().GoTitle();
+    run(0.2f);
+    ASSERT_EQ(backend.count("login"), 2u);
+    EXPECT_EQ(backend.last("login").argument, storedId(*store));
+    EXPECT_FALSE(backend.last("login").flag);
+}
+
+TEST_F(Online, AGeneratedIdThatIsTakenIsReplacedAndNeverStored) {
+    backend.loginAnswers.push_back([](OnResult<LoginResult>& onResult, OnError&) { onResult({"someone", false}); });
+    openScene();
+    ASSERT_EQ(backend.count("login"), 2u);
+    const std::string first = backend.calls[0].argument, second = backend.calls[1].argument;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(backend.calls[1].flag);
+    EXPECT_EQ(storedId(*store), second);
+}
+
+TEST_F(Online, FailedLoginPlaysOfflineAndTheLeaderboardShowsTheOfflineNotice) {
+    backend.failEverything = true;
+    save(*store, keys::isFirstName, true);
+    openScene();
+    EXPECT_TRUE(shell().backendController->logginErr);
+    EXPECT_FALSE(shell().waiting->shown());
+    EXPECT_TRUE(storedId(*store).empty());
+    shell().ranking->RankingOpen();
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30));
+    EXPECT_EQ(backend.count("leaderboard"), 0u);
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+struct LanguageCase {
+    const char* name;
+    int language;
+    const char* code;
+};
+
+class ProfileLanguage : public GameSceneFixture, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ProfileLanguage, IsSentAfterTheLogin) {
+    save(*store, keys::LANGUAGE, GetParam().language);
+    openScene();
+    ASSERT_EQ(backend.count("language"), 1u);
+    for (const auto& call : backend.calls) {
+        if (call.name == "language") {
+            EXPECT_EQ(call.argument, GetParam().code);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileLanguage,
+                         ::testing::Values(LanguageCase{"Japanese", 0, "ja"}, LanguageCase{"Traditional", 3, "zh-Hant"},
+                                           LanguageCase{"Korean", 4, "ko"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Online, ANameChangeShowsSendingThenAcceptedThenCopiesTheName) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().confirmUserName("Mika");
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(3));
+    EXPECT_EQ(backend.last("name").argument, "Mika\u3000\u3000");
+    loop->step();
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(4));
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+TEST_F(Online, ScoreIsPostedWhenItReachesTheBestAndNotBelow) {
+    save(*store, keys::highScore, 1000000);
+    startGame();
+    board().GameEnd();
+    EXPECT_EQ(backend.count("statistic"), 0u);
+    board().GoRetry();
+    run(0.5f);
+    save(*store, keys::highScore, 0);
+    board().GoRetry();
+    run(0.5f);
+    board().GameEnd();
+    ASSERT_EQ(backend.count("statistic"), 1u);
+    EXPECT_EQ(backend.calls.back().argument, "Mobile_Ranking=0");
+}
+
+TEST_F(Online, AnAnswerAfterTheSceneWasReloadedIsDropped) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    backend.hold = true;
+    shell().confirmUserName("Ren");  // its answer waits in the service
+    board().GoTitle();
+    run(0.2f);
+    std::vector<std::string> logged;
+    {
+        ScopedLogSink sink([&](LogLevel, std::string_view text) { logged.emplace_back(text); });
+        backend.hold = false;
+        run(0.2f);
+    }
+    bool dropped = false;
+    for (const auto& line : logged) dropped = dropped || line.find("display name") != std::string::npos;
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+std::vector<LeaderboardEntry> places(int count) {
+    std::vector<LeaderboardEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({i, "p" + std::to_string(i), "Player " + std::to_string(i), 100000 - i * 7});
+    return entries;
+}
+
+TEST_F(Online, TheLeaderboardShowsAHundredNumberedRowsWithCrownsForTheFirstFour) {
+    backend.leaderboard = places(100);
+    backend.aroundMe = {{1234, "player-1", "Me", 12}};
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    const auto& rows = shell().ranking->rows();
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows[0].noText->txt().text, "No.1");
+    EXPECT_EQ(rows[99].noText->txt().text, "No.100");
+    EXPECT_EQ(rows[0].pointText->txt().text, "100,000");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].kanmuri->active, i < 4) << i;
+    EXPECT_EQ(rows[3].nameText->txt().color, RankingView::kHighlight);
+    EXPECT_NE(rows[4].nameText->txt().color, RankingView::kHighlight);
+    // The player's own place comes as one more row under the hundred.
+    ASSERT_NE(shell().ranking->ownRow(), nullptr);
+    EXPECT_EQ(shell().ranking->ownRow()->noText->txt().text, "No.1,235");
+    EXPECT_FALSE(shell().waiting->shown());
+    shell().ranking->close();
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    EXPECT_EQ(shell().ranking->rows().size(), 100u) << "opening again shows the places once";
+}
+
+TEST_F(Online, AnEmptyLeaderboardMakesNoRowsAndHidesTheWaitingView) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    EXPECT_TRUE(shell().ranking->rows().empty());
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+TEST_F(Online, TheBalanceIsTheGameCurrencyOnly) {
+    backend.inventory.currencies = {{"GG", 120}, {"XP", 5}};
+    openScene();
+    shell().backendController->GetUserInventory();
+    run(0.1f);
+    EXPECT_EQ(shell().MONEY, 120);
+    backend.inventory.currencies = {};
+    shell().backendController->GetUserInventory();
+    run(0.1f);
+    EXPECT_EQ(shell().MONEY, 120);
+    shell().backendController->AddUserVirtualCurrency(10);
+    run(0.1f);
+    EXPECT_EQ(shell().MONEY, 120);
+}
+
+}  // namespace
+}  // namespace bp::testing

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,16 @@ bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
 bp::HttpBackendSettings backendSettings(const Options& options, std::function<void()> wake) {
     const auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long>(seconds * 1000)); };
     return {options.server, ms(options.connectTimeout), ms(options.requestTimeout), std::move(wake)};
+}
+
+// A headless run answers its last requests before it exits (a few seconds at most), so a run
+// of a fixed number of frames still logs in and posts what it played.
+void finishConversations(bp::GameLoop& loop, const bp::BackendClient& backend) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (backend.pending() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        loop.step();
+    }
 }
 
 // Self-play and the demo board skip the first-run views and go straight into a game.
@@ -180,6 +191,7 @@ int main(int argc, char** argv) {
         bp::HttpBackendClient backend(backendSettings(options, {}));
         bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, forcedLanguage});
         runLoop(loop, options);
+        finishConversations(loop, backend);
         if (options.stats) printStats(host, started);
         return 0;
     }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real game against a real bobblepip-server process: the first start creates the account
+# and stores its ID, self-played games post their scores to the leaderboard, and a second
+# start logs in with the stored ID.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+game=$1 server=$2
+work=$(mktemp -d)
+spid=
+trap 'if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --threads 4 >"$work/server.log" 2>&1 &
+spid=$!
+url="http://127.0.0.1:$port"
+wait_until 20 curl -sf "$url/healthz" >/dev/null || fail "the server did not start"
+
+"$game" --headless --autoplay --frames 150000 --seed 5 --server "$url" --data-dir "$work/game" >/dev/null 2>"$work/first.log"
+grep -q "アカウントを作成したか : True" "$work/first.log" || fail "the first start created no account"
+id=$(sqlite3 "$work/game/save.db" "select value from preferences where key = 'CUSTOM_ID_SAVE_KEY'")
+[[ ${#id} == 32 ]] || fail "no 32-character custom ID stored ($id)"
+
+# Another player reads the leaderboard through the public API.
+ticket=$(curl -sf -X POST "$url/v1/auth/custom-id" -H 'Content-Type: application/json' \
+  -d '{"custom_id": "e2e_reader", "create_account": true}' | python3 -c 'import json,sys; print(json.load(sys.stdin)["session_ticket"])')
+entries=$(curl -sf "$url/v1/leaderboards/Mobile_Ranking?start=0&max=100" -H "Authorization: Bearer $ticket" \
+  | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["entries"]))')
+(( entries >= 1 )) || fail "no score reached the leaderboard"
+
+"$game" --headless --frames 20000 --server "$url" --data-dir "$work/game" >/dev/null 2>"$work/second.log"
+grep -q "CustomId : $id" "$work/second.log" || fail "the second start did not log in with the stored ID"
+grep -q "アカウントを作成したか : False" "$work/second.log" || fail "the second start created another account"
+echo "ok: account created once, $entries leaderboard entries"
+exit 0

@@ -38,7 +38,7 @@ bool Buttons::handle(const InputFrame& input, const Scene& scene) {
     const Vec3 point = scene.screenToCanvas(input.pointerX, input.pointerY);
     bool used = false;
     if (input.pointerPressed) {
-        if (Button* button = hit(point, scene)) {
+        if (Button* button = hit(point, scene); button && button->onClick) {
             pressed_ = button->node;
             if (auto node = button->node.lock()) {
                 button->restScale = node->localScale;
@@ -53,7 +53,7 @@ bool Buttons::handle(const InputFrame& input, const Scene& scene) {
         for (auto& button : buttons_)
             if (auto node = button.node.lock(); node && node == pressedNode) node->localScale = button.restScale;
         Button* button = hit(point, scene);
-        if (button && pressedNode && button->node.lock() == pressedNode) {
+        if (button && button->onClick && pressedNode && button->node.lock() == pressedNode) {
             auto onClick = button->onClick;  // the handler may add or drop buttons
             onClick();
             used = true;

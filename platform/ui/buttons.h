@@ -14,7 +14,9 @@ class Buttons {
 public:
     // `node` is hit within width x height around its origin (in its own space).
     void add(const NodePtr& node, float width, float height, std::function<void()> onClick);
-    // Returns true when the frame's press or release landed on a button.
+    // An area that only keeps taps from reaching the buttons beneath it (an opaque page).
+    void addBlocker(const NodePtr& node, float width, float height) { add(node, width, height, nullptr); }
+    // Returns true when the frame's press or release landed on a button (not on a blocker).
     bool handle(const InputFrame& input, const Scene& scene);
     void clear() { buttons_.clear(); }
 

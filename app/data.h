@@ -19,6 +19,8 @@ public:
 struct Data {
     bool retry = false;
     bool retryAdLook = false;
+    // The retried game starts on the larger board (the retry advertisement's reward).
+    bool retryLargerBoard = false;
     GameSpriteSrc gameSpriteSrc;
 };
 

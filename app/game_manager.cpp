@@ -1,5 +1,8 @@
 #include "app/game_manager.h"
 
+#include <utility>
+
+#include "ads/ad_controller.h"
 #include "app/format.h"
 #include "app/save/save_keys.h"
 #include "app/shell/credits_page.h"
@@ -47,7 +50,8 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       overlayLayer(layer(scene, "overlay")),
       popups(tweens, *overlayLayer),
       backendController(std::make_unique<BackendController>(services.backend, services.store.preferences())),
-      forcedLanguage_(services.forcedLanguage) {
+      forcedLanguage_(services.forcedLanguage),
+      adClients_(services.adClients) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
 }
 
@@ -61,6 +65,8 @@ void GameManager::buildShell() {
     credits = std::make_unique<CreditsPage>(*this, titleMenu->page(3));
     nameEntry = std::make_unique<NameEntry>(*this);
     ranking = std::make_unique<RankingView>(*this);
+    adController = std::make_unique<AdController>(adClients_(*this));
+    adController->Init(*this);
     waiting = std::make_unique<WaitingView>(*this);
     defineMessagePopup(*this);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
@@ -123,7 +129,10 @@ void GameManager::Start() {
         nameEntry->view().show();
     }
     backendController->Init(*this);
-    if (dataManager.retry) startPuzzleGame();
+    if (dataManager.retry) {
+        const bool larger = std::exchange(dataManager.retryLargerBoard, false);
+        startPuzzleGame(larger);
+    }
     start = true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ class WaitingView;
 class BackendController;
 class RankingView;
 class BackendClient;
+class AdController;
+class AdClient;
+class GameManager;
+
+using AdClientFactory = std::function<std::unique_ptr<AdClient>(GameManager&)>;
 
 // What outlives a scene reload besides Data: storage, audio, time, randomness and content.
 struct Services {
@@ -50,6 +56,7 @@ struct Services {
     const Localise& texts;
     const content::Links& links;
     BackendClient& backend;
+    AdClientFactory adClients;
     std::optional<int> forcedLanguage;  // a language for this run only (not saved)
 };
 
@@ -81,6 +88,9 @@ public:
     void showFirstInfo();
     void hideFirstInfo();
     void ConfigStart();
+    // Put up the waiting view while an advertisement is prepared.
+    void AdLook() { WaitStart(true, "Loading"); }
+    void AdLookKome() { WaitStart(true, "Loading"); }
     // Enters the puzzle's navigation node and begins a game.
     void startPuzzleGame(bool largerStart = false);
     bool overlayShown() const;
@@ -131,6 +141,7 @@ public:
     std::unique_ptr<WaitingView> waiting;
     std::unique_ptr<BackendController> backendController;
     std::unique_ptr<RankingView> ranking;
+    std::unique_ptr<AdController> adController;
 
     // Saved state copied in at start.
     SavedState saved;
@@ -149,6 +160,7 @@ private:
     void buildStartPage();
     void buildPetRoomPage();
     std::optional<int> forcedLanguage_;
+    AdClientFactory adClients_;
     bool reloadRequested_ = false;
 };
 

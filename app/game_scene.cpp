@@ -1,5 +1,7 @@
 #include "app/game_scene.h"
 
+#include "ads/ad_controller.h"
+
 namespace bp {
 
 GameScene::GameScene(Services services, Data& data)
@@ -20,6 +22,7 @@ void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     tokyoManager_.frame(input, frameSeconds);
     cursor_.frame(input);
+    gameManager_.adController->frame(frameSeconds * tweens_.timeScale(), frameSeconds);
     tweens_.update(frameSeconds);
 }
 

@@ -15,6 +15,7 @@
 #include "app/content/sushi_content.h"
 #include "app/content/links.h"
 #include "app/localisation/localise.h"
+#include "ads/house_ad_client.h"
 #include "app/game_loop.h"
 #include "app/shell/name_entry.h"
 #include "platform/clock.h"
@@ -52,6 +53,7 @@ struct Options {
     std::string server = std::getenv("BOBBLEPIP_SERVER") ? std::getenv("BOBBLEPIP_SERVER") : "";
     double connectTimeout = 5;
     double requestTimeout = 10;
+    bool noAds = std::getenv("BOBBLEPIP_NO_ADS") != nullptr;
     bool stats = false;
 };
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     cli.add_option("--server", options.server,
                    "Online service to use, e.g. http://127.0.0.1:8080 (env BOBBLEPIP_SERVER; default: a local one "
                    "embedded in the game)");
+    cli.add_flag("--no-ads", options.noAds, "No advertisements: every request ends in the time-out (env BOBBLEPIP_NO_ADS)");
     cli.add_option("--connect-timeout", options.connectTimeout, "Seconds to wait for the online service to answer a connection")
         ->check(CLI::PositiveNumber);
     cli.add_option("--request-timeout", options.requestTimeout, "Seconds a request to the online service may take in all")
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
         if (!embedded) std::cerr << "bobblepip: the local online service is unavailable, playing offline: " << error << "\n";
         options.server = embedded ? embedded->baseUrl() : "http://127.0.0.1:1";
     }
+    const bp::AdClientFactory adClients = [noAds = options.noAds](bp::GameManager& manager) -> std::unique_ptr<bp::AdClient> {
+        if (noAds) return std::make_unique<bp::NullAdClient>();
+        return std::make_unique<bp::HouseAdClient>(manager);
+    };
     const auto started = std::chrono::steady_clock::now();
     bp::SystemClock clock;
     bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
@@ -189,7 +196,7 @@ int main(int argc, char** argv) {
         bp::headless::RecordingAudio audio;
         bp::headless::RecordingDesktop desktop;
         bp::HttpBackendClient backend(backendSettings(options, {}));
-        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, forcedLanguage});
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage});
         runLoop(loop, options);
         finishConversations(loop, backend);
         if (options.stats) printStats(host, started);
@@ -204,7 +211,7 @@ int main(int argc, char** argv) {
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
     bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, forcedLanguage},
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);

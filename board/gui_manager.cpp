@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/ad_controller.h"
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
@@ -140,8 +141,14 @@ void GUIManager::buildGameEndTable() {
                                       [this] { gameManager_.tokyoManager->GoRetry(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
                                       {140, -345, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
+    gameEndTable->addChild(textButton(buttons, localiser, "retryAd", FixedText::ResultRetryAd,
+                                      {.primary = true, .width = 330, .height = 70, .textSize = 24}, {-105, -425, 0},
+                                      [this] {
+                                          gameManager_.AdLook();
+                                          gameManager_.adController->RewardStart();
+                                      }));
     gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
-                                      {.width = 220, .height = 70, .textSize = 28}, {0, -425, 0},
+                                      {.width = 180, .height = 70, .textSize = 26}, {175, -425, 0},
                                       [this] { gameManager_.Twitter(); }));
     gameEndTable->localPosition = {0, 1400, 0};
     gameManager_.boardLayer->addChild(gameEndTable);

@@ -43,6 +43,12 @@ enum class FixedText : int {
     Close,              // close controls of lists and popups
     ResultHeading,
     ShareCopied,        // brief notice after the score went to the clipboard
+    AdHeading,          // the house advertisement card
+    AdSkipdash,
+    AdTumblebox,
+    AdRewardIn,         // before the seconds left until the reward
+    AdRewardReady,
+    ResultRetryAd,      // result table: watch an advertisement for a bigger board
     Count
 };
 
@@ -54,6 +60,8 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "result_retry",     "result_title",     "pet_status",        "pet_skins",        "pet_backgrounds",
     "pet_gifts",        "how_to_play_heading", "how_to_play_body", "how_to_play_start", "board_next",
     "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
+    "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
+    "result_retry_ad",
 };
 
 }  // namespace bp

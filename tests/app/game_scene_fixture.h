@@ -12,6 +12,7 @@
 #include "app/content/links.h"
 #include "app/localisation/localise.h"
 #include "app/shell/name_entry.h"
+#include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
@@ -52,7 +53,7 @@ public:
     // Starts the game scene as a player would see it.
     void openScene() {
         loop = std::make_unique<GameLoop>(host,
-                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, language});
+                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language});
         run(0.5f);
     }
     // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
@@ -85,6 +86,14 @@ public:
     headless::RecordingDesktop desktop;
     FakeBackend backend;
     BackendClient* client = &backend;  // a test may put a real client here
+    ScriptedAdClient* ads = nullptr;     // the current scene's scripted ad client
+    AdClientFactory adFactory() {
+        return [this](GameManager&) {
+            auto scripted = std::make_unique<ScriptedAdClient>();
+            ads = scripted.get();
+            return scripted;
+        };
+    }
     std::optional<int> language;
     headless::HeadlessHost host;
     headless::RecordingAudio audio;

@@ -171,9 +171,13 @@ TEST(LocaliseTables, CellsDecodeLineBreaksAndKeepTheirSpaces) {
 struct TableFault {
     const char* what;
     std::function<void(TableFolder&)> damage;
-    const char* where;    // "FILE:LINE:" the message must start its fault with
-    const char* mention;  // a word the message must contain
+    std::string where;    // "FILE:LINE:" the message must start its fault with
+    std::string mention;  // a word the message must contain
 };
+
+// Line numbers of the fixed table follow from its row count (the header is line 1).
+const int kFixedRows = static_cast<int>(FixedText::Count);
+std::string fixedLine(int line) { return "localise_fixed.tsv:" + std::to_string(line) + ":"; }
 
 TEST(LocaliseTables, FaultsStopLoadingWithFileAndLine) {
     const std::vector<TableFault> faults{
@@ -183,10 +187,11 @@ TEST(LocaliseTables, FaultsStopLoadingWithFileAndLine) {
          "localise_fixed.tsv:5:", "cells"},
         {"two fixed rows swapped", [](TableFolder& f) { std::swap(f.fixedLines()[5], f.fixedLines()[6]); },
          "localise_fixed.tsv:6:", "tab_pet"},
-        {"last fixed row missing", [](TableFolder& f) { f.fixedLines().pop_back(); }, "localise_fixed.tsv:34:",
-         "result_heading"},
-        {"one fixed row too many", [](TableFolder& f) { f.fixedLines().push_back(TableFolder::row("extra", 34)); },
-         "localise_fixed.tsv:36:", "too many"},
+        {"last fixed row missing", [](TableFolder& f) { f.fixedLines().pop_back(); }, fixedLine(kFixedRows),
+         std::string(kFixedTextKeys.back())},
+        {"one fixed row too many",
+         [](TableFolder& f) { f.fixedLines().push_back(TableFolder::row("extra", static_cast<std::size_t>(kFixedRows))); },
+         fixedLine(kFixedRows + 2), "too many"},
         {"numbered id disagreeing with its position",
          [](TableFolder& f) { f.numberedLines()[26] = TableFolder::row("26", 25); }, "localise_numbered.tsv:27:", "25"},
         {"numbered row missing in the middle",
@@ -204,7 +209,7 @@ TEST(LocaliseTables, FaultsStopLoadingWithFileAndLine) {
         fault.damage(folder);
         std::string error;
         EXPECT_FALSE(folder.load(error));
-        EXPECT_NE(error.find(std::string(fault.where) + " "), std::string::npos) << error;
+        EXPECT_NE(error.find(fault.where + " "), std::string::npos) << error;
         EXPECT_NE(error.find(fault.mention), std::string::npos) << error;
     }
 }
@@ -219,7 +224,7 @@ TEST(LocaliseTables, MissingTableFileIsNamed) {
 struct MissingText {
     const char* what;
     std::function<const std::string&(const Localise&, int language)> read;
-    const char* logged;
+    std::string logged;
 };
 
 TEST(LocaliseTables, MissingOrEmptyTextGivesEmptyAndOneErrorPerRowAndLanguage) {
@@ -230,7 +235,7 @@ TEST(LocaliseTables, MissingOrEmptyTextGivesEmptyAndOneErrorPerRowAndLanguage) {
          "text missing: localise_numbered.tsv row -1 (en)"},
         {"fixed element without a row",
          [](const Localise& l, int language) -> const std::string& { return l.fixed(FixedText::Count, language); },
-         "text missing: localise_fixed.tsv row 34 (en)"},
+         "text missing: localise_fixed.tsv row " + std::to_string(kFixedRows) + " (en)"},
         {"empty numbered cell", [](const Localise& l, int language) -> const std::string& { return l.other(9, language); },
          "text empty: localise_numbered.tsv row 9 (en)"},
         {"empty fixed cell",

@@ -1,11 +1,13 @@
-// Gathers the pieces, the game interface, the shell pictures and the logos.
+// Gathers the pieces, the game interface, the shell pictures, the logos and the pet mode.
 #include "tools/artgen/catalogue.h"
 
 #include "tools/artgen/frame_art.h"
 #include "tools/artgen/icon_art.h"
 #include "tools/artgen/logo_art.h"
+#include "tools/artgen/pet_art.h"
 #include "tools/artgen/piece_art.h"
 #include "tools/artgen/showcase_art.h"
+#include "tools/artgen/skin_art.h"
 #include "tools/artgen/ui_art.h"
 
 namespace artgen {
@@ -20,6 +22,8 @@ PictureList allPictures(const std::vector<KindRow>& kinds) {
     append(framePictures());
     append(iconPictures());
     append(showcasePictures(kinds));
+    append(petPictures());
+    append(skinPictures());
     return pictures;
 }
 

@@ -27,22 +27,15 @@ void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
     cairo_pattern_destroy(pattern);
 }
 
-// One box-blur pass along a line of pixels read with a stride, written packed into `out`.
-void boxLine(const uint32_t* in, uint32_t* out, int count, std::ptrdiff_t step, int radius) {
+// One box-blur pass along a line of alpha values read with a stride, written packed into `out`.
+void boxLine(const uint8_t* in, uint8_t* out, int count, std::ptrdiff_t step, int radius) {
     const int window = 2 * radius + 1;
-    uint32_t sum[4] = {0, 0, 0, 0};
-    auto channel = [](uint32_t px, int c) { return (px >> (8 * c)) & 0xffu; };
-    auto at = [&](int i) { return in[std::clamp(i, 0, count - 1) * step]; };
-    for (int i = -radius; i <= radius; ++i) {
-        for (int c = 0; c < 4; ++c) sum[c] += channel(at(i), c);
-    }
+    auto at = [&](int i) { return static_cast<uint32_t>(in[std::clamp(i, 0, count - 1) * step]); };
+    uint32_t sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += at(i);
     for (int i = 0; i < count; ++i) {
-        uint32_t px = 0;
-        for (int c = 0; c < 4; ++c) px |= (sum[c] / static_cast<uint32_t>(window)) << (8 * c);
-        out[i] = px;
-        const uint32_t leaving = at(i - radius);
-        const uint32_t entering = at(i + radius + 1);
-        for (int c = 0; c < 4; ++c) sum[c] += channel(entering, c) - channel(leaving, c);
+        out[i] = static_cast<uint8_t>(sum / static_cast<uint32_t>(window));
+        sum += at(i + radius + 1) - at(i - radius);
     }
 }
 
@@ -178,17 +171,20 @@ void softSpot(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb
 
 void blurSurface(cairo_surface_t* surface, int radius) {
     if (radius <= 0) return;
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8) {
+        throw std::invalid_argument("blurSurface takes alpha-only images");
+    }
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
-    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
-    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-    std::vector<uint32_t> line(static_cast<size_t>(std::max(w, h)));
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    uint8_t* pixels = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> line(static_cast<size_t>(std::max(w, h)));
     // Three passes of a box a third as wide approximate a gaussian of the given radius.
     const int boxRadius = std::max(1, radius / 3);
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            uint32_t* row = pixels + y * stride;
+            uint8_t* row = pixels + y * stride;
             boxLine(row, line.data(), w, 1, boxRadius);
             std::copy(line.begin(), line.begin() + w, row);
         }
@@ -235,7 +231,7 @@ void softShadowOf(cairo_t* cr, const PathFn& paint, double dx, double dy, int bl
     const int x1 = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(inkX + inkW)) + margin);
     const int y1 = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(inkY + inkH)) + margin);
     if (inkW > 0 && inkH > 0 && x1 > x0 && y1 > y0) {
-        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
         cairo_t* lc = cairo_create(layer);
         cairo_set_source_surface(lc, recording, -x0, -y0);
         cairo_paint(lc);

@@ -64,7 +64,8 @@ void strokePath(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0
 // A radial blob that fades from colour to nothing: soft highlights, blush, glows.
 void softSpot(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb& colour, double alpha);
 
-// Gaussian-like blur (three box passes) of a premultiplied ARGB image, in place.
+// Gaussian-like blur (three box passes) of an alpha-only (A8) image, in place; shadows only
+// need their coverage, and one channel is a quarter of the work.
 void blurSurface(cairo_surface_t* surface, int radius);
 
 // Paints a blurred, offset copy of a shape under what is drawn next. The canvas must be

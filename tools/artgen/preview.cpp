@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/artgen/paint.h"
+#include "tools/artgen/pet_preview.h"
 #include "tools/artgen/piece_art.h"
 #include "tools/artgen/preview_screen.h"
 #include "tools/artgen/shell_preview.h"
@@ -84,6 +85,7 @@ void writePreview(const std::filesystem::path& assetDir, const std::filesystem::
     writeScreen(assetDir, previewDir / "screen.png", kinds);
     writeContactSheet(assetDir, previewDir / "pieces.png", kinds);
     writeShellPreviews(assetDir, previewDir);
+    writePetPreviews(assetDir, previewDir);
 }
 
 }  // namespace artgen

@@ -23,7 +23,7 @@ void HouseAdClient::build() {
     card_ = ui::Node::create("houseAd");
     card_->addChild(shade(buttons));
     card_->addChild(panel("adPanel", 640, 940));
-    card_->addChild(localiser.bind(label("heading", "", 38, palette::kInk, {0, 380, 0}), FixedText::AdHeading));
+    card_->addChild(localiser.bind(label("heading", "", 32, palette::kInk, {0, 380, 0}), FixedText::AdHeading));
     struct Game {
         const char* picture;
         FixedText tagline;

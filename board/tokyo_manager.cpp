@@ -373,6 +373,7 @@ void TokyoManager::GameEnd() {
     gameManager_.housyu += score / kPointsPerGift;
     gameManager_.saveHousyu();
     gameManager_.audio.fadeOutBgm(1.0f);
+    Log::info("TokyoManager : ゲーム終了 " + std::to_string(score));
     GameEnd_();
 }
 

@@ -171,7 +171,7 @@ float SdlHost::frameSeconds() {
     const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
     // A long idle wait is not animation time: cap a frame like an engine would.
-    return std::min(seconds, 1.0f / 3.0f);
+    return std::min(seconds, 1.0f);
 }
 
 void SdlHost::draw(const ui::Scene& scene) {

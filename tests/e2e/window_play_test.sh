@@ -58,27 +58,51 @@ differs 05-board 06-board-turned || fail "the board did not change on screen"
 [[ -n "$(saved_value "$data/save.db" getNigiri_)" ]] || fail "getNigiri_ not saved"
 quit
 
-# A seeded game on a full board, played to its end with the arrow keys; retry; title.
-launch --seed 3 --demo-board
-for i in $(seq 1 40); do
-  xdotool key --window "$wid" Left; sleep 0.5
-  [[ -n "$(saved_value "$data/save.db" highScore)" ]] && break
+# A seeded game on a full board, played to its end with the arrow keys.
+games_ended() { grep -c "ゲーム終了" "$data/log" || true; }
+play_to_the_end() {
+  local ended; ended=$(games_ended)
+  launch --seed 3 --demo-board "$@"
+  for i in $(seq 1 40); do
+    xdotool key --window "$wid" Left; sleep 0.5
+    (( $(games_ended) > ended )) && break
+  done
+  (( $(games_ended) > ended )) || fail "the game did not end"
+  sleep 4.2
+}
+tries() { saved_value "$data/save.db" tryCount; }
+
+# The retry advertisement (the house card) in two languages: its reward starts a larger board.
+for lang in ja en; do
+  play_to_the_end --lang "$lang"
+  shot "07-result-$lang"
+  tap 360 1200 0.5   # closes the first-reward message if it is up
+  before=$(tries)
+  tap 255 1065 3.0   # "watch an ad: bigger board"
+  shot "08-house-ad-$lang"
+  sleep 3.5          # the countdown to the reward
+  tap 360 1060 1.5   # close
+  shot "09-larger-board-$lang"
+  [[ "$(tries)" == $((before + 1)) ]] || fail "the advertisement's reward started no game ($lang)"
+  differs "08-house-ad-$lang" "09-larger-board-$lang" || fail "the card did not close ($lang)"
+  quit
 done
-[[ -n "$(saved_value "$data/save.db" highScore)" ]] || fail "the game did not end"
-sleep 4.2
-shot 07-result
-tap 360 1200 0.5   # closes the first-reward message
-tap 220 985 1.5    # retry
-shot 08-retry
-[[ "$(saved_value "$data/save.db" tryCount)" == 3 ]] || fail "retry did not start a new game"
-differs 07-result 08-retry || fail "retry did not leave the result table"
+
+# The plain retry.
+play_to_the_end
+shot 10-result
+before=$(tries)
+tap 220 985 1.5
+shot 11-retry
+[[ "$(tries)" == $((before + 1)) ]] || fail "retry did not start a new game"
+differs 10-result 11-retry || fail "retry did not leave the result table"
 quit
 
 # The title in every language.
 for lang in ja en zh-Hans zh-Hant ko; do
   launch --lang "$lang"
-  shot "09-title-$lang"
+  shot "12-title-$lang"
   quit
 done
-differs 09-title-ja 09-title-ko || fail "the title did not follow the language"
+differs 12-title-ja 12-title-ko || fail "the title did not follow the language"
 exit 0

@@ -1,0 +1,91 @@
+// Headless costs of the shell: loading the game scene again (a retry) and a language change
+// (every fixed text, logo and font rewritten).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/content/links.h"
+#include "app/game_loop.h"
+#include "app/shell/settings_page.h"
+#include "platform/ads/ad_client.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_host.h"
+#include "platform/http/backend_client.h"
+#include "platform/random.h"
+#include "platform/store/save_store.h"
+
+namespace {
+
+// An online service that never answers: the scene's own work is what is measured.
+class SilentBackend final : public bp::BackendClient {
+public:
+    void loginWithCustomId(const std::string&, bool, bp::OnResult<bp::LoginResult>, bp::OnError) override {}
+    void updateDisplayName(const std::string&, bp::OnResult<std::string>, bp::OnError) override {}
+    void setProfileLanguage(const std::string&, bp::OnResult<std::string>, bp::OnError) override {}
+    void updateStatistic(const std::string&, std::int32_t, bp::OnResult<std::int32_t>, bp::OnError) override {}
+    void getLeaderboard(const std::string&, int, int, bp::OnResult<std::vector<bp::LeaderboardEntry>>,
+                        bp::OnError) override {}
+    void getLeaderboardAroundMe(const std::string&, int, bp::OnResult<std::vector<bp::LeaderboardEntry>>,
+                                bp::OnError) override {}
+    void getInventory(bp::OnResult<bp::Inventory>, bp::OnError) override {}
+    void addCurrency(const std::string&, std::int32_t, bp::OnResult<bp::CurrencyChange>, bp::OnError) override {}
+    void subtractCurrency(const std::string&, std::int32_t, bp::OnResult<bp::CurrencyChange>, bp::OnError) override {}
+    void deliver() override {}
+    bool loggedIn() const override { return false; }
+    std::size_t pending() const override { return 0; }
+};
+
+struct World {
+    World() {
+        std::string error;
+        dir = std::filesystem::temp_directory_path() / ("bobblepip-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        store = bp::SaveStore::open(dir / "save.db", error);
+        sushi = *bp::content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
+        texts = *bp::Localise::load(BOBBLEPIP_CONTENT_DIR, error);
+        links = *bp::content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
+        store->saveBool("isFirstName", true);
+    }
+    ~World() { std::filesystem::remove_all(dir); }
+    bp::Services services() {
+        return {*store, audio, random, clock, desktop, sushi, texts, links, backend,
+                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt};
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<bp::SaveStore> store;
+    bp::content::SushiContent sushi;
+    bp::Localise texts;
+    bp::content::Links links;
+    bp::headless::RecordingAudio audio;
+    bp::headless::RecordingDesktop desktop;
+    bp::SeededRandom random{1};
+    bp::SystemClock clock;
+    SilentBackend backend;
+    bp::headless::HeadlessHost host;
+};
+
+void SceneReloadForARetry(benchmark::State& state) {
+    World world;
+    bp::GameLoop loop(world.host, world.services());
+    loop.step();
+    for (auto _ : state) {
+        loop.scene().tokyoManager().GoRetry();
+        loop.step();  // the reload happens at the end of this frame
+        loop.step();
+    }
+}
+BENCHMARK(SceneReloadForARetry)->Unit(benchmark::kMillisecond);
+
+void LanguageChange(benchmark::State& state) {
+    World world;
+    bp::GameLoop loop(world.host, world.services());
+    loop.step();
+    for (auto _ : state) loop.scene().gameManager().settings->LanguageChange();
+}
+BENCHMARK(LanguageChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 # under a temporary directory.
 #   eval "$(scripts/postgres.sh start)"   starts it and exports BOBBLEPIP_TEST_PG_URL and BOBBLEPIP_TEST_PG_DIR
 #   scripts/postgres.sh stop [DIR]        stops it and removes its directory
+#   scripts/postgres.sh port              prints a free port on 127.0.0.1 (for other throw-away services)
 # As root the cluster runs as the `postgres` user (initdb refuses root).
 set -euo pipefail
 
@@ -58,5 +59,6 @@ stop() {
 case "${1:-}" in
   start) start ;;
   stop) shift; stop "$@" ;;
-  *) echo "usage: $0 start | stop [DIR]" >&2; exit 2 ;;
+  port) free_port ;;
+  *) echo "usage: $0 start | stop [DIR] | port" >&2; exit 2 ;;
 esac

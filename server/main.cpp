@@ -1,5 +1,7 @@
 // bobblepip-server: the online service as a standalone program.
 #include <CLI/CLI.hpp>
+#include <spdlog/async.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <csignal>
@@ -122,9 +124,14 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Request lines go through a queue to one writer thread, off the request threads' path.
+    spdlog::init_thread_pool(16384, 1);
+    spdlog::set_default_logger(spdlog::create_async<spdlog::sinks::stderr_sink_mt>("server"));
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) {
         spdlog::error("{}", error);
+        spdlog::shutdown();
         return 1;
     }
     spdlog::info("listening on {} with {}", host->baseUrl(),
@@ -134,5 +141,6 @@ int main(int argc, char** argv) {
     spdlog::info("signal {}: finishing requests in flight", received);
     host->stop();
     spdlog::info("stopped");
+    spdlog::shutdown();
     return 0;
 }

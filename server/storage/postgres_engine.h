@@ -29,6 +29,8 @@ public:
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return " FOR UPDATE"; }
     bool tryLockKey(SqlSession& session, std::int64_t key) override;
+    // Other instances may write to the same database.
+    bool seesEveryWrite() const override { return false; }
     std::string integrityProblem() override;
 
 private:

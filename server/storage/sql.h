@@ -66,6 +66,9 @@ public:
     virtual std::string_view forUpdate() const = 0;
     // Takes a lock on `key` until the transaction ends; false when another transaction holds it.
     virtual bool tryLockKey(SqlSession& session, std::int64_t key) = 0;
+    // True when every write to the database goes through this engine (one process, one
+    // writer), so committed changes can be noted in memory instead of read back.
+    virtual bool seesEveryWrite() const = 0;
     // Empty when the database passes its own consistency check.
     virtual std::string integrityProblem() = 0;
 };

@@ -30,7 +30,8 @@ bool withinCachedPlaces(SqlSession& session, const std::string& statistic, Ranke
     return rows.integer(0, 0) < kCachedPlaces;
 }
 
-void bumpLeaderboardVersion(SqlSession& session, const std::string& statistic) {
+void bumpLeaderboardVersion(SqlSession& session, const std::string& statistic, std::set<std::string>& bumped) {
+    bumped.insert(statistic);
     session.query(
         "INSERT INTO leaderboard_versions(statistic, version) VALUES(?, 1) "
         "ON CONFLICT(statistic) DO UPDATE SET version = leaderboard_versions.version + 1",
@@ -114,7 +115,9 @@ void SqlStorage::removeSession(const std::string& ticketHash) {
 }
 
 void SqlStorage::setDisplayName(std::int64_t playerId, const std::string& name) {
+    std::set<std::string> bumped;
     engine_->write([&](SqlSession& session) {
+        bumped.clear();
         session.query("UPDATE players SET display_name = ? WHERE id = ?", {name, playerId});
         // Cached places show names, so a player among them invalidates them.
         const auto rows = session.query(
@@ -122,9 +125,10 @@ void SqlStorage::setDisplayName(std::int64_t playerId, const std::string& name) 
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const RankedValue ranked{int32At(rows, r, 1), rows.integer(r, 2)};
             if (withinCachedPlaces(session, rows.text(r, 0), ranked, playerId))
-                bumpLeaderboardVersion(session, rows.text(r, 0));
+                bumpLeaderboardVersion(session, rows.text(r, 0), bumped);
         }
     });
+    forgetVersions(bumped);
 }
 
 void SqlStorage::setLanguage(std::int64_t playerId, const std::string& language) {
@@ -144,8 +148,10 @@ std::map<std::string, std::int32_t> SqlStorage::statistics(std::int64_t playerId
 
 std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
     std::vector<std::int32_t> stored;
+    std::set<std::string> bumped;
     engine_->write([&](SqlSession& session) {
         stored.clear();
+        bumped.clear();
         std::set<std::string> touched;
         const std::string select = "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?" +
                                    std::string(engine_->forUpdate());
@@ -169,17 +175,37 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
                 {playerId, update.name, std::int64_t{now.value}, now.seq});
         }
         // In name order, so concurrent transactions lock version rows in the same order.
-        for (const auto& statistic : touched) bumpLeaderboardVersion(session, statistic);
+        for (const auto& statistic : touched) bumpLeaderboardVersion(session, statistic, bumped);
     });
+    forgetVersions(bumped);
     return stored;
 }
 
+void SqlStorage::forgetVersions(const std::set<std::string>& statistics) {
+    if (statistics.empty()) return;
+    std::lock_guard lock(versionsMutex_);
+    for (const auto& statistic : statistics) knownVersions_.erase(statistic);
+    ++forgetCount_;
+}
+
 std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {
+    const bool remember = engine_->seesEveryWrite();
+    std::uint64_t forgetsBefore = 0;
+    if (remember) {
+        std::lock_guard lock(versionsMutex_);
+        const auto it = knownVersions_.find(statistic);
+        if (it != knownVersions_.end()) return it->second;
+        forgetsBefore = forgetCount_;
+    }
     std::int64_t version = 0;
     engine_->read([&](SqlSession& session) {
         const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
         if (!rows.empty()) version = rows.integer(0, 0);
     });
+    if (remember) {
+        std::lock_guard lock(versionsMutex_);
+        if (forgetCount_ == forgetsBefore) knownVersions_.emplace(statistic, version);
+    }
     return version;
 }
 
@@ -301,29 +327,33 @@ CurrencyResult SqlStorage::changeCurrency(const CurrencyRequest& request) {
 
 void SqlStorage::importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) {
     constexpr std::size_t kChunk = 500;
+    std::set<std::string> bumped;
     engine_->write([&](SqlSession& session) {
         const auto seqs = engine_->takeSequence(session, static_cast<int>(players.size()));
         for (std::size_t begin = 0; begin < players.size(); begin += kChunk) {
             const std::size_t count = std::min(kChunk, players.size() - begin);
             std::vector<SqlParam> accountParams;
-            std::vector<SqlParam> valueParams;
+            std::map<std::string, std::size_t> indexOf;
             for (std::size_t i = begin; i < begin + count; ++i) {
                 const auto& p = players[i];
                 accountParams.insert(accountParams.end(), {p.publicId, Blob{p.customIdHash}, p.displayName, millis(now)});
-                valueParams.insert(valueParams.end(), {p.publicId, std::int64_t{p.value}, seqs[i]});
+                indexOf[p.publicId] = i;
             }
-            session.query("INSERT INTO players(public_id, custom_id_hash, display_name, created_ms) VALUES " +
-                              joinedTuples("(?, ?, ?, ?)", count),
-                          accountParams);
-            valueParams.push_back(statistic);
-            session.query("WITH v(public_id, value, seq) AS (VALUES " +
-                              joinedTuples("(?, CAST(? AS INTEGER), CAST(? AS BIGINT))", count) +
-                              ") INSERT INTO statistic_values(player_id, statistic, value, reached_seq) "
-                              "SELECT p.id, CAST(? AS TEXT), v.value, v.seq FROM v JOIN players p ON p.public_id = v.public_id",
+            const auto ids = session.query("INSERT INTO players(public_id, custom_id_hash, display_name, created_ms) VALUES " +
+                                               joinedTuples("(?, ?, ?, ?)", count) + " RETURNING id, public_id",
+                                           accountParams);
+            std::vector<SqlParam> valueParams;
+            for (std::size_t r = 0; r < ids.size(); ++r) {
+                const std::size_t i = indexOf.at(ids.text(r, 1));
+                valueParams.insert(valueParams.end(), {ids.integer(r, 0), statistic, std::int64_t{players[i].value}, seqs[i]});
+            }
+            session.query("INSERT INTO statistic_values(player_id, statistic, value, reached_seq) VALUES " +
+                              joinedTuples("(?, ?, ?, ?)", ids.size()),
                           valueParams);
         }
-        bumpLeaderboardVersion(session, statistic);
+        bumpLeaderboardVersion(session, statistic, bumped);
     });
+    forgetVersions(bumped);
 }
 
 StorageAudit SqlStorage::audit() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "server/storage/sql.h"
 #include "server/storage/storage.h"
@@ -32,8 +34,14 @@ public:
 
 private:
     CurrencyOutcome applyChange(SqlSession& session, const CurrencyRequest& request);
+    // After a committed write that bumped these leaderboards' versions.
+    void forgetVersions(const std::set<std::string>& statistics);
 
     std::unique_ptr<SqlEngine> engine_;
+    // Versions known to be current, kept only when the engine sees every write.
+    std::mutex versionsMutex_;
+    std::map<std::string, std::int64_t> knownVersions_;
+    std::uint64_t forgetCount_ = 0;  // a version read that overlapped a forget is not kept
 };
 
 }  // namespace bp::server

@@ -157,7 +157,8 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
       options_(options),
       writer_(std::make_unique<SqliteSession>(path_, options_.busyTimeout)),
       readers_(options_.readers, [this] { return std::make_unique<SqliteSession>(path_, options_.busyTimeout); }) {
-    writer_->execScript("PRAGMA journal_mode=WAL;");
+    // The writer touches index pages all over a large board; a bigger cache saves rereads.
+    writer_->execScript("PRAGMA journal_mode=WAL; PRAGMA cache_size=-262144;");
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
         writer_->execScript(kSchema);

@@ -38,6 +38,8 @@ public:
     std::string_view forUpdate() const override { return ""; }
     // The single writer already serialises every transaction.
     bool tryLockKey(SqlSession&, std::int64_t) override { return true; }
+    // One server process per file: the writer thread is the only writer.
+    bool seesEveryWrite() const override { return true; }
     std::string integrityProblem() override;
 
 private:

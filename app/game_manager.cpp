@@ -17,6 +17,10 @@
 #include "online/ranking_view.h"
 #include "platform/store/save_store.h"
 #include "board/tokyo_manager.h"
+#include "book/sushi_book.h"
+#include "pet/backgrounds.h"
+#include "pet/pet_mode.h"
+#include "pet/rewards.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
@@ -41,6 +45,7 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       desktop(services.desktop),
       sushi(services.sushi),
       links(services.links),
+      tables(services.tables ? *services.tables : ContentTables::none()),
       dataManager(data),
       scene(scene),
       tweens(tweens),
@@ -67,8 +72,11 @@ void GameManager::buildShell() {
     ranking = std::make_unique<RankingView>(*this);
     adController = std::make_unique<AdController>(adClients_(*this));
     adController->Init(*this);
+    adController->riceReward = [this] { pet->rewards->KomeHousyu(); };
     waiting = std::make_unique<WaitingView>(*this);
+    sushiBook = std::make_unique<SushiBook>(*this);
     defineMessagePopup(*this);
+    defineBookAndPetPopups(*this);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
 }
 
@@ -86,19 +94,20 @@ void GameManager::buildStartPage() {
                              [this] { startPuzzleGame(); }));
     page.addChild(textButton(buttons, localiser, "startRanking", FixedText::StartRanking, {.width = 300, .height = 86},
                              {0, -330, 0}, [this] { ranking->RankingOpen(); }));
+    page.addChild(textButton(buttons, localiser, "startBook", FixedText::StartBook, {.width = 300, .height = 86},
+                             {0, -435, 0}, [this] { sushiBook->BookOpen(); }));
 }
 
-void GameManager::buildPetRoomPage() {
-    ui::Node& page = titleMenu->page(1);
-    page.addChild(panel("petPanel", 640, 1000, {0, 20, 0}));
-    auto pet = ui::Node::image("pet", "pieces/piece_0_2", 300, 300);
-    pet->localPosition = {0, 80, 0};
-    page.addChild(pet);
-    page.addChild(localiser.bind(label("status", "", 32, palette::kSoftInk, {0, -180, 0}), FixedText::PetStatus));
-}
+void GameManager::buildPetRoomPage() { pet = std::make_unique<PetMode>(*this, titleMenu->page(1)); }
 
 void GameManager::Start() {
-    saved = loadSavedState(store, clock, ArrayLengths{.sushi = bobblepipSp.size()});
+    saved = loadSavedState(store, clock,
+                           ArrayLengths{.sushi = bobblepipSp.size(),
+                                        .skins = static_cast<std::size_t>(tables.skinCount()),
+                                        .backgrounds = static_cast<std::size_t>(tables.backgroundCount())});
+    pet->loadFlags(saved);
+    pet->loadPet(saved);
+    pet->createSavedGrains();
     WaitStart(true, "Loading");
     USER_NAME = saved.USER_NAME;
     tryCount = saved.tryCount;
@@ -107,6 +116,7 @@ void GameManager::Start() {
     housyu = saved.housyu;
     BGMVol = saved.BGMVol;
     SEVol = saved.SEVol;
+    pet->loadBackground(saved);
     audio.setBgmBaseVolume(BGMVol);
     audio.setSeBaseVolume(SEVol);
     tokyoManager->Init();
@@ -134,6 +144,12 @@ void GameManager::Start() {
         startPuzzleGame(larger);
     }
     start = true;
+    pet->backgrounds->dailyGift();
+}
+
+void GameManager::Update() {
+    if (!start) return;
+    pet->Update();
 }
 
 bool GameManager::handleInput(const InputFrame& input) {
@@ -145,6 +161,7 @@ bool GameManager::handleInput(const InputFrame& input) {
     // on a button still is (the button only clicks when released on it).
     bool widgetUsed = nameEntry->frame(input);
     widgetUsed = settings->frame(input) || widgetUsed;
+    widgetUsed = pet->frame(input) || widgetUsed;
     const bool buttonUsed = buttons.handle(input, scene);
     titleMenu->frame(input, widgetUsed);
     return widgetUsed || buttonUsed;
@@ -189,7 +206,8 @@ void GameManager::startPuzzleGame(bool largerStart) {
 }
 
 bool GameManager::overlayShown() const {
-    return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown();
+    return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
+           pet->overlayShown() || sushiBook->shown();
 }
 
 // The name as saved: the in-memory name without the two spaces added for the backend.

@@ -15,6 +15,7 @@
 #include "app/localisation/localise.h"
 #include "app/save/saved_state.h"
 #include "app/shell/localiser.h"
+#include "book/content_tables.h"
 #include "book/popup_manager.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -42,6 +43,8 @@ class BackendClient;
 class AdController;
 class AdClient;
 class GameManager;
+class PetMode;
+class SushiBook;
 
 using AdClientFactory = std::function<std::unique_ptr<AdClient>(GameManager&)>;
 
@@ -58,6 +61,8 @@ struct Services {
     BackendClient& backend;
     AdClientFactory adClients;
     std::optional<int> forcedLanguage;  // a language for this run only (not saved)
+    // The sushi, skin and background texts; without them there are no skins and one plain room.
+    const ContentTables* tables = nullptr;
 };
 
 class GameManager {
@@ -74,6 +79,8 @@ public:
     void Start();
     // Input for the shell's controls; returns true when one of them used it.
     bool handleInput(const InputFrame& input);
+    // The per-frame handler: the pet room's grain respawn and display.
+    void Update();
 
     // Language.
     void DeviceLanguage();
@@ -122,6 +129,7 @@ public:
     Desktop& desktop;
     const content::SushiContent& sushi;
     const content::Links& links;
+    const ContentTables& tables;
     Data& dataManager;
     ui::Scene& scene;
     TweenEngine& tweens;
@@ -142,6 +150,8 @@ public:
     std::unique_ptr<BackendController> backendController;
     std::unique_ptr<RankingView> ranking;
     std::unique_ptr<AdController> adController;
+    std::unique_ptr<SushiBook> sushiBook;
+    std::unique_ptr<PetMode> pet;
 
     // Saved state copied in at start.
     SavedState saved;

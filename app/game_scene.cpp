@@ -20,6 +20,7 @@ void GameScene::start() { gameManager_.Start(); }
 
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
+    gameManager_.Update();
     tokyoManager_.frame(input, frameSeconds);
     cursor_.frame(input);
     gameManager_.adController->frame(frameSeconds * tweens_.timeScale(), frameSeconds);

@@ -18,6 +18,7 @@
 #include "ads/house_ad_client.h"
 #include "app/game_loop.h"
 #include "app/shell/name_entry.h"
+#include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/http/http_backend_client.h"
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
     const auto sushi = bp::content::loadSushiContent(options.contentDir, error);
     const auto texts = sushi ? bp::Localise::load(options.contentDir, error) : std::nullopt;
     const auto links = texts ? bp::content::loadLinks(options.contentDir, error) : std::nullopt;
-    if (!links) {
+    const auto tables = links ? bp::loadContentTables(options.contentDir, error) : std::nullopt;
+    if (!tables) {
         std::cerr << "bobblepip: content table fault: " << error << "\n";
         return 1;
     }
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
         bp::headless::RecordingAudio audio;
         bp::headless::RecordingDesktop desktop;
         bp::HttpBackendClient backend(backendSettings(options, {}));
-        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage});
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables});
         runLoop(loop, options);
         finishConversations(loop, backend);
         if (options.stats) printStats(host, started);
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
     bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage},
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);

@@ -7,6 +7,7 @@
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
 #include "board/tokyo_manager.h"
+#include "book/sushi_book.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
@@ -196,6 +197,7 @@ BookNode GUIManager::buildSushiEntry(int k, float size) {
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
+    gameManager_.buttons.add(entry.root, size, size * 1.1f, [this, k] { gameManager_.sushiBook->Touch(k); });
     return entry;
 }
 

@@ -1,13 +1,57 @@
 #include "book/popup_manager.h"
 
+#include <algorithm>
+
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
+#include "book/content_tables.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "platform/log.h"
 
 namespace bp {
+namespace {
+
+constexpr float kBubbleWidth = 560, kBubbleHeight = 120;
+
+// A close control over the whole popup: tapping anywhere closes it.
+void closeOnTap(GameManager& gameManager, ui::Popup& popup) {
+    popup.root->addChild(shade(gameManager.buttons, [&gameManager] { gameManager.popups.closeCurrent(); }));
+}
+
+ui::NodePtr bodyLabel(const std::string& name, float size, ui::Vec3 at) {
+    auto node = label(name, "", size, palette::kSoftInk, at);
+    node->txt().bold = false;
+    return node;
+}
+
+}  // namespace
 
 void PopupManager::Init(GameManager& manager) {
     gameManager = &manager;
     tokyoManager = manager.tokyoManager;
+}
+
+void PopupManager::Pop(int i) {
+    const auto& pictures = gameManager->bobblepipSp;
+    if (i < 0 || i >= static_cast<int>(pictures.size())) {
+        Log::error("PopupManager : no sushi piece " + std::to_string(i));
+        return;
+    }
+    m_popup = gameManager->popups.get("pop");
+    if (!m_popup) return;
+    const auto& texts = gameManager->tables.nigiriData;
+    const int language = gameManager->LANGUAGE;
+    auto& localiser = gameManager->localiser;
+    const auto index = static_cast<std::size_t>(i);
+    localiser.write(*m_popup->labels[0], texts.text(i, ContentTables::kNigiriName, language));
+    localiser.write(*m_popup->labels[1], texts.text(i, ContentTables::kNigiriInfo, language));
+    m_popup->labels[2]->txt().text = "Lv." + std::to_string(gameManager->sushi.level[index]);
+    m_popup->pictures[0]->img().picture = pictures[index];
+    const auto c = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
+    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[c];
+    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[c];
+    gameManager->popups.show(m_popup);
 }
 
 void PopupManager::PopMess(int i) {
@@ -16,6 +60,32 @@ void PopupManager::PopMess(int i) {
     auto& localiser = gameManager->localiser;
     localiser.write(*m_popup->labels[0], localiser.LocaliseOther(i));
     localiser.write(*m_popup->labels[1], localiser.LocaliseOther(i + 1));
+    gameManager->popups.show(m_popup);
+}
+
+void PopupManager::PopKiseake(int i) {
+    m_popup = gameManager->popups.get("pop_kisekae");
+    if (!m_popup) return;
+    const auto& texts = gameManager->tables.kisekaeData;
+    const int language = gameManager->LANGUAGE;
+    auto& localiser = gameManager->localiser;
+    localiser.write(*m_popup->labels[0], texts.text(i, ContentTables::kKisekaeName, language));
+    localiser.write(*m_popup->labels[1], texts.text(i, ContentTables::kKisekaeInfo, language));
+    m_popup->pictures[0]->img().picture = ContentTables::skinPicture(i);
+    gameManager->popups.show(m_popup);
+}
+
+void PopupManager::PopUsa(int i, ui::Color c) {
+    m_popup = gameManager->popups.get("pop_Action");
+    if (!m_popup) return;
+    auto& localiser = gameManager->localiser;
+    for (const auto& text : m_popup->labels) text->txt().text = gameManager->pet->state.myName + localiser.LocaliseOther(i);
+    auto& first = m_popup->labels[0]->txt();
+    first.font = localiser.LocaliseFont();
+    first.color = c;
+    m_popup->pictures[1]->img().color = c;
+    m_popup->pictures[0]->img().color = c;
+    m_popup->root->localPosition = gameManager->pet->room->speechAnchor();
     gameManager->popups.show(m_popup);
 }
 
@@ -34,6 +104,64 @@ void defineMessagePopup(GameManager& gameManager) {
             iconButton(gameManager.buttons, "close", "ui/close", 72, {250, 170, 0},
                        [&gameManager] { gameManager.popups.closeCurrent(); }));
         popup.labels = {title, body};
+        return popup;
+    });
+}
+
+void defineBookAndPetPopups(GameManager& gameManager) {
+    gameManager.popups.define("pop", [&gameManager] {
+        ui::Popup popup;
+        popup.root = ui::Node::create("pop");
+        closeOnTap(gameManager, popup);
+        popup.root->addChild(panel("panel", 600, 760));
+        auto back = ui::Node::image("picture1", "book/popup_back", 300, 300);
+        back->localPosition = {0, 175, 0};
+        auto piece = ui::Node::image("picture0", "", 250, 250);
+        piece->localPosition = {0, 185, 0};
+        auto level = label("label2", "", 30, palette::kGold, {0, 10, 0});
+        auto band = ui::Node::image("picture2", "book/popup_band", 420, 84);
+        band->localPosition = {0, -70, 0};
+        auto name = label("label0", "", 38, palette::kOnPrimary, {0, -70, 0});
+        auto info = bodyLabel("label1", 27, {0, -215, 0});
+        for (const auto& node : {back, piece, level, band, name, info}) popup.root->addChild(node);
+        popup.labels = {name, info, level};
+        popup.pictures = {piece, back, band};
+        return popup;
+    });
+    gameManager.popups.define("pop_kisekae", [&gameManager] {
+        ui::Popup popup;
+        popup.root = ui::Node::create("pop_kisekae");
+        closeOnTap(gameManager, popup);
+        popup.root->addChild(panel("panel", 600, 720));
+        auto glow = ui::Node::image("glow", "ui/glow", 420, 420);
+        glow->localPosition = {0, 140, 0};
+        // The new skin is shown worn by the pet.
+        auto body = ui::Node::image("body", "pet/body_2", 340, 340);
+        body->localPosition = {0, 140, 0};
+        auto skin = ui::Node::image("picture0", "", 340, 340);
+        skin->localPosition = {0, 140, 0};
+        auto name = label("label0", "", 40, palette::kInk, {0, -80, 0});
+        auto info = bodyLabel("label1", 27, {0, -200, 0});
+        for (const auto& node : {glow, body, skin, name, info}) popup.root->addChild(node);
+        popup.labels = {name, info};
+        popup.pictures = {skin};
+        return popup;
+    });
+    // The pet's speech: a bubble without a shade, so the pet can still be touched.
+    gameManager.popups.define("pop_Action", [&gameManager] {
+        ui::Popup popup;
+        popup.root = ui::Node::create("pop_Action");
+        auto bubble = ui::Node::image("bubble", "pet/speech_bubble", kBubbleWidth, kBubbleHeight);
+        bubble->img().slice = 40;
+        auto rim = ui::Node::image("picture0", "pet/speech_rim", kBubbleWidth, kBubbleHeight);
+        rim->img().slice = 40;
+        auto tail = ui::Node::image("picture1", "pet/speech_tail", 48, 40);
+        tail->localPosition = {0, -kBubbleHeight / 2 - 16, 0};
+        auto speech = label("label0", "", 30, palette::kInk, {0, 0, 0});
+        for (const auto& node : {tail, bubble, rim, speech}) popup.root->addChild(node);
+        gameManager.buttons.add(bubble, kBubbleWidth, kBubbleHeight, [&gameManager] { gameManager.popups.closeCurrent(); });
+        popup.labels = {speech};
+        popup.pictures = {rim, tail};
         return popup;
     });
 }

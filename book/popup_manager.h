@@ -1,9 +1,10 @@
-// Shows the game's named popups with their slots filled; this part holds the message popup
-// "pop_mess": a title and a body from two consecutive numbered texts.
+// Shows the game's named popups with their slots filled: the sushi popup "pop", the message
+// popup "pop_mess", the skin popup "pop_kisekae" and the pet's speech popup "pop_Action".
 #pragma once
 
 #include <memory>
 
+#include "platform/ui/node.h"
 #include "platform/ui/views.h"
 
 namespace bp {
@@ -14,7 +15,10 @@ class TokyoManager;
 class PopupManager {
 public:
     void Init(GameManager& gameManager);
+    void Pop(int i);
     void PopMess(int i);
+    void PopKiseake(int i);
+    void PopUsa(int i, ui::Color c);
 
     GameManager* gameManager = nullptr;
     TokyoManager* tokyoManager = nullptr;
@@ -23,5 +27,7 @@ public:
 
 // The popup set-up of the scene: "pop_mess" with two labels that closes when tapped.
 void defineMessagePopup(GameManager& gameManager);
+// "pop", "pop_kisekae" and "pop_Action".
+void defineBookAndPetPopups(GameManager& gameManager);
 
 }  // namespace bp

@@ -3,6 +3,8 @@
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
+#include "pet/bobblepip.h"
+#include "pet/pet_mode.h"
 
 namespace bp {
 namespace {
@@ -51,12 +53,24 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(textButton(gameManager.buttons, localiser, "nameOk", FixedText::NameConfirm,
                              {.primary = true, .width = 120, .height = 76, .textSize = 28}, {230, -40, 0},
                              [this] { InputTextEnter(); }));
-    nameInput = localiser.followFont(label("nameInput", "", 30, palette::kSoftInk, {0, -110, 0}));
+    nameInput = localiser.followFont(label("nameInput", "", 30, palette::kSoftInk, {0, -100, 0}));
     page.addChild(nameInput);
 
-    tryText = label("tryText", "", 30, palette::kInk, {0, -200, 0});
-    highScoreText = label("highScoreText", "", 30, palette::kInk, {0, -260, 0});
-    moneyText = label("moneyText", "", 30, palette::kGold, {0, -320, 0});
+    page.addChild(rowLabel(gameManager, FixedText::SettingsPetName, -160));
+    inputFieldBobblepip = std::make_unique<ui::TextField>(gameManager.desktop, 440, 76, kNameMaxCodePoints);
+    inputFieldBobblepip->root()->localPosition = {-40, -215, 0};
+    inputFieldBobblepip->onChange = [this](const std::string&) { InputNameBobblepip(); };
+    inputFieldBobblepip->onSubmit = [this](const std::string&) { InputTextBobblepipEnter(); };
+    page.addChild(inputFieldBobblepip->root());
+    page.addChild(textButton(gameManager.buttons, localiser, "petNameOk", FixedText::NameConfirm,
+                             {.primary = true, .width = 120, .height = 76, .textSize = 28}, {230, -215, 0},
+                             [this] { InputTextBobblepipEnter(); }));
+    nameInputBobblepip = localiser.followFont(label("nameInputBobblepip", "", 30, palette::kSoftInk, {0, -275, 0}));
+    page.addChild(nameInputBobblepip);
+
+    tryText = label("tryText", "", 28, palette::kInk, {0, -335, 0});
+    highScoreText = label("highScoreText", "", 28, palette::kInk, {0, -380, 0});
+    moneyText = label("moneyText", "", 28, palette::kGold, {0, -425, 0});
     page.addChild(tryText);
     page.addChild(highScoreText);
     page.addChild(moneyText);
@@ -66,6 +80,8 @@ void SettingsPage::ConfigStart() {
     const std::string shown = gameManager_.savedUserName();
     inputField->setText(shown);
     nameInput->txt().text = shown;
+    inputFieldBobblepip->setText(gameManager_.pet->state.myName);
+    nameInputBobblepip->txt().text = gameManager_.pet->state.myName;
     bgm_slider->setValue(gameManager_.BGMVol);
     se_slider->setValue(gameManager_.SEVol);
     gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
@@ -93,6 +109,14 @@ void SettingsPage::InputTextEnter() {
     nameInput->txt().text = inputField->text();
 }
 
+void SettingsPage::InputNameBobblepip() { nameInputBobblepip->txt().text = inputFieldBobblepip->text(); }
+
+void SettingsPage::InputTextBobblepipEnter() {
+    inputFieldBobblepip->blur();
+    gameManager_.pet->bobblepip->InputTextBobblepipEnter(inputFieldBobblepip->text());
+    nameInputBobblepip->txt().text = inputFieldBobblepip->text();
+}
+
 void SettingsPage::LanguageChange() {
     gameManager_.advanceLanguage();
     gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
@@ -103,6 +127,7 @@ void SettingsPage::LanguageChange() {
 bool SettingsPage::frame(const InputFrame& input) {
     bool used = bgm_slider->handle(input, gameManager_.scene);
     used = se_slider->handle(input, gameManager_.scene) || used;
+    used = inputFieldBobblepip->handle(input, gameManager_.scene) || used;
     return inputField->handle(input, gameManager_.scene) || used;
 }
 

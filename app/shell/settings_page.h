@@ -33,12 +33,18 @@ public:
     const ui::NodePtr& languageText() const { return localiseText; }
     void writeCounters();
     void showName(const std::string& name) { nameInput->txt().text = name; }
+    // The pet's rename field.
+    void InputNameBobblepip();
+    void InputTextBobblepipEnter();
+    void showPetName(const std::string& name) { nameInputBobblepip->txt().text = name; }
+    ui::TextField& petNameField() { return *inputFieldBobblepip; }
+    const ui::NodePtr& petNameText() const { return nameInputBobblepip; }
 
 private:
     GameManager& gameManager_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
-    std::unique_ptr<ui::TextField> inputField;
-    ui::NodePtr nameInput, localiseText, moneyText, tryText, highScoreText;
+    std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;
+    ui::NodePtr nameInput, nameInputBobblepip, localiseText, moneyText, tryText, highScoreText;
 };
 
 }  // namespace bp

@@ -2,6 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
+#include "pet/pet_mode.h"
 #include "platform/ui/node_tweens.h"
 #include "platform/ui/scene.h"
 
@@ -43,6 +44,7 @@ TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
             showMenuBar(true);
             highlight(i);
             if (i == kSettingsPage) gameManager_.ConfigStart();  // the settings page fills itself on opening
+            if (i == kPetPage) gameManager_.pet->BobblepipModeStart();
         });
 }
 

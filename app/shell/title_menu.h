@@ -16,6 +16,7 @@ class GameManager;
 class TitleMenu {
 public:
     static constexpr int kPageCount = 4;
+    static constexpr int kPetPage = 1;
     static constexpr int kSettingsPage = 2;
     static constexpr float kSlideSeconds = 0.2f;
     static constexpr float kPageOffset = 1000;

@@ -12,6 +12,7 @@
 #include "app/content/links.h"
 #include "app/localisation/localise.h"
 #include "app/shell/name_entry.h"
+#include "book/content_tables.h"
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
 #include "app/game_loop.h"
@@ -43,6 +44,9 @@ public:
         auto linkTable = content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
         ASSERT_TRUE(linkTable) << error;
         links = *linkTable;
+        auto contentTables = loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
+        ASSERT_TRUE(contentTables) << error;
+        tables = std::move(*contentTables);
     }
     void TearDown() override {
         loop.reset();
@@ -53,7 +57,7 @@ public:
     // Starts the game scene as a player would see it.
     void openScene() {
         loop = std::make_unique<GameLoop>(host,
-                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language});
+                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
         run(0.5f);
     }
     // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
@@ -83,6 +87,7 @@ public:
     content::SushiContent sushi;
     Localise texts;
     content::Links links;
+    ContentTables tables;
     headless::RecordingDesktop desktop;
     FakeBackend backend;
     BackendClient* client = &backend;  // a test may put a real client here

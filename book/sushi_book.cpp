@@ -1,0 +1,92 @@
+#include "book/sushi_book.h"
+
+#include "app/format.h"
+#include "app/game_manager.h"
+#include "app/shell/ui_kit.h"
+#include "board/tokyo_manager.h"
+
+namespace bp {
+namespace {
+
+constexpr ui::Color kBlack{0, 0, 0, 1};
+constexpr ui::Color kWhite{1, 1, 1, 1};
+constexpr float kGap = 8;
+constexpr float kGridTop = 415;
+constexpr int kTitleText = 0;
+
+}  // namespace
+
+SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
+    auto& localiser = gameManager.localiser;
+    auto root = ui::Node::image("book", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
+    gameManager.buttons.addBlocker(root, ui::kCanvasWidth, ui::kCanvasHeight);
+    auto frame = ui::Node::image("bookFrame", "book/frame", 704, 1250);
+    frame->img().slice = 48;
+    root->addChild(frame);
+    auto heading = ui::Node::image("headingPlate", "book/heading_plate", 520, 100);
+    heading->localPosition = {0, 550, 0};
+    menuText = localiser.followFont(label("menuText", "", 38, palette::kInk));
+    heading->addChild(menuText);
+    root->addChild(heading);
+    nodeSpace = ui::Node::create("nodeSpace");
+    nodeSpace->localPosition = {0, kGridTop, 0};
+    root->addChild(nodeSpace);
+    root->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {}, {0, -545, 0},
+                              [this] { close(); }));
+    root->active = false;
+    gameManager.titleLayer->addChild(root);
+    view_ = std::make_unique<ui::View>(gameManager.tweens, root);
+}
+
+void SushiBook::BookOpen() {
+    const auto& sushi = gameManager_.sushi;
+    const auto& reachedFlags = gameManager_.tokyoManager->getNigiri_;
+    int reached = 0;
+    const int count = static_cast<int>(gameManager_.bobblepipSp.size());
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const auto kind = static_cast<std::size_t>(i / rules::kRankCount);
+        auto entry = ui::Node::image("bookNode", "book/entry_plate", kEntryWidth, kEntryHeight);
+        entry->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * (kEntryWidth + kGap),
+                                -static_cast<float>(i / kColumns) * (kEntryHeight + kGap), 0};
+        entry->img().color = sushi.temaColor[kind];
+        auto table = ui::Node::image("table", "book/entry_table", kEntryWidth * 0.87f, kEntryWidth * 0.23f);
+        table->localPosition = {0, -kEntryHeight * 0.38f, 0};
+        table->img().color = sushi.subColor[kind];
+        auto chara = ui::Node::image("chara", gameManager_.bobblepipSp[index], kEntryWidth * 0.87f, kEntryWidth * 0.87f);
+        chara->localPosition = {0, kEntryHeight * 0.05f, 0};
+        entry->addChild(table);
+        entry->addChild(chara);
+        if (index < reachedFlags.size() && reachedFlags[index]) {
+            ++reached;
+            entry->addChild(label("levelText", "Lv." + std::to_string(sushi.level[index]), 16, kWhite,
+                                  {0, -kEntryHeight * 0.38f, 0}));
+        } else {
+            chara->img().color = kBlack;
+        }
+        gameManager_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
+        nodeSpace->addChild(entry);
+        nodeList.push_back(entry);
+    }
+    gameManager_.localiser.write(*menuText, gameManager_.LocaliseOther(kTitleText) + "(" + formatN0(reached) + "/" +
+                                                formatN0(count) + ")");
+    view_->show();
+}
+
+void SushiBook::BookClose() {
+    for (const auto& node : nodeList) node->removeFromParent();
+    nodeList.clear();
+}
+
+void SushiBook::close() {
+    view_->hide();
+    BookClose();
+}
+
+void SushiBook::Touch(int id) {
+    const auto& reached = gameManager_.tokyoManager->getNigiri_;
+    if (id < 0 || id >= static_cast<int>(reached.size()) || !reached[static_cast<std::size_t>(id)]) return;
+    gameManager_.popupManager.Pop(id);
+}
+
+}  // namespace bp

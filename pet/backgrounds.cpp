@@ -1,0 +1,92 @@
+#include "pet/backgrounds.h"
+
+#include "app/game_manager.h"
+#include "app/save/save_keys.h"
+#include "book/content_tables.h"
+#include "book/sushi_book.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+
+namespace bp {
+namespace {
+
+constexpr ui::Color kBlack{0, 0, 0, 1};
+constexpr ui::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr float kGap = 10;
+constexpr float kInset = 6;
+constexpr int kNewBackgroundMessage = 25;
+
+}  // namespace
+
+void Backgrounds::BgChangeOpen() {
+    auto& book = *pet.gameManager.sushiBook;
+    book.BookClose();
+    nodes_.clear();
+    PetRoom& room = *pet.room;
+    const int count = pet.backgroundCount();
+    nodes_.resize(static_cast<std::size_t>(count));
+    const int rows = (count + kColumns - 1) / kColumns;
+    for (int i = 0; i < count; ++i) {
+        BgNode& node = nodes_[static_cast<std::size_t>(i)];
+        node.root = ui::Node::image("bgNode", "pet/bg_node_frame", kNodeWidth, kNodeHeight);
+        node.image = ui::Node::image("image", "", kNodeWidth - kInset * 2, kNodeHeight - kInset * 2);
+        node.root->addChild(node.image);
+        node.root->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * (kNodeWidth + kGap),
+                                    ((rows - 1) / 2.0f - static_cast<float>(i / kColumns)) * (kNodeHeight + kGap), 0};
+        node.lockIcon = ui::Node::image("lockIcon", "pet/lock", 64, 64);
+        node.setIcon = ui::Node::image("setIcon", "pet/selected", 64, 64);
+        node.lockIcon->active = node.setIcon->active = false;
+        node.root->addChild(node.lockIcon);
+        node.root->addChild(node.setIcon);
+        room.bgSpace->addChild(node.root);
+        book.nodeList.push_back(node.root);
+        node.Init(*this, i);
+    }
+    room.bgList->show();
+}
+
+void BgNode::Init(Backgrounds& backgrounds, int i) {
+    gameManager = &backgrounds;
+    id = i;
+    image->img().picture = ContentTables::backgroundPicture(i);
+    const PetState& s = backgrounds.pet.state;
+    if (!s.getBg[static_cast<std::size_t>(i)]) {
+        lockIcon->active = true;
+        image->img().color = kBlack;
+    }
+    if (i == s.myBg) {
+        setIcon->active = true;
+        image->img().color = kGrey;
+    }
+    backgrounds.pet.gameManager.buttons.add(root, Backgrounds::kNodeWidth, Backgrounds::kNodeHeight, [this] { Tap(); });
+}
+
+void BgNode::Tap() {
+    const PetState& s = gameManager->pet.state;
+    if (s.getBg[static_cast<std::size_t>(id)] && id != s.myBg) gameManager->BgChange_(id);
+}
+
+void Backgrounds::BgChange_(int i) {
+    pet.state.myBg = i;
+    save(pet.gameManager.store, keys::myBg, i);
+    BgChange();
+    pet.gameManager.graphController.enter("startBobblepip");
+}
+
+void Backgrounds::BgChange() { pet.room->bg->img().picture = ContentTables::backgroundPicture(pet.state.myBg); }
+
+void Backgrounds::dailyGift() {
+    PetState& s = pet.state;
+    GameManager& gameManager = pet.gameManager;
+    const UtcTime now = gameManager.clock.nowUtc();
+    if (now - s.lastLogin < pet::kDailyGiftInterval) return;
+    const auto locked = pet::firstLocked(s.getBg);
+    if (!locked) return;
+    s.getBg[static_cast<std::size_t>(*locked)] = true;
+    save(gameManager.store, keys::getBg, s.getBg);
+    gameManager.popupManager.PopMess(kNewBackgroundMessage);
+    s.lastLogin = now;
+    save(gameManager.store, keys::lastLogin, s.lastLogin);
+}
+
+}  // namespace bp

@@ -1,0 +1,153 @@
+#include "pet/bobblepip.h"
+
+#include <algorithm>
+
+#include "app/format.h"
+#include "app/game_manager.h"
+#include "app/save/save_keys.h"
+#include "app/shell/settings_page.h"
+#include "book/content_tables.h"
+#include "pet/backgrounds.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "pet/rewards.h"
+#include "pet/rice_grains.h"
+#include "platform/ui/node_tweens.h"
+
+namespace bp {
+namespace {
+
+constexpr std::array kGrownSlots{0, 1, 3, 4, 5};
+constexpr int kSkinSlot = 2, kCrownSlot = 6, kCrownLevel = 5;
+constexpr int kDeathText = 7;
+
+}  // namespace
+
+bool Bobblepip::named() const { return pet_.state.myName != keys::kPlaceholderName; }
+
+void Bobblepip::BobblepipModeStart() {
+    if (!named()) {
+        InputTextEnterBobblepip_First();
+        pet_.room->bobblepipName->show();
+    }
+    BobblepipStatePrint();
+    if (pet::neglect(pet_.state, pet_.gameManager.clock.nowUtc()) >= pet::kDeathNeglect) Die();
+    pet_.backgrounds->BgChange();
+}
+
+void Bobblepip::BobblepipStatePrint() {
+    const PetState& s = pet_.state;
+    PetRoom& room = *pet_.room;
+    auto& localiser = pet_.gameManager.localiser;
+    pet_.rewards->showGiftPanel(true);
+    pet_.grains->PritnKome();
+    localiser.write(*room.myNameText, s.myName);
+    localiser.write(*room.myLvText, formatN0(s.myLevel));
+    localiser.write(*room.myExText, formatN0(s.myEx) + "/" + formatN0(s.myExMax));
+    room.haveText->txt().font = localiser.LocaliseFont();
+    room.myBar->img().fillAmount =
+        std::clamp(static_cast<float>(static_cast<double>(s.myEx) / static_cast<double>(s.myExMax)), 0.0f, 1.0f);
+    room.bobblepipRect->localScale = {s.mySize, s.mySize, 0};
+    auto& skin = room.bobblepipPart[kSkinSlot];
+    skin->active = s.myKisekae != 0;
+    if (skin->active) room.partPicture(kSkinSlot).picture = ContentTables::skinPicture(s.myKisekae - 1);
+    showParts(s.myLevel);
+}
+
+void Bobblepip::showParts(int level) {
+    PetRoom& room = *pet_.room;
+    if (level <= 1) {
+        room.bobblepipImg->img().picture = "pet/body_1";
+        for (auto& part : room.bobblepipPart) part->active = false;
+        return;
+    }
+    room.bobblepipImg->img().picture = "pet/body_2";
+    for (int slot : kGrownSlots) room.bobblepipPart[static_cast<std::size_t>(slot)]->active = true;
+    room.bobblepipPart[kCrownSlot]->active = level >= kCrownLevel;
+    room.bobblepipPart[7]->active = false;
+    room.bobblepipPart[8]->active = false;
+}
+
+void Bobblepip::Eff() {
+    Sequence check;
+    check.appendInterval(kGrowthDelaySeconds)
+        .appendCallback([this] {
+            pet_.gameManager.audio.playSe("SE/gan");
+            bounce();
+        })
+        .appendInterval(kTestDelaySeconds)
+        .appendCallback([this] { levelUpIfDue(); });
+    pet_.gameManager.tweens.play(std::move(check));
+}
+
+// The bounce ends at the size of its end, not of its start: a level-up in between grows the pet.
+void Bobblepip::bounce() {
+    const auto& rect = pet_.room->bobblepipRect;
+    const float size = pet_.state.mySize;
+    Sequence bounce;
+    bounce.append(ui::scaleTo(rect, {size + kBounceGrowth, size + kBounceGrowth, 0}, kBounceSeconds))
+        .append(ui::scaleTo(rect, {size, size, 0}, kBounceSeconds))
+        .appendCallback([this] {
+            const float now = pet_.state.mySize;
+            pet_.room->bobblepipRect->localScale = {now, now, 0};
+        })
+        .bindTo(rect->lifetime());
+    pet_.gameManager.tweens.play(std::move(bounce));
+}
+
+void Bobblepip::levelUpIfDue() {
+    PetState& s = pet_.state;
+    if (!pet::levelUpIfDue(s, pet_.skinCount())) return;
+    pet_.gameManager.audio.playSe("SE/max");
+    pet_.room->flash(pet_.room->bobblepipEff, kEffectSeconds);
+    SaveStore& store = pet_.gameManager.store;
+    save(store, keys::myEx, s.myEx);
+    save(store, keys::myExMax, s.myExMax);
+    save(store, keys::mySize, s.mySize);
+    save(store, keys::myLevel, s.myLevel);
+    BobblepipStatePrint();
+    pet_.rewards->Housyu();
+}
+
+void Bobblepip::Die() {
+    auto& localiser = pet_.gameManager.localiser;
+    localiser.write(*pet_.room->statusText, localiser.LocaliseOther(kDeathText));
+    InputTextEnterBobblepip_First();
+    pet_.room->bobblepipName->show();
+    PetState& s = pet_.state;
+    pet::reset(s);
+    SaveStore& store = pet_.gameManager.store;
+    save(store, keys::mySize, s.mySize);
+    save(store, keys::myName, s.myName);
+    save(store, keys::myLevel, s.myLevel);
+    save(store, keys::myEx, s.myEx);
+    save(store, keys::myExMax, s.myExMax);
+    BobblepipStatePrint();
+}
+
+void Bobblepip::InputTextEnterBobblepip_First() {
+    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, pet_.state.myName);
+    pet_.gameManager.settings->showPetName(pet_.state.myName);
+}
+
+void Bobblepip::InputTextEnterBobblepip_First_() {
+    PetRoom& room = *pet_.room;
+    room.inputFieldBobblepip_->blur();
+    const std::string typed = room.inputFieldBobblepip_->text();
+    PetState& s = pet_.state;
+    SaveStore& store = pet_.gameManager.store;
+    s.myName = typed;
+    save(store, keys::myName, s.myName);
+    room.nameInputBobblepip_->txt().text = typed;
+    room.bobblepipName->hide();
+    s.myStartTime = pet_.gameManager.clock.nowUtc();
+    save(store, keys::myStartTime, s.myStartTime);
+    BobblepipStatePrint();
+}
+
+void Bobblepip::InputTextBobblepipEnter(const std::string& typed) {
+    pet_.state.myName = typed;
+    save(pet_.gameManager.store, keys::myName, pet_.state.myName);
+}
+
+}  // namespace bp

@@ -1,0 +1,90 @@
+#include "pet/pet_mode.h"
+
+#include "app/game_manager.h"
+#include "book/content_tables.h"
+#include "pet/backgrounds.h"
+#include "pet/bobblepip.h"
+#include "pet/moods.h"
+#include "pet/pet_room.h"
+#include "pet/rewards.h"
+#include "pet/rice_grains.h"
+#include "pet/wardrobe.h"
+
+namespace bp {
+
+PetMode::PetMode(GameManager& gameManager, ui::Node& page)
+    : gameManager(gameManager),
+      room(std::make_unique<PetRoom>(*this, page)),
+      bobblepip(std::make_unique<Bobblepip>(*this)),
+      grains(std::make_unique<RiceGrains>(*this)),
+      rewards(std::make_unique<Rewards>(*this)),
+      moods(std::make_unique<Moods>(*this)),
+      wardrobe(std::make_unique<Wardrobe>(*this)),
+      backgrounds(std::make_unique<Backgrounds>(*this)) {}
+
+PetMode::~PetMode() = default;
+
+int PetMode::skinCount() const { return gameManager.tables.skinCount(); }
+int PetMode::backgroundCount() const { return gameManager.tables.backgroundCount(); }
+
+void PetMode::loadFlags(const SavedState& saved) {
+    state.kisekae = saved.kisekae;
+    state.getBg = saved.getBg;
+}
+
+void PetMode::loadPet(const SavedState& saved) {
+    state.myKisekae = saved.myKisekae;
+    state.mySize = saved.mySize;
+    state.myName = saved.myName;
+    state.myLevel = saved.myLevel;
+    state.myEx = saved.myEx;
+    state.myExMax = saved.myExMax;
+    state.myKometubuCount = saved.myKometubuCount;
+    state.myTime = saved.myTime;
+    state.myStartTime = saved.myStartTime;
+}
+
+void PetMode::createSavedGrains() {
+    for (int i = 0; i < state.myKometubuCount; ++i) grains->KometubuCriate(false);
+}
+
+void PetMode::loadBackground(const SavedState& saved) {
+    state.myBg = saved.myBg;
+    state.lastLogin = saved.lastLogin;
+    backgrounds->BgChange();
+}
+
+void PetMode::Update() {
+    grains->respawn();
+    grains->PritnKome();
+    closeStaleSpeech();
+}
+
+// The speech bubble belongs to the room: it goes after a while, and at once when the room is left.
+void PetMode::closeStaleSpeech() {
+    auto& popups = gameManager.popups;
+    const auto& current = popups.current();
+    if (!current || current->root->name != "pop_Action") return;
+    if (!room->kometubuSpace->activeInHierarchy()) {
+        popups.closeCurrent();
+        return;
+    }
+    if (current == speech_.lock()) return;
+    speech_ = current;
+    gameManager.tweens.delayedCall(kSpeechSeconds, [this, shown = speech_] {
+        if (auto speech = shown.lock(); speech && gameManager.popups.current() == speech) gameManager.popups.closeCurrent();
+    });
+}
+
+void PetMode::BobblepipModeStart() {
+    room->hideLists();
+    bobblepip->BobblepipModeStart();
+}
+
+// The frame loop draws only while something animates: a one-step tween marks a change.
+void PetMode::markChanged() { gameManager.tweens.play(Tween::interval(0)); }
+
+bool PetMode::frame(const InputFrame& input) { return room->frame(input); }
+bool PetMode::overlayShown() const { return room->overlayShown(); }
+
+}  // namespace bp

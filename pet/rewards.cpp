@@ -1,0 +1,82 @@
+#include "pet/rewards.h"
+
+#include "app/game_manager.h"
+#include "app/save/save_keys.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "pet/rice_grains.h"
+#include "platform/ui/node_tweens.h"
+
+namespace bp {
+namespace {
+
+constexpr int kNoGiftsMessage = 21;
+constexpr float kPulseScale = 1.08f;
+
+}  // namespace
+
+void Rewards::Present() {
+    GameManager& gameManager = pet_.gameManager;
+    PetState& s = pet_.state;
+    if (gameManager.housyu <= 0) {
+        gameManager.popupManager.PopMess(kNoGiftsMessage);
+        return;
+    }
+    const int room = pet::MaxKometubu - s.myKometubuCount;
+    for (int made = 0; made < room && gameManager.housyu > 0; ++made) {
+        pet_.grains->KometubuCriate(false);
+        s.myKometubuCount += 1;
+        gameManager.housyu -= 1;
+    }
+    gameManager.saveHousyu();
+    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    showGiftPanel(false);
+}
+
+void Rewards::KomeHousyu() {
+    GameManager& gameManager = pet_.gameManager;
+    PetState& s = pet_.state;
+    gameManager.audio.playSe("SE/getnigiri");
+    while (s.myKometubuCount < pet::MaxKometubu) {
+        s.myKometubuCount += 1;
+        pet_.grains->KometubuCriate(true);
+    }
+    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+}
+
+void Rewards::Housyu() {
+    PetState& s = pet_.state;
+    const auto locked = pet::firstLocked(s.kisekae);
+    if (!locked) return;
+    s.kisekae[static_cast<std::size_t>(*locked)] = true;
+    save(pet_.gameManager.store, keys::kisekae, s.kisekae);
+    pet_.gameManager.popupManager.PopKiseake(*locked);
+}
+
+void Rewards::showGiftPanel(bool animate) {
+    PetRoom& room = *pet_.room;
+    const int housyu = pet_.gameManager.housyu;
+    room.showGiftCount(housyu);
+    room.housyuTable->active = housyu >= 1;
+    animating_ = housyu >= 1 && animate;
+    if (animating_ && !pulsing_) pulse();
+}
+
+bool Rewards::buttonAnimating() const { return animating_; }
+
+// The gift button breathes while gifts wait and there is room for them.
+void Rewards::pulse() {
+    const auto& button = pet_.room->housyuButton;
+    pulsing_ = true;
+    Sequence breath;
+    breath.append(ui::scaleTo(button, kPulseScale, kPulseSeconds / 2))
+        .append(ui::scaleTo(button, 1, kPulseSeconds / 2))
+        .appendCallback([this] {
+            pulsing_ = false;
+            if (animating_ && pet_.room->housyuButton->activeInHierarchy()) pulse();
+        })
+        .bindTo(button->lifetime());
+    pet_.gameManager.tweens.play(std::move(breath));
+}
+
+}  // namespace bp

@@ -1,0 +1,163 @@
+#include "pet/rice_grains.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/format.h"
+#include "app/game_manager.h"
+#include "app/save/save_keys.h"
+#include "pet/bobblepip.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "platform/ui/node_tweens.h"
+
+namespace bp {
+namespace {
+
+constexpr int kOrdinaryUpgradeDraws = 50, kRareUpgradeDraws = 10;
+constexpr int kLeftmost = -250, kRightmost = 250;
+constexpr int kLowest = -60, kHighest = 165;
+constexpr int kSteepestTurn = 80;
+constexpr float kSmallest = 0.5f, kLargest = 0.8f;
+constexpr float kGrainSize = 72;
+constexpr double kMeterLag = 0.1;
+constexpr int kCountdownText = 23, kSecondsText = 24, kFullText = 29;
+constexpr float kCountdownWakeMargin = 0.02f;
+
+}  // namespace
+
+Kometubu::Kometubu(RiceGrains& owner, ui::NodePtr root, ui::NodePtr img)
+    : gameManager(owner), root_(std::move(root)), img_(std::move(img)) {}
+
+Kometubu::~Kometubu() { root_->removeFromParent(); }
+
+void Kometubu::Init(bool rare) {
+    Random& random = gameManager.pet.gameManager.random;
+    const bool upgraded = random.range(0, rare ? kRareUpgradeDraws : kOrdinaryUpgradeDraws) == 0;
+    tier = pet::grainTier(gameManager.pet.state.myKisekae, upgraded);
+    point = pet::grainPoints(tier);
+    img_->img().picture = RiceGrains::grainPicture(tier);
+    // Both ends included: the draw spans [0, 1] in 2^24 steps.
+    const float s = kSmallest + (kLargest - kSmallest) * std::min(1.0f, random.unit() * (1.0f + 1.0f / 16777215.0f));
+    img_->localScale = {s, s, 0};
+}
+
+void Kometubu::Touch() {
+    if (touch) return;
+    touch = true;
+    gameManager.Kometubu(*this);
+}
+
+std::string RiceGrains::grainPicture(int tier) { return "pet/grain_tier_" + std::to_string(tier); }
+
+std::size_t RiceGrains::untouchedCount() const {
+    return static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), [](const bp::Kometubu& g) { return !g.touch; }));
+}
+
+void RiceGrains::KometubuCriate(bool rare) {
+    GameManager& gameManager = pet.gameManager;
+    auto root = ui::Node::create("kometubu");
+    auto img = ui::Node::image("img", "", kGrainSize, kGrainSize);
+    root->addChild(img);
+    pet.room->kometubuSpace->addChild(root);
+    bp::Kometubu& grain = list_.emplace_back(*this, root, img);
+    grain.Init(rare);
+    Random& random = gameManager.random;
+    const int x = random.range(kLeftmost, kRightmost);
+    const int y = random.range(kLowest, kHighest);
+    root->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+    const int z = random.range(-kSteepestTurn, kSteepestTurn);
+    gameManager.tweens.play(ui::rotateTo(root, static_cast<float>(z), kTurnSeconds));
+    gameManager.buttons.add(root, bp::Kometubu::kTouchSize, bp::Kometubu::kTouchSize, [&grain] { grain.Touch(); });
+}
+
+void RiceGrains::CreateNewKometubu() {
+    PetState& s = pet.state;
+    s.myTime = pet.gameManager.clock.nowUtc();
+    save(pet.gameManager.store, keys::myTime, s.myTime);
+    if (s.myKometubuCount >= pet::MaxKometubu) return;
+    KometubuCriate(false);
+    s.myKometubuCount += 1;
+    save(pet.gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+}
+
+void RiceGrains::respawn() {
+    PetState& s = pet.state;
+    if (s.myKometubuCount >= pet::MaxKometubu) return;
+    auto elapsed = pet.gameManager.clock.nowUtc() - s.myTime;
+    while (elapsed >= pet::RESPAWN_TIME && s.myKometubuCount < pet::MaxKometubu) {
+        CreateNewKometubu();
+        elapsed -= pet::RESPAWN_TIME;
+    }
+}
+
+void RiceGrains::PritnKome() {
+    const PetState& s = pet.state;
+    PetRoom& room = *pet.room;
+    auto& localiser = pet.gameManager.localiser;
+    room.kometubuCountText->txt().text =
+        formatN0(s.myKometubuCount) + "<size=15>/" + formatN0(pet::MaxKometubu) + "</size>";
+    const double elapsed = std::chrono::duration<double>(pet.gameManager.clock.nowUtc() - s.myTime).count();
+    const double respawnSeconds = std::chrono::duration<double>(pet::RESPAWN_TIME).count();
+    std::string countdown;
+    if (s.myKometubuCount >= pet::MaxKometubu) {
+        room.komeImage->img().fillAmount = 1;
+        countdown = localiser.LocaliseOther(kFullText);
+    } else {
+        room.komeImage->img().fillAmount =
+            static_cast<float>(std::clamp(elapsed / respawnSeconds - kMeterLag, 0.0, 1.0));
+        const double left = respawnSeconds - elapsed;
+        countdown = localiser.LocaliseOther(kCountdownText) + formatN0(std::llround(left)) +
+                    localiser.LocaliseOther(kSecondsText);
+        wakeForCountdown(left);
+    }
+    localiser.write(*room.kometubuSecText, countdown);
+    room.komeMeter->active = isKomeMeter;
+    if (countdown != shownCountdown_) {
+        shownCountdown_ = countdown;
+        pet.markChanged();
+    }
+}
+
+// The frame loop sleeps while nothing animates; wake it when the shown second changes.
+void RiceGrains::wakeForCountdown(double secondsLeft) {
+    auto& tweens = pet.gameManager.tweens;
+    if (!pet.room->kometubuSpace->activeInHierarchy() || tweens.secondsUntilNextCall() < 1.0f) return;
+    const double untilNextSecond = secondsLeft - std::floor(secondsLeft - 0.5) - 0.5;
+    tweens.delayedCall(static_cast<float>(untilNextSecond) + kCountdownWakeMargin, [] {});
+}
+
+void RiceGrains::Kometubu(bp::Kometubu& grain) {
+    PetState& s = pet.state;
+    GameManager& gameManager = pet.gameManager;
+    s.myEx += grain.point;
+    s.myKometubuCount -= 1;
+    save(gameManager.store, keys::myEx, s.myEx);
+    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    Sequence fly;
+    fly.append(ui::moveLocal(grain.node(), {0, 0, 0}, kFlySeconds))
+        .join(ui::scaleTo(grain.node(), 0, kFlySeconds).onComplete([this, g = &grain] { remove(g); }));
+    gameManager.tweens.play(std::move(fly));
+    pet.bobblepip->BobblepipStatePrint();
+    pet.bobblepip->Eff();
+    PritnKome();
+    if (s.myLevel >= 2) pet.room->flash(pet.room->bobblepip_paku, kMouthSeconds);
+}
+
+void RiceGrains::remove(const bp::Kometubu* grain) {
+    list_.remove_if([grain](const bp::Kometubu& g) { return &g == grain; });
+}
+
+void RiceGrains::KomeMeterTap() {
+    const auto& rect = pet.room->komeMeterRect;
+    Sequence flip;
+    flip.append(ui::scaleTo(rect, {0, 1, 1}, kFlipSeconds))
+        .appendCallback([this] {
+            isKomeMeter = !isKomeMeter;
+            pet.room->komeMeter->active = isKomeMeter;
+        })
+        .append(ui::scaleTo(rect, {1, 1, 1}, kFlipSeconds));
+    pet.gameManager.tweens.play(std::move(flip));
+}
+
+}  // namespace bp

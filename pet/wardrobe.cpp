@@ -1,0 +1,77 @@
+#include "pet/wardrobe.h"
+
+#include "app/game_manager.h"
+#include "app/save/save_keys.h"
+#include "book/content_tables.h"
+#include "book/sushi_book.h"
+#include "pet/bobblepip.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+
+namespace bp {
+namespace {
+
+constexpr ui::Color kClear{0, 0, 0, 0};
+constexpr ui::Color kBlack{0, 0, 0, 1};
+constexpr float kGap = 10;
+// The skin sits on its plate at 140 of 160, raised by 10.
+constexpr float kSkinShare = 0.875f, kSkinRaise = 0.0625f;
+
+}  // namespace
+
+void Wardrobe::KisekaeOpen() {
+    auto& book = *pet.gameManager.sushiBook;
+    book.BookClose();
+    nodes_.clear();
+    PetRoom& room = *pet.room;
+    const int count = pet.skinCount();
+    nodes_.resize(static_cast<std::size_t>(count));
+    const int rows = (count + kColumns - 1) / kColumns;
+    for (int i = 0; i < count; ++i) {
+        KisekaeNode& node = nodes_[static_cast<std::size_t>(i)];
+        node.root = ui::Node::image("kisekaeNode", "pet/skin_node", kNodeSize, kNodeSize);
+        const float step = kNodeSize + kGap;
+        node.root->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * step,
+                                    ((rows - 1) / 2.0f - static_cast<float>(i / kColumns)) * step, 0};
+        node.neta = ui::Node::image("neta", ContentTables::skinPicture(i), kNodeSize * kSkinShare, kNodeSize * kSkinShare);
+        node.neta->localPosition.y = kNodeSize * kSkinRaise;
+        node.waku = ui::Node::image("waku", "pet/skin_frame", kNodeSize, kNodeSize);
+        node.root->addChild(node.neta);
+        node.root->addChild(node.waku);
+        room.kisekaeSpace->addChild(node.root);
+        book.nodeList.push_back(node.root);
+        node.Init(*this, i);
+    }
+    room.kisekaeList->show();
+}
+
+void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
+    gameManager = &wardrobe;
+    id = _id;
+    const PetState& s = wardrobe.pet.state;
+    if (!s.kisekae[static_cast<std::size_t>(id)]) {
+        waku->img().color = kClear;
+        neta->img().color = kBlack;
+        root->addChild(ui::Node::image("lock", "pet/lock", 44, 44)).localPosition = {44, -44, 0};
+        return;
+    }
+    if (s.myKisekae != id + 1) waku->img().color = kClear;
+    wardrobe.pet.gameManager.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
+}
+
+void KisekaeNode::Touch() {
+    PetMode& pet = gameManager->pet;
+    PetState& s = pet.state;
+    if (s.myKisekae == id + 1) {
+        pet.gameManager.audio.playSe("SE/cancel");
+        s.myKisekae = 0;
+    } else {
+        pet.gameManager.audio.playSe("SE/max");
+        s.myKisekae = id + 1;
+    }
+    save(pet.gameManager.store, keys::myKisekae, s.myKisekae);
+    pet.bobblepip->BobblepipStatePrint();
+    pet.gameManager.graphController.enter("startBobblepip");
+}
+
+}  // namespace bp

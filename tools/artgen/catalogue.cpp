@@ -1,7 +1,9 @@
 // Gathers the pieces, the game interface, the shell pictures, the logos and the pet mode.
 #include "tools/artgen/catalogue.h"
 
+#include "tools/artgen/background_art.h"
 #include "tools/artgen/frame_art.h"
+#include "tools/artgen/grain_art.h"
 #include "tools/artgen/icon_art.h"
 #include "tools/artgen/logo_art.h"
 #include "tools/artgen/pet_art.h"
@@ -24,6 +26,8 @@ PictureList allPictures(const std::vector<KindRow>& kinds) {
     append(showcasePictures(kinds));
     append(petPictures());
     append(skinPictures());
+    append(grainPictures());
+    append(backgroundPictures());
     return pictures;
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/background_art.h"
 #include "tools/artgen/paint.h"
 #include "tools/artgen/preview_screen.h"
+#include "tools/artgen/skin_art.h"
 
 namespace artgen {
 
@@ -23,6 +25,12 @@ struct PetPose {
 };
 
 std::string part(const char* name) { return std::string("pet/") + name + ".png"; }
+
+std::string backgroundPath(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bg/bg_%02d.png", index);
+    return name;
+}
 
 std::string skinPath(int index) {
     char name[32];
@@ -92,12 +100,25 @@ void writePetSheet(const std::filesystem::path& assetDir, const std::filesystem:
     canvas.writePng(file);
 }
 
+void writeBackgroundSheet(const std::filesystem::path& assetDir, const std::filesystem::path& file) {
+    constexpr int kColumns = 4, kThumbW = 180, kThumbH = 320, kGap = 10;
+    const int rows = (kBackgroundCount + kColumns - 1) / kColumns;
+    Canvas canvas(kColumns * (kThumbW + kGap) + kGap, rows * (kThumbH + kGap) + kGap);
+    fillBackdrop(canvas.cr(), canvas.width(), canvas.height());
+    PreviewScreen screen(assetDir, canvas);
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        const double x = kGap + (i % kColumns) * (kThumbW + kGap), y = kGap + (i / kColumns) * (kThumbH + kGap);
+        screen.draw(backgroundPath(i), x, y, kThumbW, kThumbH);
+        drawPet(screen, {2 + i % 4, -1, Mood::Calm}, x + 45, y + 150, 90);
+    }
+    canvas.writePng(file);
+}
+
 }  // namespace
 
 void writePetPreviews(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir) {
-    int skinCount = 0;
-    while (std::filesystem::exists(assetDir / skinPath(skinCount))) ++skinCount;
-    writePetSheet(assetDir, previewDir / "pet_sheet.png", skinCount);
+    writePetSheet(assetDir, previewDir / "pet_sheet.png", kSkinCount);
+    writeBackgroundSheet(assetDir, previewDir / "backgrounds.png");
 }
 
 }  // namespace artgen

@@ -1,6 +1,8 @@
 // Preview composition: tinting, nine-slice and labels.
 #include "tools/artgen/preview_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -11,10 +13,8 @@ namespace artgen {
 
 namespace {
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-
-SurfacePtr loadPng(const std::filesystem::path& file) {
-    SurfacePtr surface(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
+std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> loadPng(const std::filesystem::path& file) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cannot read " + file.string());
     }
@@ -38,35 +38,64 @@ void paintRegion(cairo_t* cr, cairo_surface_t* image, double sx, double sy, doub
 
 }  // namespace
 
+cairo_surface_t* PreviewScreen::image(const std::string& path) {
+    auto found = images_.find(path);
+    if (found == images_.end()) found = images_.emplace(path, loadPng(assetDir_ / path)).first;
+    return found->second.get();
+}
+
+cairo_surface_t* PreviewScreen::scaledImage(const std::string& path, int width, int height) {
+    const auto key = std::make_tuple(path, width, height);
+    auto found = scaled_.find(key);
+    if (found == scaled_.end()) {
+        cairo_surface_t* picture = image(path);
+        SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+        cairo_t* cr = cairo_create(copy.get());
+        cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(picture),
+                    static_cast<double>(height) / cairo_image_surface_get_height(picture));
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        found = scaled_.emplace(key, std::move(copy)).first;
+    }
+    return found->second.get();
+}
+
 void PreviewScreen::draw(const std::string& path, double x, double y, double w, double h, const Rgb& tint,
                          double alpha) {
-    const SurfacePtr image = loadPng(assetDir_ / path);
-    const double sx = w / cairo_image_surface_get_width(image.get());
-    const double sy = h / cairo_image_surface_get_height(image.get());
+    const int width = std::max(1, static_cast<int>(std::lround(w)));
+    const int height = std::max(1, static_cast<int>(std::lround(h)));
+    cairo_surface_t* picture = scaledImage(path, width, height);
+    const double pw = width, ph = height;
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
-    cairo_scale(cr_, sx, sy);
+    cairo_scale(cr_, w / pw, h / ph);
     // Keeps the group as small as the picture.
-    cairo_rectangle(cr_, 0, 0, cairo_image_surface_get_width(image.get()), cairo_image_surface_get_height(image.get()));
+    cairo_rectangle(cr_, 0, 0, pw, ph);
     cairo_clip(cr_);
-    cairo_push_group(cr_);
-    cairo_set_source_surface(cr_, image.get(), 0, 0);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
-    setColour(cr_, tint);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
-    cairo_set_source_surface(cr_, image.get(), 0, 0);
-    cairo_paint(cr_);
-    cairo_pop_group_to_source(cr_);
+    const bool tinted = tint.r < 1 || tint.g < 1 || tint.b < 1;
+    if (tinted) {
+        cairo_push_group(cr_);
+        cairo_set_source_surface(cr_, picture, 0, 0);
+        cairo_paint(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+        setColour(cr_, tint);
+        cairo_paint(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(cr_, picture, 0, 0);
+        cairo_paint(cr_);
+        cairo_pop_group_to_source(cr_);
+    } else {
+        cairo_set_source_surface(cr_, picture, 0, 0);
+    }
     cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }
 
 void PreviewScreen::drawSliced(const std::string& path, double x, double y, double w, double h, int border) {
-    const SurfacePtr image = loadPng(assetDir_ / path);
-    const double iw = cairo_image_surface_get_width(image.get());
-    const double ih = cairo_image_surface_get_height(image.get());
+    cairo_surface_t* const picture = image(path);
+    const double iw = cairo_image_surface_get_width(picture);
+    const double ih = cairo_image_surface_get_height(picture);
     const double sb = border * kPixelsPerLogical;
     const double srcX[] = {0, sb, iw - sb, iw};
     const double srcY[] = {0, sb, ih - sb, ih};
@@ -74,7 +103,7 @@ void PreviewScreen::drawSliced(const std::string& path, double x, double y, doub
     const double dstY[] = {y, y + border, y + h - border, y + h};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            paintRegion(cr_, image.get(), srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],
+            paintRegion(cr_, picture, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],
                         dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
         }
     }

@@ -5,7 +5,10 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "tools/artgen/colour.h"
 #include "tools/artgen/paint.h"
@@ -29,8 +32,17 @@ public:
     static std::string piece(int kind, int rank);
 
 private:
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+    // Each picture is read once per screen, and scaled once per size it is shown at: mock
+    // screens show the same few pictures many times.
+    cairo_surface_t* image(const std::string& path);
+    cairo_surface_t* scaledImage(const std::string& path, int width, int height);
+
     std::filesystem::path assetDir_;
     cairo_t* cr_;
+    std::map<std::string, SurfacePtr> images_;
+    std::map<std::tuple<std::string, int, int>, SurfacePtr> scaled_;
 };
 
 }  // namespace artgen

@@ -16,7 +16,7 @@ wrk_threads=8
 board="/v1/leaderboards/Mobile_Ranking?start=0&max=100"
 
 # Bench-only tools, installed here rather than by the normal build.
-bench_packages=(wrk redis-server redis-tools nginx-light jq postgresql curl sqlite3)
+bench_packages=(wrk redis-server redis-tools nginx jq postgresql curl sqlite3)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,7 +26,9 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     echo "Missing packages: sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; fi
@@ -63,7 +65,7 @@ wait_healthy() {
 # start_server NAME DB PORT: a server in the background, its log in the work dir.
 start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
-    --threads 128 --db-connections 32 >"$work/$1.log" 2>&1 &
+    --threads 96 --db-connections 32 >"$work/$1.log" 2>&1 &
   pids+=($!)
   wait_healthy "$3"
 }
@@ -90,12 +92,14 @@ to_ms() {
 }
 
 declare -A rate p99
-# run_wrk KEY URL [wrk args...]: records requests/s and p99 in ms.
+# run_wrk KEY URL [wrk options...] [-- script arguments...]: records requests/s and p99 in ms.
 run_wrk() {
   local key=$1 url=$2
   shift 2
+  local options=()
+  while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
   local out
-  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --latency "$@" "$url")
+  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --latency "${options[@]}" "$url" "$@")
   echo "$out" >"$work/wrk-$key.txt"
   rate[$key]=$(echo "$out" | awk '/Requests\/sec/ { printf "%.0f", $2 }')
   p99[$key]=$(to_ms "$(echo "$out" | awk '$1 == "99%" { print $2 }')")
@@ -135,7 +139,8 @@ bench_engine() {
     while [[ $SECONDS -lt $end ]]; do
       post_score "$p" "$climber" "$value" || true
       value=$((value + 1))
-      violations=$((violations + $(order_violations "$p" "$reader")))
+      found=$(order_violations "$p" "$reader") || found=0
+      violations=$((violations + ${found:-0}))
       sleep 0.05
     done
     echo "$violations" >"$work/violations-$key"

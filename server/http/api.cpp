@@ -48,11 +48,38 @@ Result<std::int32_t> queryInt(const ApiRequest& request, const char* name, std::
     return *value;
 }
 
-json entriesJson(const std::vector<LeaderboardEntry>& entries) {
-    json list = json::array();
-    for (const auto& e : entries)
-        list.push_back({{"position", e.position}, {"player_id", e.playerId}, {"display_name", e.displayName}, {"value", e.value}});
-    return {{"entries", std::move(list)}};
+void appendJsonString(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 0x20) {
+            out += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+// Leaderboard pages are the hot path: written straight into the body, without a JSON tree.
+ApiResponse entriesResponse(const std::vector<LeaderboardEntry>& entries) {
+    std::string body = R"({"entries":[)";
+    body.reserve(64 + entries.size() * 112);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        if (i) body.push_back(',');
+        body += R"({"position":)" + std::to_string(e.position) + R"(,"player_id":)";
+        appendJsonString(body, e.playerId);
+        body += R"(,"display_name":)";
+        appendJsonString(body, e.displayName);
+        body += R"(,"value":)" + std::to_string(e.value) + "}";
+    }
+    body += "]}";
+    return {200, std::move(body), ""};
 }
 
 }  // namespace
@@ -234,7 +261,7 @@ ApiResponse Api::leaderboard(const ApiRequest& request, const std::string& stati
     if (!max.ok()) return errorResponse(max.error());
     const auto entries = service_.leaderboard(statistic, start.value(), max.value());
     if (!entries.ok()) return errorResponse(entries.error());
-    return jsonResponse(entriesJson(entries.value()));
+    return entriesResponse(entries.value());
 }
 
 ApiResponse Api::aroundMe(const ApiRequest& request, const PlayerSession& session, const std::string& statistic) {
@@ -242,7 +269,7 @@ ApiResponse Api::aroundMe(const ApiRequest& request, const PlayerSession& sessio
     if (!max.ok()) return errorResponse(max.error());
     const auto entries = service_.aroundMe(session, statistic, max.value());
     if (!entries.ok()) return errorResponse(entries.error());
-    return jsonResponse(entriesJson(entries.value()));
+    return entriesResponse(entries.value());
 }
 
 ApiResponse Api::inventory(const PlayerSession& session) {

@@ -1,8 +1,10 @@
 // A bounded pool of database sessions shared by the request threads; sessions are made on
-// demand up to the limit and a broken one is dropped instead of returned.
+// demand up to the limit and a broken one is dropped instead of returned. Waiting threads are
+// served in arrival order, so none starves while others keep getting sessions.
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,13 +37,20 @@ public:
     };
 
     Lease acquire() {
+        std::unique_ptr<Session> session;
         {
             std::unique_lock lock(mutex_);
-            available_.wait(lock, [&] { return !idle_.empty() || created_ < limit_; });
             if (!idle_.empty()) {
-                auto session = std::move(idle_.back());
+                session = std::move(idle_.back());
                 idle_.pop_back();
                 return Lease(*this, std::move(session));
+            }
+            if (created_ >= limit_) {
+                Waiter waiter;
+                waiters_.push_back(&waiter);
+                waiter.handed.wait(lock, [&] { return waiter.granted; });
+                // A null hand-over is a free slot left by a dropped session: make a new one.
+                if (waiter.session) return Lease(*this, std::move(waiter.session));
             }
             ++created_;
         }
@@ -54,23 +63,35 @@ public:
     }
 
 private:
+    struct Waiter {
+        std::condition_variable handed;
+        std::unique_ptr<Session> session;
+        bool granted = false;
+    };
+
     void giveBack(std::unique_ptr<Session> session, bool healthy) {
-        {
-            std::lock_guard lock(mutex_);
-            if (session && healthy) {
-                idle_.push_back(std::move(session));
-            } else {
-                --created_;
-            }
+        std::lock_guard lock(mutex_);
+        if (!session || !healthy) {
+            session.reset();
+            --created_;
         }
-        available_.notify_one();
+        if (!waiters_.empty()) {
+            Waiter* waiter = waiters_.front();
+            waiters_.pop_front();
+            if (!session) ++created_;  // the waiter makes the replacement
+            waiter->session = std::move(session);
+            waiter->granted = true;
+            waiter->handed.notify_one();
+        } else if (session) {
+            idle_.push_back(std::move(session));
+        }
     }
 
     std::size_t limit_;
     Factory factory_;
     std::mutex mutex_;
-    std::condition_variable available_;
     std::vector<std::unique_ptr<Session>> idle_;
+    std::deque<Waiter*> waiters_;
     std::size_t created_ = 0;
 };
 

@@ -21,11 +21,12 @@ struct RankedValue {
     std::int64_t seq = 0;
 };
 
-// True when fewer than kCachedPlaces other players rank ahead of (value, seq).
+// True when fewer than kCachedPlaces other players rank ahead of (value, seq). The ORDER BY
+// keeps the planner on the ranking index, which stops after at most 100 entries.
 bool withinCachedPlaces(SqlSession& session, const std::string& statistic, RankedValue ranked, std::int64_t playerId) {
     const auto rows = session.query(
         "SELECT count(*) FROM (SELECT 1 FROM statistic_values WHERE statistic = ? AND value >= ? "
-        "AND (value > ? OR reached_seq < ?) AND player_id <> ? LIMIT 100) AS better",
+        "AND (value > ? OR reached_seq < ?) AND player_id <> ? ORDER BY value DESC, reached_seq ASC LIMIT 100) AS better",
         {statistic, std::int64_t{ranked.value}, std::int64_t{ranked.value}, ranked.seq, playerId});
     return rows.integer(0, 0) < kCachedPlaces;
 }

@@ -166,8 +166,9 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
             // An unchanged value keeps its reached-first place.
             if (old && old->value == value) continue;
             const RankedValue now{value, engine_->takeSequence(session, 1).front()};
-            if ((old && withinCachedPlaces(session, update.name, *old, playerId)) ||
-                withinCachedPlaces(session, update.name, now, playerId)) {
+            // A higher value ranks above the old one, so only a lower one needs the old place checked.
+            if (withinCachedPlaces(session, update.name, now, playerId) ||
+                (old && value < old->value && withinCachedPlaces(session, update.name, *old, playerId))) {
                 touched.insert(update.name);
             }
             session.query(

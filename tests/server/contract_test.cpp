@@ -394,7 +394,44 @@ TEST_P(Contract, BodilessPostIsAnsweredAtOnce) {
     EXPECT_EQ(answer.rfind("HTTP/1.1 204", 0), 0u) << answer;
 }
 
+TEST_P(Contract, CachedPlacesFollowNameChangesAtOnce) {
+    const std::string ticket = client().newPlayer("renamed");
+    ASSERT_EQ(postScore(ticket, 40).status, 200);
+    ASSERT_EQ(client().put("/v1/players/me/display-name", {{"display_name", "Before"}}, ticket).status, 200);
+    EXPECT_EQ(client().get(kBoard, ticket).body["entries"][0]["display_name"], "Before");
+    ASSERT_EQ(client().put("/v1/players/me/display-name", {{"display_name", "After"}}, ticket).status, 200);
+    EXPECT_EQ(client().get(kBoard, ticket).body["entries"][0]["display_name"], "After");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Contract, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+class Aggregations : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(Aggregations, CachedPlacesFollowValuesThatFallOrAdd) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Latest", Aggregation::Last}, {"Total", Aggregation::Sum}};
+    TestService service(GetParam(), settings);
+    Client& client = service.client();
+    const std::string faller = client.newPlayer("faller");
+    const std::string steady = client.newPlayer("steady");
+    const auto post = [&](const std::string& ticket, const char* name, int value) {
+        return client.post("/v1/players/me/statistics", {{"statistics", {{{"name", name}, {"value", value}}}}}, ticket);
+    };
+    ASSERT_EQ(post(steady, "Latest", 500).status, 200);
+    ASSERT_EQ(post(faller, "Latest", 1000).status, 200);
+    EXPECT_EQ(client.get("/v1/leaderboards/Latest", steady).body["entries"][0]["value"], 1000);
+    EXPECT_EQ(post(faller, "Latest", 5).body["statistics"][0]["value"], 5);
+    const auto after = client.get("/v1/leaderboards/Latest", steady);
+    EXPECT_EQ(after.body["entries"][0]["value"], 500);
+    EXPECT_EQ(after.body["entries"][1]["value"], 5);
+    ASSERT_EQ(post(faller, "Total", 2147483000).status, 200);
+    EXPECT_EQ(post(faller, "Total", 1000).body["statistics"][0]["value"], 2147483647);
+    EXPECT_EQ(post(faller, "Total", -47).body["statistics"][0]["value"], 2147483600);
+    EXPECT_EQ(client.get("/v1/leaderboards/Total", steady).body["entries"][0]["value"], 2147483600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 class RateLimit : public ::testing::TestWithParam<Engine> {};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/ad_controller.h"
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/shell/ui_kit.h"
@@ -196,6 +197,11 @@ void PetRoom::buildButtons(ui::Node& page) {
                              [this] { pet_.backgrounds->BgChangeOpen(); }));
     page.addChild(iconButton(buttons, "bookButton", "pet/icon_book", kIconSize, {kIconX, 155, 0},
                              [this] { pet_.gameManager.sushiBook->BookOpen(); }));
+    AdKometubu = iconButton(buttons, "AdKometubu", "pet/ad_button", 110, {-290, 250, 0}, [this] {
+        pet_.gameManager.AdLookKome();
+        pet_.gameManager.adController->RewardStartKometubu();
+    });
+    page.addChild(AdKometubu);
 }
 
 void PetRoom::buildNamingView() {

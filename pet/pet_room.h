@@ -44,6 +44,7 @@ public:
     ui::NodePtr myNameText, myLvText, myExText, haveText, myBar;
     ui::NodePtr housyuTable, housyuText, housyuButton;
     ui::NodePtr kometubuSpace, kometubuCountText, kometubuSecText, komeImage, komeMeterRect, komeMeter;
+    ui::NodePtr AdKometubu;  // the rice advertisement: grains up to the full store
 
     // Naming view; its message line is the fixed pet text that a death replaces.
     ui::NodePtr statusText, nameInputBobblepip_;

@@ -42,6 +42,7 @@ void Rewards::KomeHousyu() {
         pet_.grains->KometubuCriate(true);
     }
     save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    pet_.room->AdKometubu->active = false;
 }
 
 void Rewards::Housyu() {

@@ -431,9 +431,22 @@ TEST_F(Pet, TheRiceAdvertisementFillsTheStoreWithRareGrains) {
     EXPECT_EQ(load(*store, keys::myKometubuCount), 50);
     EXPECT_EQ(pet().grains->kometubuList().size(), 50u);
     EXPECT_TRUE(played("SE/getnigiri"));
+    EXPECT_FALSE(room().AdKometubu->active);
     int upgraded = 0;
     for (const auto& grain : pet().grains->kometubuList()) upgraded += grain.tier == 1;
     EXPECT_GE(upgraded, 1);  // one in ten of the forty new grains
+}
+
+TEST_F(Pet, TheRiceAdvertisementButtonFillsTheStoreOnceTheRewardIsEarned) {
+    saveNamedPet();
+    openTitle();
+    enterPetRoom();
+    ads->at(0, AdUnit::Rice, AdEvent::Loaded);
+    ads->at(0.2f, AdUnit::Rice, AdEvent::EarnedReward);
+    tap(*room().AdKometubu);
+    run(0.5f);
+    EXPECT_EQ(state().myKometubuCount, 50);
+    EXPECT_FALSE(room().AdKometubu->active);
 }
 
 struct GiftCase {

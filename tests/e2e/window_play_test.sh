@@ -40,7 +40,11 @@ shot 01-name-entry
 tap 360 590 0.3; xdotool type --delay 40 "Mika"; xdotool key Return; sleep 0.8
 [[ "$(saved_value "$data/save.db" USER_NAME)" == Mika ]] || fail "the name was not saved"
 shot 02-title
-for page in pet settings credits start; do drag 560 160 640; shot "03-page-$page"; done
+drag 560 160 640
+tap 360 640 0.3; xdotool type --delay 40 "Pip"; xdotool key Return; sleep 0.8   # the pet asks for its name on the first visit
+[[ "$(saved_value "$data/save.db" myName)" == Pip ]] || fail "the pet's name was not saved"
+shot 03-page-pet
+for page in settings credits start; do drag 560 160 640; shot "03-page-$page"; done
 differs 02-title 03-page-pet || fail "a flick did not change the title page"
 differs 02-title 03-page-start && fail "four flicks did not wrap around to the start page"
 

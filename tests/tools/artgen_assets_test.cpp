@@ -1,5 +1,5 @@
 // Tests of the generated asset set: every listed picture is written at its size, the
-// logos fit their canvas, sliced frames stretch cleanly and tinted glyphs stay colourless.
+// logos fit their canvas, sliced frames stretch cleanly and tinted pictures stay colourless.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -14,54 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/artgen_rendered.h"
 #include "tools/artgen/asset_writer.h"
+#include "tools/artgen/book_art.h"
 #include "tools/artgen/catalogue.h"
 #include "tools/artgen/frame_art.h"
-#include "tools/artgen/kinds_table.h"
 #include "tools/artgen/logo_art.h"
-#include "tools/artgen/paint.h"
+#include "tools/artgen/pet_ui_art.h"
 #include "tools/artgen/picture.h"
 
 namespace artgen {
 namespace {
 
-struct Pixel {
-    int a, r, g, b;  // premultiplied, as cairo stores them
-};
-
-class Rendered {
-public:
-    explicit Rendered(const Picture& picture) : canvas_(picture.width, picture.height) {
-        picture.draw(canvas_);
-        cairo_surface_flush(canvas_.surface());
-    }
-    int width() const { return canvas_.width(); }
-    int height() const { return canvas_.height(); }
-    Pixel at(int x, int y) const {
-        const auto* row = cairo_image_surface_get_data(canvas_.surface()) +
-                          y * cairo_image_surface_get_stride(canvas_.surface());
-        const uint32_t px = reinterpret_cast<const uint32_t*>(row)[x];
-        return {static_cast<int>(px >> 24), static_cast<int>((px >> 16) & 0xff), static_cast<int>((px >> 8) & 0xff),
-                static_cast<int>(px & 0xff)};
-    }
-
-private:
-    Canvas canvas_;
-};
+using testing_support::kinds;
+using testing_support::picturesByPath;
+using testing_support::Pixel;
+using testing_support::Rendered;
 
 int largestChannelGap(const Pixel& p, const Pixel& q) {
     return std::max({std::abs(p.a - q.a), std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-}
-
-const std::vector<KindRow>& kinds() {
-    static const std::vector<KindRow> table = loadKindsTable(BOBBLEPIP_KINDS_TABLE);
-    return table;
-}
-
-std::map<std::string, Picture> picturesByPath() {
-    std::map<std::string, Picture> byPath;
-    for (Picture& picture : allPictures(kinds())) byPath.emplace(picture.path, std::move(picture));
-    return byPath;
 }
 
 // Reads the width and height from a PNG header.
@@ -159,7 +130,9 @@ TEST(TitleLogos, StayInsideTheCanvasAndFillMuchOfIt) {
 // it; within the middle rows the outline (alpha) must not change from row to row.
 TEST(SlicedFrames, MiddleBandsStretchWithoutSmearing) {
     constexpr int kTolerance = 3;
-    for (const SlicedFrame& frame : slicedFrames()) {
+    std::vector<SlicedFrame> frames = slicedFrames();
+    for (const auto* more : {&petSlicedFrames(), &bookSlicedFrames()}) frames.insert(frames.end(), more->begin(), more->end());
+    for (const SlicedFrame& frame : frames) {
         const Rendered image(logicalPicture(frame.path, frame.width, frame.height, frame.draw));
         const int border = frame.border * kPixelsPerLogical;
         ASSERT_LT(2 * border, image.width()) << frame.path;
@@ -184,7 +157,9 @@ TEST(SlicedFrames, MiddleBandsStretchWithoutSmearing) {
 TEST(TintedPictures, HoldOnlyWhitesAndGreys) {
     const auto byPath = picturesByPath();
     for (const char* path : {"ui/tab_puzzle.png", "ui/tab_pet.png", "ui/tab_settings.png", "ui/tab_credits.png",
-                             "ui/tab_selected.png", "ui/shade.png"}) {
+                             "ui/tab_selected.png", "ui/shade.png", "pet/speech_rim.png", "pet/speech_tail.png",
+                             "book/entry_plate.png", "book/entry_table.png", "book/popup_back.png",
+                             "book/popup_band.png"}) {
         const Rendered image(byPath.at(path));
         int gap = 0, solid = 0;
         for (int y = 0; y < image.height(); ++y) {

@@ -2,11 +2,13 @@
 #include "tools/artgen/catalogue.h"
 
 #include "tools/artgen/background_art.h"
+#include "tools/artgen/book_art.h"
 #include "tools/artgen/frame_art.h"
 #include "tools/artgen/grain_art.h"
 #include "tools/artgen/icon_art.h"
 #include "tools/artgen/logo_art.h"
 #include "tools/artgen/pet_art.h"
+#include "tools/artgen/pet_ui_art.h"
 #include "tools/artgen/piece_art.h"
 #include "tools/artgen/showcase_art.h"
 #include "tools/artgen/skin_art.h"
@@ -28,6 +30,8 @@ PictureList allPictures(const std::vector<KindRow>& kinds) {
     append(skinPictures());
     append(grainPictures());
     append(backgroundPictures());
+    append(petInterfacePictures());
+    append(bookPictures());
     return pictures;
 }
 

@@ -81,12 +81,13 @@ void drawGrain(cairo_t* cr, double w, double h, const GrainLook& look) {
 
 }  // namespace
 
+void drawGrainTier(cairo_t* cr, double w, double h, int tier) { drawGrain(cr, w, h, kLooks.at(static_cast<size_t>(tier))); }
+
 PictureList grainPictures() {
     PictureList pictures;
     for (int tier = 0; tier < kGrainTierCount; ++tier) {
-        const GrainLook look = kLooks[static_cast<size_t>(tier)];
         pictures.push_back(logicalPicture("pet/grain_tier_" + std::to_string(tier) + ".png", 96, 96,
-                                          [look](cairo_t* cr, double w, double h) { drawGrain(cr, w, h, look); }));
+                                          [tier](cairo_t* cr, double w, double h) { drawGrainTier(cr, w, h, tier); }));
     }
     return pictures;
 }

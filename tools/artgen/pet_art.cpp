@@ -338,25 +338,25 @@ void drawEatingMouth(cairo_t* cr, double, double) {
 
 // ---- level-up burst: rays, a ring and stars, clear in the middle so the pet shows ----
 void drawLevelUp(cairo_t* cr, double, double) {
-    const double cx = 200, cy = 250;
+    const double cx = kLevelUpCentre.x, cy = kLevelUpCentre.y;
     constexpr int kRays = 16;
     for (int i = 0; i < kRays; ++i) {
         const double a = i * 2 * kPi / kRays;
         const double spread = i % 2 ? 0.07 : 0.11;
-        const double reach = i % 2 ? 170 : 196;
+        const double reach = i % 2 ? 160 : 184;
         cairo_move_to(cr, cx + 70 * std::cos(a), cy + 70 * std::sin(a));
         cairo_line_to(cr, cx + reach * std::cos(a - spread), cy + reach * std::sin(a - spread));
         cairo_line_to(cr, cx + reach * std::cos(a + spread), cy + reach * std::sin(a + spread));
         cairo_close_path(cr);
     }
-    fillRadial(cr, cx, cy, 70, 196, {{0, hex(0xfff6c0), 0}, {0.3, hex(0xfff0a0), 0.65}, {1, hex(0xffd86a), 0}});
+    fillRadial(cr, cx, cy, 70, 184, {{0, hex(0xfff6c0), 0}, {0.3, hex(0xfff0a0), 0.65}, {1, hex(0xffd86a), 0}});
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 176, 0, 2 * kPi);
-    fillRadial(cr, cx, cy, 150, 190, {{0, kWhite, 0}, {0.5, kWhite, 0.85}, {1, kWhite, 0}});
+    cairo_arc(cr, cx, cy, 178, 0, 2 * kPi);
+    fillRadial(cr, cx, cy, 142, 178, {{0, kWhite, 0}, {0.5, kWhite, 0.85}, {1, kWhite, 0}});
     cairo_new_path(cr);
     for (int i = 0; i < 8; ++i) {
         const double a = i * kPi / 4 + kPi / 8;
-        const double r = i % 2 ? 150 : 168;
+        const double r = i % 2 ? 142 : 158;
         twinkle(cr, cx + r * std::cos(a), cy + r * std::sin(a), i % 2 ? 13 : 20);
     }
     const std::array<Rgb, 4> confetti = {hex(0xff8fa6), hex(0x8fd0ff), hex(0xffd45a), hex(0xa8e08a)};

@@ -23,6 +23,9 @@ constexpr Point kLeftEarPivot{164, 190};
 constexpr Point kRightEarPivot{236, 190};
 constexpr Point kTailPivot{318, 312};
 
+// Middle of the whole grown figure, ears included: the level-up burst centres here.
+constexpr Point kLevelUpCentre{200, 208};
+
 constexpr Point kLeftEye{163, 270};
 constexpr Point kRightEye{237, 270};
 constexpr double kEyeRx = 12, kEyeRy = 15;

@@ -1,12 +1,15 @@
 // Pet mode mock screens, layered in the draw order the pet pictures list describes.
 #include "tools/artgen/pet_preview.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/artgen/background_art.h"
+#include "tools/artgen/mock_screen.h"
 #include "tools/artgen/paint.h"
+#include "tools/artgen/piece_art.h"
 #include "tools/artgen/preview_screen.h"
 #include "tools/artgen/skin_art.h"
 
@@ -114,11 +117,135 @@ void writeBackgroundSheet(const std::filesystem::path& assetDir, const std::file
     canvas.writePng(file);
 }
 
+// The pet room as the player sees it: background, status, grain card and meter, gifts,
+// grains round the pet wearing a skin, a speech bubble, the room's buttons and the menu bar.
+void writeRoom(const std::filesystem::path& assetDir, const std::filesystem::path& file) {
+    MockScreen mock(assetDir, backgroundPath(0));
+    PreviewScreen& s = mock.screen();
+    s.draw(part("status_panel"), 16, 36, 440, 150);
+    s.draw(part("level_badge"), 36, 58, 96, 96);
+    s.label("4", 84, 122, 36, hex(0xffffff));
+    s.label("もちまる", 290, 98, 30, kLabelInk);
+    s.draw(part("exp_bar_frame"), 144, 116, 290, 30);
+    s.draw(part("exp_bar_fill"), 148, 120, 282 * 0.62, 22);
+    s.label("124/200", 290, 168, 18, kLabelInk);
+    s.draw(part("meter_panel"), 472, 36, 232, 116);
+    s.draw(part("grain_icon"), 500, 58, 44, 44);
+    s.label("37/50", 612, 94, 30, kLabelInk);
+    s.label("あと 42 びょう", 588, 130, 18, kLabelInk);
+    s.draw(part("meter_track"), 488, 160, 200, 24);
+    s.draw(part("meter_fill"), 492, 164, 192 * 0.3, 16);
+    s.draw(part("gift_panel"), 496, 196, 200, 80);
+    s.draw(part("gift_button"), 500, 180, 96, 96);
+    s.label("×3", 636, 246, 30, hex(0xc44866));
+
+    const double petSize = 360, petX = 180, petY = 660;
+    s.draw(part("levelup"), petX - 20, petY - 20, petSize + 40, petSize + 40, {1, 1, 1}, 0.7);
+    drawPet(s, {6, 13, Mood::Glad}, petX, petY, petSize);
+    const double grains[][4] = {{118, 930, 0, 20},  {210, 1010, 0, -50}, {560, 960, 1, 35}, {620, 1040, 0, -10},
+                                {90, 1050, 2, 60},  {470, 1060, 0, 75},  {300, 1070, 3, -30}, {520, 880, 0, -70},
+                                {160, 870, 4, 10},  {400, 1100, 5, 45},  {660, 910, 0, 5},   {40, 960, 0, -40}};
+    for (const auto& g : grains) {
+        const int tier = static_cast<int>(g[2]);
+        const double size = 96 * (0.5 + 0.3 * std::fmod(g[0] * 0.37 + g[1], 10.0) / 10.0);
+        s.drawTurned("pet/grain_tier_" + std::to_string(tier) + ".png", g[0], g[1], size, size, g[3]);
+    }
+    const Rgb glad{1, 0.3, 0.7};
+    mock.sliced("pet/speech_bubble.png", 120, 470, 480, 110);
+    s.draw("pet/speech_rim.png", 120, 470, 480, 110, glad);
+    s.draw("pet/speech_tail.png", 336, 572, 48, 40, glad);
+    s.label("もちまる「だいすき!」", 360, 538, 30, glad);
+    const char* buttons[] = {"icon_skins", "icon_backgrounds", "icon_book"};
+    for (int i = 0; i < 3; ++i) s.draw(part(buttons[i]), 24 + i * 104, 1036, 96, 96);
+    s.draw(part("ad_button"), 580, 1020, 120, 120);
+    mock.tabBar(1);
+    mock.write(file);
+}
+
+// The skin list (locked ones black, the worn one framed) over the background list's
+// entries (locked ones black with a padlock, the chosen one grey with its check).
+void writeLists(const std::filesystem::path& assetDir, const std::filesystem::path& file) {
+    MockScreen mock(assetDir);
+    PreviewScreen& s = mock.screen();
+    mock.sliced("ui/panel.png", 20, 20, 680, 610);
+    constexpr int kUnlockedSkins = 9, kWornSkin = 4;
+    for (int i = 0; i < 12; ++i) {
+        const double x = 52 + (i % 4) * 156, y = 44 + (i / 4) * 190;
+        s.draw(part("skin_node"), x, y, 150, 150);
+        const bool locked = i >= kUnlockedSkins;
+        s.draw(skinPath(i), x + 4, y - 6, 142, 142, locked ? Rgb{0, 0, 0} : Rgb{1, 1, 1});
+        if (i == kWornSkin) s.draw(part("skin_frame"), x, y, 150, 150);
+        if (locked) s.draw(part("lock"), x + 95, y + 95, 48, 48);
+    }
+    mock.sliced("ui/panel.png", 20, 650, 680, 610);
+    constexpr int kUnlockedBackgrounds = 5, kChosenBackground = 2;
+    for (int i = 0; i < 8; ++i) {
+        const double x = 50 + (i % 4) * 158, y = 684 + (i / 4) * 282;
+        const bool locked = i >= kUnlockedBackgrounds;
+        const Rgb shade = locked ? Rgb{0, 0, 0} : i == kChosenBackground ? Rgb{0.5, 0.5, 0.5} : Rgb{1, 1, 1};
+        s.draw(backgroundPath(i), x + 6, y + 6, 134, 240, shade);
+        s.draw(part("bg_node_frame"), x, y, 146, 252);
+        if (locked) s.draw(part("lock"), x + 41, y + 94, 64, 64);
+        if (i == kChosenBackground) s.draw(part("selected"), x + 41, y + 94, 64, 64);
+    }
+    mock.write(file);
+}
+
+// The sushi book: the page frame, the heading with its count and all 48 entries, reached
+// ones in colour and the rest as black silhouettes, each on its kind's plate.
+void writeBook(const std::filesystem::path& assetDir, const std::filesystem::path& file,
+               const std::vector<KindRow>& kinds) {
+    MockScreen mock(assetDir);
+    PreviewScreen& s = mock.screen();
+    mock.sliced("book/frame.png", 14, 40, 692, 1220);
+    s.draw("book/heading_plate.png", 100, 54, 520, 100);
+    s.label("すしずかん (29/48)", 360, 114, 32, kLabelInk);
+    s.draw("ui/close.png", 632, 30, 64, 64);
+    for (int i = 0; i < kKindCount * kRankCount; ++i) {
+        const int kind = i / kRankCount, rank = i % kRankCount;
+        const double x = 44 + rank * 106, y = 166 + kind * 134;
+        s.draw("book/entry_plate.png", x, y, 100, 110, kinds[static_cast<size_t>(kind)].tema);
+        s.draw("book/entry_table.png", x + 8, y + 80, 84, 24, kinds[static_cast<size_t>(kind)].sub);
+        const bool reached = (i * 7) % 10 < 6;
+        s.draw(PreviewScreen::piece(kind, rank), x + 7, y + 2, 86, 86, reached ? Rgb{1, 1, 1} : Rgb{0, 0, 0});
+    }
+    mock.write(file);
+}
+
+// The sushi popup over the dimmed book: back and band in the colours of the kind below.
+void writeBookPopup(const std::filesystem::path& assetDir, const std::filesystem::path& file,
+                    const std::vector<KindRow>& kinds) {
+    MockScreen mock(assetDir);
+    PreviewScreen& s = mock.screen();
+    mock.sliced("book/frame.png", 14, 40, 692, 1220);
+    mock.dim(0.45);
+    mock.sliced("ui/panel.png", 60, 240, 600, 760);
+    const KindRow& below = kinds[2];
+    s.draw("book/popup_back.png", 210, 290, 300, 300, below.tema);
+    s.draw(PreviewScreen::piece(3, 4), 230, 300, 260, 260);
+    s.draw("book/popup_band.png", 180, 600, 360, 72, below.sub);
+    s.label("サーモン", 360, 646, 32, hex(0xffffff));
+    s.label("あぶらののった ふっくら サーモン。", 360, 740, 24, kLabelInk);
+    s.label("Lv.4", 360, 820, 30, hex(0xd9617c));
+    s.draw("ui/close.png", 598, 222, 64, 64);
+    mock.write(file);
+}
+
 }  // namespace
 
-void writePetPreviews(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir) {
+void writePetPreviews(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir,
+                      const std::vector<KindRow>& kinds) {
     writePetSheet(assetDir, previewDir / "pet_sheet.png", kSkinCount);
     writeBackgroundSheet(assetDir, previewDir / "backgrounds.png");
+    writeRoom(assetDir, previewDir / "pet_room.png");
+    writeLists(assetDir, previewDir / "pet_lists.png");
+    writeBook(assetDir, previewDir / "book.png", kinds);
+    writeBookPopup(assetDir, previewDir / "book_popup.png", kinds);
+    writePictureSheet(assetDir, previewDir / "pet_ui.png", [](const std::string& path) {
+        const bool petCanvas = path.rfind("pet/body_", 0) == 0 || path.rfind("pet/part_", 0) == 0 ||
+                               path.rfind("pet/skin_", 0) == 0 || path == "pet/mouth_eat.png";
+        return path.rfind("book/", 0) == 0 || (path.rfind("pet/", 0) == 0 && !petCanvas);
+    });
 }
 
 }  // namespace artgen

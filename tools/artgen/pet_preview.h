@@ -3,11 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
+
+#include "tools/artgen/kinds_table.h"
 
 namespace artgen {
 
-// Reads pictures from assetDir; writes "pet_sheet.png", "pet_room.png" and "book.png"
-// into previewDir.
-void writePetPreviews(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir);
+// Reads pictures (and "assets.txt") from assetDir; writes "pet_sheet.png", "backgrounds.png",
+// "pet_room.png", "pet_lists.png", "book.png", "book_popup.png" and "pet_ui.png" into previewDir.
+void writePetPreviews(const std::filesystem::path& assetDir, const std::filesystem::path& previewDir,
+                      const std::vector<KindRow>& kinds);
 
 }  // namespace artgen

@@ -85,7 +85,7 @@ void writePreview(const std::filesystem::path& assetDir, const std::filesystem::
     writeScreen(assetDir, previewDir / "screen.png", kinds);
     writeContactSheet(assetDir, previewDir / "pieces.png", kinds);
     writeShellPreviews(assetDir, previewDir);
-    writePetPreviews(assetDir, previewDir);
+    writePetPreviews(assetDir, previewDir, kinds);
 }
 
 }  // namespace artgen

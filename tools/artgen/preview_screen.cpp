@@ -92,6 +92,14 @@ void PreviewScreen::draw(const std::string& path, double x, double y, double w, 
     cairo_restore(cr_);
 }
 
+void PreviewScreen::drawTurned(const std::string& path, double cx, double cy, double w, double h, double degrees) {
+    cairo_save(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_rotate(cr_, degrees * 3.14159265358979323846 / 180);
+    draw(path, -w / 2, -h / 2, w, h);
+    cairo_restore(cr_);
+}
+
 void PreviewScreen::drawSliced(const std::string& path, double x, double y, double w, double h, int border) {
     cairo_surface_t* const picture = image(path);
     const double iw = cairo_image_surface_get_width(picture);

@@ -23,6 +23,9 @@ public:
     void draw(const std::string& path, double x, double y, double w, double h, const Rgb& tint = {1, 1, 1},
               double alpha = 1.0);
 
+    // The picture centred on (cx, cy), turned clockwise by `degrees`.
+    void drawTurned(const std::string& path, double cx, double cy, double w, double h, double degrees);
+
     // Stretches the middle and keeps a `border` wide frame, as the renderer's nine-slice does.
     void drawSliced(const std::string& path, double x, double y, double w, double h, int border);
 

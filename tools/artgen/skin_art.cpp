@@ -160,8 +160,8 @@ void scarfBand(cairo_t* cr) {
 void scarfTail(cairo_t* cr) {
     cairo_move_to(cr, 252, 330);
     cairo_line_to(cr, 290, 326);
-    cairo_line_to(cr, 300, 384);
-    cairo_line_to(cr, 264, 390);
+    cairo_line_to(cr, 298, 374);
+    cairo_line_to(cr, 262, 380);
     cairo_close_path(cr);
 }
 
@@ -180,11 +180,11 @@ void stripes(cairo_t* cr, const PathFn& shape, bool vertical, double step, const
 
 void skinScarf(cairo_t* cr) {
     const Rgb ink = hex(0xa83a4a), red = hex(0xff6f7f);
-    shaded(cr, scarfTail, 326, 390, hex(0xfff8f0), hex(0xf0e0d6), ink);
+    shaded(cr, scarfTail, 326, 380, hex(0xfff8f0), hex(0xf0e0d6), ink);
     stripes(cr, scarfTail, false, 12, red);
     for (int i = 0; i < 6; ++i) {
-        cairo_move_to(cr, 266 + i * 6.5, 389 - i * 1.0);
-        cairo_line_to(cr, 266 + i * 6.5, 398 - i * 1.0);
+        cairo_move_to(cr, 264 + i * 6.5, 379 - i * 1.0);
+        cairo_line_to(cr, 264 + i * 6.5, 387 - i * 1.0);
     }
     strokePath(cr, red, 3.5);
     scarfTail(cr);
@@ -688,17 +688,17 @@ void wing(cairo_t* cr, int side) {
     cairo_translate(cr, -200, 0);
     auto shape = [](cairo_t* c) {
         cairo_move_to(c, 96, 236);
-        cairo_curve_to(c, 70, 196, 26, 196, 14, 222);
-        cairo_curve_to(c, 6, 240, 18, 252, 30, 252);
-        cairo_curve_to(c, 16, 266, 26, 282, 44, 278);
-        cairo_curve_to(c, 40, 294, 60, 304, 96, 282);
+        cairo_curve_to(c, 74, 198, 38, 198, 28, 222);
+        cairo_curve_to(c, 22, 240, 32, 252, 42, 252);
+        cairo_curve_to(c, 30, 266, 38, 282, 54, 278);
+        cairo_curve_to(c, 50, 294, 68, 304, 96, 282);
         cairo_close_path(c);
     };
     shaded(cr, shape, 200, 300, kWhite, hex(0xdceaf8), hex(0x8aa0c0));
     cairo_move_to(cr, 90, 246);
-    cairo_curve_to(cr, 70, 236, 50, 238, 34, 250);
+    cairo_curve_to(cr, 72, 236, 56, 238, 44, 250);
     cairo_move_to(cr, 92, 266);
-    cairo_curve_to(cr, 76, 262, 62, 268, 48, 276);
+    cairo_curve_to(cr, 78, 262, 68, 268, 58, 276);
     strokePath(cr, hex(0xa8bcd8), 2.4);
     cairo_restore(cr);
 }
@@ -713,12 +713,14 @@ void skinAngel(cairo_t* cr) {
     fillGold(cr, 30, 62);
     strokePath(cr, kGold.ink, 2.5);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // The gloss runs along the ring's upper left.
     cairo_new_path(cr);
-    cairo_arc(cr, 200, 46, 54, kPi * 1.15, kPi * 1.45);
     cairo_save(cr);
-    cairo_scale(cr, 1, 1);
+    cairo_translate(cr, 200, 46);
+    cairo_scale(cr, 53, 11.5);
+    cairo_arc(cr, 0, 0, 1, kPi * 1.1, kPi * 1.45);
     cairo_restore(cr);
-    strokePath(cr, kWhite, 2, 0.8);
+    strokePath(cr, kWhite, 2.4, 0.85);
 }
 
 // ---- 18: king's crown and ermine collar ----

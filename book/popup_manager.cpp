@@ -13,6 +13,7 @@ namespace bp {
 namespace {
 
 constexpr float kBubbleWidth = 560, kBubbleHeight = 120;
+constexpr float kModelSize = 340;
 
 // A close control over the whole popup: tapping anywhere closes it.
 void closeOnTap(GameManager& gameManager, ui::Popup& popup) {
@@ -135,14 +136,16 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         popup.root->addChild(panel("panel", 600, 720));
         auto glow = ui::Node::image("glow", "ui/glow", 420, 420);
         glow->localPosition = {0, 140, 0};
+        popup.root->addChild(glow);
         // The new skin is shown worn by the pet.
-        auto body = ui::Node::image("body", "pet/body_2", 340, 340);
-        body->localPosition = {0, 140, 0};
-        auto skin = ui::Node::image("picture0", "", 340, 340);
+        for (const char* layer : {"pet/part_00_ear_left", "pet/part_03_ear_right", "pet/body_2", "pet/part_01_eyes",
+                                  "pet/part_04_mouth"})
+            popup.root->addChild(ui::Node::image("model", layer, kModelSize, kModelSize)).localPosition = {0, 140, 0};
+        auto skin = ui::Node::image("picture0", "", kModelSize, kModelSize);
         skin->localPosition = {0, 140, 0};
         auto name = label("label0", "", 40, palette::kInk, {0, -80, 0});
         auto info = bodyLabel("label1", 27, {0, -200, 0});
-        for (const auto& node : {glow, body, skin, name, info}) popup.root->addChild(node);
+        for (const auto& node : {skin, name, info}) popup.root->addChild(node);
         popup.labels = {name, info};
         popup.pictures = {skin};
         return popup;

@@ -57,6 +57,7 @@ std::vector<std::string> petCanvasPictures() {
 std::vector<ExpectedSize> expectedSizes() {
     std::vector<ExpectedSize> sizes;
     for (const std::string& path : petCanvasPictures()) sizes.push_back(logical(path, pet::kCanvas, pet::kCanvas));
+    for (int i = 0; i < kSkinCount; ++i) sizes.push_back(logical(numbered("pet/skin_icon_%02d.png", i), 160, 160));
     for (int tier = 0; tier < kGrainTierCount; ++tier) sizes.push_back(logical(numbered("pet/grain_tier_%d.png", tier), 96, 96));
     for (int i = 0; i < kBackgroundCount; ++i) sizes.push_back({numbered("bg/bg_%02d.png", i), 720, 1280});
     const std::vector<ExpectedSize> interface = {

@@ -402,6 +402,15 @@ Picture onCanvas(const char* path, LogicalDraw draw) { return logicalPicture(pat
 
 }  // namespace
 
+void drawGrownPet(cairo_t* cr) {
+    drawTail(cr, kCanvas, kCanvas);
+    drawEar(cr, -1);
+    drawEar(cr, 1);
+    drawGrownBody(cr, kCanvas, kCanvas);
+    drawEyes(cr, kCanvas, kCanvas);
+    drawMouth(cr, kCanvas, kCanvas);
+}
+
 PictureList petPictures() {
     return {
         onCanvas("pet/body_1.png", drawBabyBody),

@@ -35,6 +35,12 @@ std::string backgroundPath(int index) {
     return name;
 }
 
+std::string skinIconPath(int index) {
+    char name[40];
+    std::snprintf(name, sizeof name, "pet/skin_icon_%02d.png", index);
+    return name;
+}
+
 std::string skinPath(int index) {
     char name[32];
     std::snprintf(name, sizeof name, "pet/skin_%02d.png", index);
@@ -173,7 +179,7 @@ void writeLists(const std::filesystem::path& assetDir, const std::filesystem::pa
         const double x = 52 + (i % 4) * 156, y = 44 + (i / 4) * 190;
         s.draw(part("skin_node"), x, y, 150, 150);
         const bool locked = i >= kUnlockedSkins;
-        s.draw(skinPath(i), x + 4, y - 6, 142, 142, locked ? Rgb{0, 0, 0} : Rgb{1, 1, 1});
+        s.draw(skinIconPath(i), x + 6, y - 2, 138, 138, locked ? Rgb{0, 0, 0} : Rgb{1, 1, 1});
         if (i == kWornSkin) s.draw(part("skin_frame"), x, y, 150, 150);
         if (locked) s.draw(part("lock"), x + 95, y + 95, 48, 48);
     }
@@ -243,7 +249,8 @@ void writePetPreviews(const std::filesystem::path& assetDir, const std::filesyst
     writeBookPopup(assetDir, previewDir / "book_popup.png", kinds);
     writePictureSheet(assetDir, previewDir / "pet_ui.png", [](const std::string& path) {
         const bool petCanvas = path.rfind("pet/body_", 0) == 0 || path.rfind("pet/part_", 0) == 0 ||
-                               path.rfind("pet/skin_", 0) == 0 || path == "pet/mouth_eat.png";
+                               path.rfind("pet/skin_", 0) == 0 || path == "pet/mouth_eat.png" ||
+                               path.rfind("pet/skin_icon_", 0) == 0;
         return path.rfind("book/", 0) == 0 || (path.rfind("pet/", 0) == 0 && !petCanvas);
     });
 }

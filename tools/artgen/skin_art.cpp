@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <stdexcept>
+#include <string>
 
 #include "tools/artgen/paint.h"
+#include "tools/artgen/pet_art.h"
 #include "tools/artgen/pet_figure.h"
 
 namespace artgen {
@@ -447,7 +448,11 @@ void swimRing(cairo_t* cr) {
     }
     fillLinear(cr, 0, cy - 42, 0, cy + 42, {{0, hex(0xff8f9c)}, {1, hex(0xe8506a)}});
     cairo_new_path(cr);
-    softSpot(cr, cx - 60, cy + 24, 40, 6, kWhite, 0.6);
+    // The tube's roundness: light along its top, shade along its foot and inside the hole.
+    ellipsePath(cr, cx, cy - 14, 132, 26);
+    strokePath(cr, kWhite, 6, 0.55);
+    ellipsePath(cr, cx, cy + 8, 146, 36);
+    strokePath(cr, hex(0x8a2a3a), 8, 0.18);
     cairo_restore(cr);
     ring(cr);
     strokePath(cr, hex(0xb8384e), kSkinLine);
@@ -504,20 +509,28 @@ void mapleLeaf(cairo_t* cr, double x, double y, double r, double angle) {
 
 void skinBeret(cairo_t* cr) {
     const Rgb ink = hex(0x7a2e1c);
-    cairo_move_to(cr, 186, 140);
-    cairo_line_to(cr, 182, 126);
-    strokePath(cr, ink, 8);
-    shaded(cr, [](cairo_t* c) { ellipsePath(c, 192, 170, 100, 36, -8); }, 134, 206, hex(0xe8804a), hex(0xb0482a), ink);
-    cairo_save(cr);
-    cairo_translate(cr, 192, 170);
-    cairo_rotate(cr, -8 * kPi / 180);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, -12, 86, kPi * 0.18, kPi * 0.82);
-    cairo_restore(cr);
-    strokePath(cr, hex(0x8a3a20), 3, 0.6);
-    softSpot(cr, 160, 152, 26, 9, kWhite, 0.4);
-    mapleLeaf(cr, 268, 170, 24, 20);
-    mapleLeaf(cr, 294, 190, 15, 60);
+    cairo_move_to(cr, 214, 128);
+    cairo_curve_to(cr, 214, 118, 220, 112, 226, 110);
+    strokePath(cr, ink, 9);
+    cairo_move_to(cr, 214, 128);
+    cairo_curve_to(cr, 214, 118, 220, 112, 226, 110);
+    strokePath(cr, hex(0xd0683a), 4.5);
+    auto beret = [](cairo_t* c) {
+        cairo_move_to(c, 102, 194);
+        cairo_curve_to(c, 74, 150, 146, 118, 218, 122);
+        cairo_curve_to(c, 300, 126, 326, 168, 298, 194);
+        cairo_curve_to(c, 232, 206, 160, 206, 102, 194);
+        cairo_close_path(c);
+    };
+    shaded(cr, beret, 120, 204, hex(0xf09050), hex(0xb8482a), ink);
+    cairo_move_to(cr, 112, 190);
+    cairo_curve_to(cr, 160, 200, 240, 200, 290, 190);
+    strokePath(cr, hex(0x9a3a20), 7);
+    cairo_move_to(cr, 130, 160);
+    cairo_curve_to(cr, 150, 140, 190, 132, 220, 134);
+    strokePath(cr, hex(0xffc090), 4, 0.7);
+    mapleLeaf(cr, 272, 172, 24, 20);
+    mapleLeaf(cr, 298, 194, 14, 60);
 }
 
 // ---- 13: Santa hat with holly ----
@@ -828,16 +841,36 @@ void drawSkin(cairo_t* cr, SkinPaint paint) {
     paint(cr);
 }
 
+constexpr int kIconSize = 160;
+
+// The whole pet canvas shrunk into the icon, with the pet standing on a soft shadow.
+void drawSkinIcon(cairo_t* cr, double w, double, SkinPaint paint) {
+    const double scale = w / kCanvas;
+    cairo_scale(cr, scale, scale);
+    softSpot(cr, kGround.x, kGround.y + 2, 120, 16, kInk, 0.3);
+    drawGrownPet(cr);
+    drawSkin(cr, paint);
+}
+
+std::string numberedPath(const char* pattern, int index) {
+    char path[40];
+    std::snprintf(path, sizeof path, pattern, index);
+    return path;
+}
+
 }  // namespace
 
 PictureList skinPictures() {
     PictureList pictures;
     for (int i = 0; i < kSkinCount; ++i) {
-        char path[32];
-        std::snprintf(path, sizeof path, "pet/skin_%02d.png", i);
         const SkinPaint paint = kSkins[static_cast<size_t>(i)];
-        pictures.push_back(
-            logicalPicture(path, kCanvas, kCanvas, [paint](cairo_t* cr, double, double) { drawSkin(cr, paint); }));
+        pictures.push_back(logicalPicture(numberedPath("pet/skin_%02d.png", i), kCanvas, kCanvas,
+                                          [paint](cairo_t* cr, double, double) { drawSkin(cr, paint); }));
+    }
+    for (int i = 0; i < kSkinCount; ++i) {
+        const SkinPaint paint = kSkins[static_cast<size_t>(i)];
+        pictures.push_back(logicalPicture(numberedPath("pet/skin_icon_%02d.png", i), kIconSize, kIconSize,
+                                          [paint](cairo_t* cr, double w, double h) { drawSkinIcon(cr, w, h, paint); }));
     }
     return pictures;
 }

@@ -7,7 +7,8 @@ namespace artgen {
 
 constexpr int kSkinCount = 20;
 
-// "pet/skin_NN.png" for every skin, in list order.
+// "pet/skin_NN.png" for every skin, in list order, and "pet/skin_icon_NN.png": the grown
+// pet wearing it, for the skin list and the skin popup.
 PictureList skinPictures();
 
 }  // namespace artgen

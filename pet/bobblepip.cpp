@@ -112,10 +112,10 @@ void Bobblepip::levelUpIfDue() {
 void Bobblepip::Die() {
     auto& localiser = pet_.gameManager.localiser;
     localiser.write(*pet_.room->statusText, localiser.LocaliseOther(kDeathText));
-    InputTextEnterBobblepip_First();
     pet_.room->bobblepipName->show();
     PetState& s = pet_.state;
     pet::reset(s);
+    InputTextEnterBobblepip_First();
     SaveStore& store = pet_.gameManager.store;
     save(store, keys::mySize, s.mySize);
     save(store, keys::myName, s.myName);

@@ -1,5 +1,6 @@
-// Headless costs of the shell: loading the game scene again (a retry) and a language change
-// (every fixed text, logo and font rewritten).
+// Headless costs of the shell: loading the game scene again (a retry), a language change
+// (every fixed text, logo and font rewritten), opening and closing the sushi book, and an idle
+// frame of the pet room.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include "app/content/links.h"
 #include "app/game_loop.h"
 #include "app/shell/settings_page.h"
+#include "app/shell/title_menu.h"
+#include "book/content_tables.h"
+#include "book/sushi_book.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -45,12 +49,13 @@ struct World {
         sushi = *bp::content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
         texts = *bp::Localise::load(BOBBLEPIP_CONTENT_DIR, error);
         links = *bp::content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
+        tables = *bp::loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
         store->saveBool("isFirstName", true);
     }
     ~World() { std::filesystem::remove_all(dir); }
     bp::Services services() {
         return {*store, audio, random, clock, desktop, sushi, texts, links, backend,
-                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt};
+                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt, &tables};
     }
 
     std::filesystem::path dir;
@@ -58,6 +63,7 @@ struct World {
     bp::content::SushiContent sushi;
     bp::Localise texts;
     bp::content::Links links;
+    bp::ContentTables tables;
     bp::headless::RecordingAudio audio;
     bp::headless::RecordingDesktop desktop;
     bp::SeededRandom random{1};
@@ -85,6 +91,46 @@ void LanguageChange(benchmark::State& state) {
     for (auto _ : state) loop.scene().gameManager().settings->LanguageChange();
 }
 BENCHMARK(LanguageChange)->Unit(benchmark::kMicrosecond);
+
+long residentKilobytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// All 48 entries built and then destroyed; the growth of resident memory over 100 cycles
+// after the first shows whether closing frees what opening made.
+void SushiBookOpenAndClose(benchmark::State& state) {
+    World world;
+    world.store->saveBoolArray("getNigiri_", std::vector<bool>(24, true));
+    bp::GameLoop loop(world.host, world.services());
+    loop.step();
+    auto& book = *loop.scene().gameManager().sushiBook;
+    book.BookOpen();
+    book.close();
+    const long before = residentKilobytes();
+    for (auto _ : state) {
+        book.BookOpen();
+        book.close();
+    }
+    state.counters["rss_growth_kb"] = static_cast<double>(residentKilobytes() - before);
+}
+BENCHMARK(SushiBookOpenAndClose)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// One frame of the pet room with a full store of grains and nothing animating.
+void PetRoomIdleFrame(benchmark::State& state) {
+    World world;
+    world.store->saveInt("myKometubuCount", 50);
+    bp::GameLoop loop(world.host, world.services());
+    loop.step();
+    loop.scene().gameManager().titleMenu->NodeChange(bp::TitleMenu::kPetPage);
+    for (int frame = 0; frame < 60; ++frame) loop.step();
+    for (auto _ : state) loop.step();
+}
+BENCHMARK(PetRoomIdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

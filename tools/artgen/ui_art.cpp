@@ -9,6 +9,7 @@
 
 #include "tools/artgen/paint.h"
 #include "tools/artgen/piece_art.h"
+#include "tools/artgen/picture.h"
 
 namespace artgen {
 
@@ -33,25 +34,26 @@ private:
 };
 
 // ---- background: warm cream to peach with seigaiha waves ----
-void drawBackground(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0.0, 1.0, 0.972, 0.918);
-    cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.905, 0.84);
-    cairo_pattern_add_color_stop_rgb(sky, 1.0, 1.0, 0.835, 0.78);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
+constexpr double kWaveRadius = 64;
 
-    const double radius = 64;
-    const double rowStep = radius / 2;
-    const int rows = static_cast<int>(h / rowStep) + 3;
-    for (int row = 0; row < rows; ++row) {
+// One period of the wave pattern (two rows, one wave wide), white on clear. Each wave hides
+// the rows above it, as when the rows are drawn top to bottom over the whole screen.
+cairo_pattern_t* createWaveTile(cairo_t* target) {
+    const double radius = kWaveRadius, rowStep = radius / 2;
+    cairo_surface_t* tile = cairo_surface_create_similar(cairo_get_target(target), CAIRO_CONTENT_COLOR_ALPHA,
+                                                         static_cast<int>(2 * radius * kPixelsPerLogical),
+                                                         static_cast<int>(2 * rowStep * kPixelsPerLogical));
+    cairo_t* cr = cairo_create(tile);
+    cairo_scale(cr, kPixelsPerLogical, kPixelsPerLogical);
+    for (int row = -4; row <= 4; ++row) {
         const double cy = row * rowStep;
-        const double offset = (row % 2) * radius;
-        for (double cx = -radius + offset; cx < w + 2 * radius; cx += 2 * radius) {
+        const double offset = ((row % 2 + 2) % 2) * radius;
+        for (double cx = -3 * radius + offset; cx < 4 * radius; cx += 2 * radius) {
             cairo_new_path(cr);
             cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-            cairo_set_source(cr, sky);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_fill(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             for (int ring = 0; ring < 4; ++ring) {
                 cairo_new_path(cr);
                 cairo_arc(cr, cx, cy, radius - 4 - ring * 14, kPi, 2 * kPi);
@@ -59,7 +61,28 @@ void drawBackground(cairo_t* cr, double w, double h) {
             }
         }
     }
+    cairo_destroy(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_surface_destroy(tile);
+    cairo_matrix_t toTile;
+    cairo_matrix_init_scale(&toTile, kPixelsPerLogical, kPixelsPerLogical);
+    cairo_pattern_set_matrix(pattern, &toTile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    return pattern;
+}
+
+void drawBackground(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0.0, 1.0, 0.972, 0.918);
+    cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.905, 0.84);
+    cairo_pattern_add_color_stop_rgb(sky, 1.0, 1.0, 0.835, 0.78);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
     cairo_pattern_destroy(sky);
+    cairo_pattern_t* waves = createWaveTile(cr);
+    cairo_set_source(cr, waves);
+    cairo_paint(cr);
+    cairo_pattern_destroy(waves);
     cairo_rectangle(cr, 0, 0, w, h);
     fillRadial(cr, w / 2, h * 0.3, 0, h * 0.75, {{0, kWhite, 0.35}, {1, kWhite, 0}});
     cairo_new_path(cr);

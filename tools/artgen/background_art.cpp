@@ -335,12 +335,20 @@ void sceneSushiCounter(cairo_t* cr) {
     }
     // Wooden menu tags.
     for (int i = 0; i < 5; ++i) {
-        roundedRectPath(cr, 200 + i * 66, 470, 50, 190, 6);
+        const double x = 200 + i * 66;
+        softSpot(cr, x + 27, 668, 30, 6, hex(0x8a5a3a), 0.25);
+        roundedRectPath(cr, x, 470, 50, 190, 6);
         setColour(cr, hex(0xfff6e4));
         cairo_fill(cr);
-        roundedRectPath(cr, 212 + i * 66, 500, 26, 26, 13);
+        roundedRectPath(cr, x + 12, 500, 26, 26, 13);
         setColour(cr, i % 2 ? hex(0xff8f6a) : hex(0xffb8c8));
         cairo_fill(cr);
+        // Brush strokes standing for the dish names.
+        for (int stroke = 0; stroke < 3; ++stroke) {
+            cairo_move_to(cr, x + 25 - 4 + stroke * 2.5, 548 + stroke * 34);
+            cairo_line_to(cr, x + 25 + 3 - stroke * 2, 574 + stroke * 34);
+        }
+        strokePath(cr, hex(0x5a3a2a), 5, 0.75);
     }
     // Hinoki counter.
     band(cr, kFloorY - 30, kFloorY, {{0, hex(0xc88a58)}, {1, hex(0xa86a3a)}});
@@ -351,6 +359,23 @@ void sceneSushiCounter(cairo_t* cr) {
         cairo_curve_to(cr, 240, y + at.between(-6, 6), 480, y + at.between(-6, 6), kW, y);
     }
     strokePath(cr, hex(0xb88050), 1.5, 0.25);
+    // A tea cup and a dish of pickled ginger on the counter.
+    softSpot(cr, 614, 1012, 46, 10, hex(0x8a5a3a), 0.3);
+    roundedRectPath(cr, 580, 930, 68, 80, 18);
+    fillLinear(cr, 580, 0, 648, 0, {{0, hex(0x9ac0a0)}, {0.4, hex(0xc4e0c4)}, {1, hex(0x86ae8e)}});
+    cairo_new_path(cr);
+    ellipsePath(cr, 614, 932, 34, 8);
+    setColour(cr, hex(0x7aa070));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, 600 + i * 14, 916);
+        cairo_curve_to(cr, 592 + i * 14, 896, 610 + i * 14, 884, 602 + i * 14, 864);
+    }
+    strokePath(cr, kWhite, 4, 0.6);
+    softSpot(cr, 110, 1030, 60, 10, hex(0x8a5a3a), 0.3);
+    disc(cr, 110, 1018, 56, 16, kWhite);
+    disc(cr, 110, 1014, 44, 10, hex(0xf2f2f2));
+    for (int i = 0; i < 4; ++i) disc(cr, 96 + i * 9, 1008 - (i % 2) * 4, 12, 6, hex(0xffb8b0));
     roomLight(cr);
 }
 
@@ -426,7 +451,13 @@ void sceneSnow(cairo_t* cr) {
         }
     }
     band(cr, kFloorY, kH, {{0, hex(0xf6faff)}, {1, hex(0xdce8f6)}});
-    // Snowman on the right.
+    // Snowman on the right, waving its twig arms.
+    softSpot(cr, 610, 1062, 80, 14, hex(0x8aa0c8), 0.35);
+    cairo_move_to(cr, 572, 960);
+    cairo_line_to(cr, 530, 930);
+    cairo_move_to(cr, 648, 960);
+    cairo_line_to(cr, 690, 926);
+    strokePath(cr, hex(0x8a6a50), 5);
     disc(cr, 610, 1010, 60, 56, kWhite);
     disc(cr, 610, 930, 42, 40, kWhite);
     ellipsePath(cr, 610, 1010, 60, 56);
@@ -443,6 +474,7 @@ void sceneSnow(cairo_t* cr) {
     cairo_move_to(cr, 572, 962);
     cairo_curve_to(cr, 600, 976, 620, 976, 648, 962);
     strokePath(cr, hex(0xff6a7a), 12);
+    for (double y : {1000.0, 1026.0}) disc(cr, 610, y, 5, 5, hex(0x6a7aa0));
     Scatter at(7u);
     for (int i = 0; i < 90; ++i) {
         const double x = at.between(0, kW), y = at.between(0, kH), r = at.between(2.5, 6);

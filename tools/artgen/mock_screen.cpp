@@ -46,8 +46,8 @@ MockScreen::MockScreen(const std::filesystem::path& assetDir, const std::string&
     screen_.draw(background, 0, 0, kWidth, kHeight);
 }
 
-void MockScreen::sliced(const std::string& path, double x, double y, double w, double h) {
-    screen_.drawSliced(path, x, y, w, h, borderOf(path));
+void MockScreen::sliced(const std::string& path, double x, double y, double w, double h, const Rgb& tint) {
+    screen_.drawSliced(path, x, y, w, h, borderOf(path), tint);
 }
 
 void MockScreen::button(const std::string& path, const std::string& text, double x, double y, double w, double h) {

@@ -23,7 +23,7 @@ public:
     PreviewScreen& screen() { return screen_; }
 
     // Throws std::runtime_error for a picture that is not a sliced frame.
-    void sliced(const std::string& path, double x, double y, double w, double h);
+    void sliced(const std::string& path, double x, double y, double w, double h, const Rgb& tint = {1, 1, 1});
     void button(const std::string& path, const std::string& text, double x, double y, double w, double h);
     void slider(double x, double y, double w, double value);
     void dim(double alpha);

@@ -158,7 +158,7 @@ void writeRoom(const std::filesystem::path& assetDir, const std::filesystem::pat
     }
     const Rgb glad{1, 0.3, 0.7};
     mock.sliced("pet/speech_bubble.png", 120, 470, 480, 110);
-    s.draw("pet/speech_rim.png", 120, 470, 480, 110, glad);
+    mock.sliced("pet/speech_rim.png", 120, 470, 480, 110, glad);
     s.draw("pet/speech_tail.png", 336, 572, 48, 40, glad);
     s.label("もちまる「だいすき!」", 360, 538, 30, glad);
     const char* buttons[] = {"icon_skins", "icon_backgrounds", "icon_book"};

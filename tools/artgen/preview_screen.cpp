@@ -36,6 +36,8 @@ void paintRegion(cairo_t* cr, cairo_surface_t* image, double sx, double sy, doub
     cairo_restore(cr);
 }
 
+bool isTint(const Rgb& tint) { return tint.r < 1 || tint.g < 1 || tint.b < 1; }
+
 }  // namespace
 
 cairo_surface_t* PreviewScreen::image(const std::string& path) {
@@ -73,18 +75,11 @@ void PreviewScreen::draw(const std::string& path, double x, double y, double w, 
     // Keeps the group as small as the picture.
     cairo_rectangle(cr_, 0, 0, pw, ph);
     cairo_clip(cr_);
-    const bool tinted = tint.r < 1 || tint.g < 1 || tint.b < 1;
-    if (tinted) {
+    if (isTint(tint)) {
         cairo_push_group(cr_);
         cairo_set_source_surface(cr_, picture, 0, 0);
         cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
-        setColour(cr_, tint);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source_surface(cr_, picture, 0, 0);
-        cairo_paint(cr_);
-        cairo_pop_group_to_source(cr_);
+        tintPushedGroup(tint);
     } else {
         cairo_set_source_surface(cr_, picture, 0, 0);
     }
@@ -100,8 +95,25 @@ void PreviewScreen::drawTurned(const std::string& path, double cx, double cy, do
     cairo_restore(cr_);
 }
 
-void PreviewScreen::drawSliced(const std::string& path, double x, double y, double w, double h, int border) {
+void PreviewScreen::tintPushedGroup(const Rgb& tint) {
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+    setColour(cr_, tint);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source(cr_, content);
+    cairo_paint(cr_);
+    cairo_pop_group_to_source(cr_);
+    cairo_pattern_destroy(content);
+}
+
+void PreviewScreen::drawSliced(const std::string& path, double x, double y, double w, double h, int border,
+                               const Rgb& tint) {
     cairo_surface_t* const picture = image(path);
+    if (isTint(tint)) cairo_push_group(cr_);
     const double iw = cairo_image_surface_get_width(picture);
     const double ih = cairo_image_surface_get_height(picture);
     const double sb = border * kPixelsPerLogical;
@@ -114,6 +126,10 @@ void PreviewScreen::drawSliced(const std::string& path, double x, double y, doub
             paintRegion(cr_, picture, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],
                         dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
         }
+    }
+    if (isTint(tint)) {
+        tintPushedGroup(tint);
+        cairo_paint(cr_);
     }
 }
 

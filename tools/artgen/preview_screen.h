@@ -27,7 +27,8 @@ public:
     void drawTurned(const std::string& path, double cx, double cy, double w, double h, double degrees);
 
     // Stretches the middle and keeps a `border` wide frame, as the renderer's nine-slice does.
-    void drawSliced(const std::string& path, double x, double y, double w, double h, int border);
+    void drawSliced(const std::string& path, double x, double y, double w, double h, int border,
+                    const Rgb& tint = {1, 1, 1});
 
     // A line of text centred on (cx, baseline) in the Japanese face.
     void label(const std::string& utf8, double cx, double baseline, double size, const Rgb& colour);
@@ -41,6 +42,9 @@ private:
     // screens show the same few pictures many times.
     cairo_surface_t* image(const std::string& path);
     cairo_surface_t* scaledImage(const std::string& path, int width, int height);
+    // Takes what was painted since the last push_group and makes it, multiplied by the tint
+    // as the game's colour modulation does, the source.
+    void tintPushedGroup(const Rgb& tint);
 
     std::filesystem::path assetDir_;
     cairo_t* cr_;

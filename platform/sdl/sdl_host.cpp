@@ -48,18 +48,21 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
+    const bool partialRepaints = presentKeepsBackBuffer(host->renderer_);
     SDL_RenderSetLogicalSize(host->renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
     if (SDL_Surface* icon = IMG_Load((options.assetDir / "ui/icon.png").c_str())) {
         SDL_SetWindowIcon(host->window_, icon);
         SDL_FreeSurface(icon);
     }
     host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir);
+    host->painter_ = std::make_unique<FramePainter>(host->renderer_, *host->sceneRenderer_, partialRepaints);
     wakeEventType();
     SDL_StopTextInput();  // on only while a name field is being edited
     return host;
 }
 
 SdlHost::~SdlHost() {
+    painter_.reset();
     sceneRenderer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -101,6 +104,13 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
     switch (event.type) {
         case SDL_QUIT:
             frame.quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(event.window);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            painter_->repaintAll();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -152,6 +162,21 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
     }
 }
 
+// What the window showed may be gone: drawn while hidden, uncovered, or of another size.
+void SdlHost::handleWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            painter_->repaintAll();
+            break;
+        default:
+            break;
+    }
+}
+
 // Mouse events come in logical (canvas) coordinates because a logical size is set.
 void SdlHost::pointerTo(float x, float y, InputFrame&) {
     pointerX_ = x;
@@ -175,10 +200,7 @@ float SdlHost::frameSeconds() {
 }
 
 void SdlHost::draw(const ui::Scene& scene) {
-    SDL_SetRenderDrawColor(renderer_, 40, 30, 34, 255);
-    SDL_RenderClear(renderer_);
-    sceneRenderer_->draw(scene);
-    SDL_RenderPresent(renderer_);
+    painter_->paint(scene);
     ++framesDrawn_;
 }
 

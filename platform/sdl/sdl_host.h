@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/frame_host.h"
+#include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace bp::sdl {
@@ -41,10 +42,12 @@ private:
     void handle(const SDL_Event& event, InputFrame& frame);
     void pointerTo(float windowX, float windowY, InputFrame& frame);
     void touchTo(float normalisedX, float normalisedY, InputFrame& frame);
+    void handleWindow(const SDL_WindowEvent& event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
+    std::unique_ptr<FramePainter> painter_;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPoll_ = std::chrono::steady_clock::now();
     long framesDrawn_ = 0;

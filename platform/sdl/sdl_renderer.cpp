@@ -63,15 +63,9 @@ SDL_Surface* downscaled(SDL_Surface* source, float factor) {
 }
 
 // Whether a quad lies entirely outside the logical screen.
-bool offScreen(const SDL_Vertex* vertices) {
-    float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, vertices[i].position.x);
-        maxX = std::max(maxX, vertices[i].position.x);
-        minY = std::min(minY, vertices[i].position.y);
-        maxY = std::max(maxY, vertices[i].position.y);
-    }
-    return maxX < 0 || maxY < 0 || minX > ui::kCanvasWidth || minY > ui::kCanvasHeight;
+bool offScreen(const DrawQuad& quad) {
+    const Area bounds = quad.bounds();
+    return bounds.x1 < 0 || bounds.y1 < 0 || bounds.x0 > ui::kCanvasWidth || bounds.y0 > ui::kCanvasHeight;
 }
 
 ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
@@ -95,8 +89,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
     : renderer_(renderer), assetDir_(std::move(assetDir)), fontFiles_(std::move(fonts)) {}
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [name, texture] : pictures_)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [name, picture] : pictures_)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -111,19 +105,21 @@ float SceneRenderer::pixelDensity() const {
 void SceneRenderer::dropPicturesIfScaleChanged() {
     const float density = pixelDensity();
     if (density == picturesDensity_) return;
-    for (auto& [name, texture] : pictures_)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [name, picture] : pictures_)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     pictures_.clear();
     picturesDensity_ = density;
 }
 
 bool SceneRenderer::preload(const std::string& name) {
     dropPicturesIfScaleChanged();
-    return picture(name) != nullptr;
+    return picture(name).texture != nullptr;
 }
 
-void SceneRenderer::draw(const ui::Scene& scene) {
+void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
     dropPicturesIfScaleChanged();
+    out.clear();
+    out_ = &out;
     scratch_.clear();
     collect(*scene.backdropRoot, canvasToScreen(), 0, scratch_);
     const std::size_t worldBegin = scratch_.size();
@@ -135,11 +131,12 @@ void SceneRenderer::draw(const ui::Scene& scene) {
     collect(*scene.uiRoot, canvasToScreen(), 0, scratch_);
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Placed& placed = scratch_[i];
-        if (placed.node->imageVisual) drawImage(*placed.node->imageVisual, placed.toScreen);
+        if (placed.node->imageVisual) addImage(*placed.node->imageVisual, placed.toScreen);
         // Texts are canvas elements; the world layer holds only pictures.
         const bool inWorld = i >= worldBegin && i < worldEnd;
-        if (placed.node->textVisual && !inWorld) drawText(*placed.node->textVisual, placed.toScreen);
+        if (placed.node->textVisual && !inWorld) addText(*placed.node->textVisual, placed.toScreen);
     }
+    out_ = nullptr;
 }
 
 void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ,
@@ -151,37 +148,35 @@ void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScre
     for (const auto& child : node.children()) collect(*child, toScreen, z, out);
 }
 
-void SceneRenderer::drawImage(const ui::ImageVisual& image, const ui::Affine& toScreen) {
+void SceneRenderer::addImage(const ui::ImageVisual& image, const ui::Affine& toScreen) {
     if (image.color.a <= 0 || image.fillAmount <= 0) return;
-    SDL_Texture* texture = picture(image.picture);
-    if (!texture) return;
-    if (image.slice > 0) return drawSliced(texture, image, toScreen);
+    const Picture shown = picture(image.picture);
+    if (!shown.texture) return;
+    if (image.slice > 0) return addSliced(shown, image, toScreen);
     const float fill = std::min(image.fillAmount, 1.0f);
     float u0 = 0, u1 = fill;
     if (image.flipX) std::swap(u0, u1);
-    drawQuad(texture, toScreen, -image.width / 2, image.height / 2, image.width * fill, image.height, u0, u1,
-             image.color);
+    addQuad(shown.texture, shown.serial, toScreen, -image.width / 2, image.height / 2, image.width * fill,
+            image.height, u0, u1, image.color);
 }
 
-void SceneRenderer::drawQuad(SDL_Texture* texture, const ui::Affine& m, float left, float top, float width,
-                             float height, float u0, float u1, ui::Color color, float v0, float v1) {
+void SceneRenderer::addQuad(SDL_Texture* texture, std::uint64_t serial, const ui::Affine& m, float left, float top,
+                            float width, float height, float u0, float u1, ui::Color color, float v0, float v1) {
     const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const ui::Vec3 corners[4] = {m.apply({left, top, 0}), m.apply({left + width, top, 0}),
                                  m.apply({left + width, top - height, 0}), m.apply({left, top - height, 0})};
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
-    if (offScreen(vertices)) return;
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+    DrawQuad quad{texture, serial, {}};
+    for (int i = 0; i < 4; ++i) quad.vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
+    if (!offScreen(quad)) out_->push_back(quad);
 }
 
 // Pictures are drawn at twice their logical size, so a logical border covers twice the pixels.
-void SceneRenderer::drawSliced(SDL_Texture* texture, const ui::ImageVisual& image, const ui::Affine& toScreen) {
+void SceneRenderer::addSliced(const Picture& shown, const ui::ImageVisual& image, const ui::Affine& toScreen) {
     constexpr float kPixelsPerLogical = 2;
     int textureWidth = 0, textureHeight = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    SDL_QueryTexture(shown.texture, nullptr, nullptr, &textureWidth, &textureHeight);
     const float border = std::min({image.slice, image.width / 2, image.height / 2});
     const float bu = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureWidth));
     const float bv = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureHeight));
@@ -191,11 +186,11 @@ void SceneRenderer::drawSliced(SDL_Texture* texture, const ui::ImageVisual& imag
     const float vs[4] = {0, bv, 1 - bv, 1};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            drawQuad(texture, toScreen, xs[column], ys[row], xs[column + 1] - xs[column], ys[row] - ys[row + 1],
-                     us[column], us[column + 1], image.color, vs[row], vs[row + 1]);
+            addQuad(shown.texture, shown.serial, toScreen, xs[column], ys[row], xs[column + 1] - xs[column],
+                    ys[row] - ys[row + 1], us[column], us[column + 1], image.color, vs[row], vs[row + 1]);
 }
 
-void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScreen) {
+void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScreen) {
     if (text.text.empty() || text.color.a <= 0) return;
     const float density = pixelDensity();
     const auto lines = ui::parseRichText(text.text, text.size, ui::kMarkupToCanvas);
@@ -231,15 +226,15 @@ void SceneRenderer::drawText(const ui::TextVisual& text, const ui::Affine& toScr
         const float baseline = top - lineHeights[l];
         for (const Laid& run : laidLines[l]) {
             if (run.texture.texture)
-                drawQuad(run.texture.texture, toScreen, x, baseline + run.height, run.width, run.height, 0, 1,
-                         text.color);
+                addQuad(run.texture.texture, run.texture.serial, toScreen, x, baseline + run.height, run.width,
+                        run.height, 0, 1, text.color);
             x += run.width;
         }
         top -= lineHeights[l];
     }
 }
 
-SDL_Texture* SceneRenderer::picture(const std::string& name) {
+SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     const auto path = assetDir_ / (name + ".png");
     SDL_Texture* texture = nullptr;
@@ -255,8 +250,7 @@ SDL_Texture* SceneRenderer::picture(const std::string& name) {
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    pictures_[name] = texture;
-    return texture;
+    return pictures_[name] = {texture, ++lastSerial_};
 }
 
 TTF_Font* SceneRenderer::font(const std::string& face, bool bold, int pixelSize) {
@@ -284,6 +278,7 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
     if (TTF_Font* f = font(face, bold, pixelSize)) {
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            result.serial = ++lastSerial_;
             result.width = surface->w;
             result.height = surface->h;
             SDL_FreeSurface(surface);

@@ -1,10 +1,11 @@
-// Draws a scene with SDL_Renderer: pictures as textured quads (any rotation and scale),
+// Lays a scene out as textured quads for SDL_Renderer: pictures (any rotation and scale) and
 // texts through SDL_ttf at the output's pixel density.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/frame_damage.h"
 #include "platform/ui/scene.h"
 
 namespace bp::sdl {
@@ -28,7 +30,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void draw(const ui::Scene& scene);
+    // The scene's quads in drawing order, replacing `out`'s content.
+    void layout(const ui::Scene& scene, DrawList& out);
     // Loads a picture ahead of its first use (loading screen); false when it is missing.
     bool preload(const std::string& name);
 
@@ -38,18 +41,23 @@ private:
         ui::Affine toScreen;  // node space → logical screen pixels
         float z;
     };
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
+    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         int width = 0, height = 0;
     };
 
     void collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, std::vector<Placed>& out);
-    void drawImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
-    void drawText(const ui::TextVisual& text, const ui::Affine& toScreen);
-    void drawQuad(SDL_Texture* texture, const ui::Affine& toScreen, float left, float top, float width,
-                  float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
-    void drawSliced(SDL_Texture* texture, const ui::ImageVisual& image, const ui::Affine& toScreen);
-    SDL_Texture* picture(const std::string& name);
+    void addImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
+    void addText(const ui::TextVisual& text, const ui::Affine& toScreen);
+    void addQuad(SDL_Texture* texture, std::uint64_t serial, const ui::Affine& toScreen, float left, float top,
+                 float width, float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
+    void addSliced(const Picture& picture, const ui::ImageVisual& image, const ui::Affine& toScreen);
+    Picture picture(const std::string& name);
     void dropPicturesIfScaleChanged();
     TTF_Font* font(const std::string& face, bool bold, int pixelSize);
     TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
@@ -58,12 +66,14 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path assetDir_;
     FontFiles fontFiles_;
-    std::unordered_map<std::string, SDL_Texture*> pictures_;
+    std::unordered_map<std::string, Picture> pictures_;
+    std::uint64_t lastSerial_ = 0;
     float picturesDensity_ = 0;  // output pixels per logical pixel the pictures were sized for
     // One open face per font and weight, resized per text (faces are large; sizes are many).
     std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
     std::vector<Placed> scratch_;
+    DrawList* out_ = nullptr;  // the list being laid out
 };
 
 // Face index of each language's font inside the Noto Sans CJK collections.

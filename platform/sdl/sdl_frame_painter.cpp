@@ -1,0 +1,138 @@
+#include "platform/sdl/sdl_frame_painter.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "platform/ui/scene.h"
+
+namespace bp::sdl {
+namespace {
+
+constexpr SDL_Color kClearColor{40, 30, 34, 255};
+// Each repaint area costs a fill and a pass over the quads: a few areas, joined when close.
+constexpr std::size_t kMaxAreas = 6;
+constexpr float kJoinSlack = 48 * 48;
+// Past this share of the canvas a whole frame is as cheap as its parts.
+constexpr float kWholeFrameShare = 0.7f;
+
+constexpr Area kCanvas{0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
+
+bool isSoftwareRasteriser(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
+std::string glRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    return name ? name : "";
+}
+
+Uint32 argb(SDL_Color c) { return 0xFF000000u | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b; }
+
+}  // namespace
+
+bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
+    if (!isSoftwareRasteriser(glRendererName())) return false;
+    // A swap chain would hand back an older or blank buffer after each present.
+    const SDL_Color nearClear{static_cast<Uint8>(kClearColor.r + 1), kClearColor.g, kClearColor.b, 255};
+    for (const SDL_Color color : {nearClear, kClearColor}) {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        const SDL_Rect corner{0, 0, 1, 1};
+        Uint32 read = 0;
+        if (SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &read, sizeof read) != 0) return false;
+        if ((read | 0xFF000000u) != argb(color)) return false;
+    }
+    return true;
+}
+
+FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints)
+    : renderer_(renderer), layout_(layout), partialRepaints_(partialRepaints) {}
+
+void FramePainter::paint(const ui::Scene& scene) {
+    layout_.layout(scene, next_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width != outputWidth_ || height != outputHeight_) {
+        outputWidth_ = width;
+        outputHeight_ = height;
+        wholeNeeded_ = true;
+    }
+    if (!partialRepaints_ || wholeNeeded_) {
+        paintWhole();
+    } else {
+        std::vector<Area> areas = coveringAreas(changedAreas(shown_, next_), kMaxAreas, kJoinSlack);
+        std::erase_if(areas, [](const Area& area) { return !area.overlaps(kCanvas); });
+        if (areas.empty()) return;  // the window already shows this frame
+        const float changed = std::accumulate(areas.begin(), areas.end(), 0.0f,
+                                              [](float sum, const Area& area) { return sum + area.size(); });
+        if (changed > kWholeFrameShare * kCanvas.size())
+            paintWhole();
+        else
+            paintAreas(areas);
+    }
+    SDL_RenderPresent(renderer_);
+    std::swap(shown_, next_);
+    wholeNeeded_ = false;
+}
+
+void FramePainter::paintWhole() {
+    SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    SDL_RenderClear(renderer_);
+    drawQuads(nullptr);
+}
+
+void FramePainter::paintAreas(const std::vector<Area>& areas) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    scaleX = std::max(scaleX, 0.01f);
+    scaleY = std::max(scaleY, 0.01f);
+    for (const Area& area : areas) {
+        const SDL_Rect clip = clipRectFor(area, scaleX, scaleY);
+        SDL_RenderSetClipRect(renderer_, &clip);
+        // Wider than the clip, which rounds to whole output pixels, so every clipped pixel is reset.
+        const int slack = static_cast<int>(std::ceil(2 / std::min(scaleX, scaleY)));
+        const SDL_Rect fill{clip.x - slack, clip.y - slack, clip.w + 2 * slack, clip.h + 2 * slack};
+        SDL_RenderFillRect(renderer_, &fill);
+        // The clip rounds outwards by up to an output pixel: quads just beside it count too.
+        const Area within{static_cast<float>(fill.x), static_cast<float>(fill.y), static_cast<float>(fill.x + fill.w),
+                          static_cast<float>(fill.y + fill.h)};
+        drawQuads(&within);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FramePainter::drawQuads(const Area* within) {
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (const DrawQuad& quad : next_) {
+        if (within && !quad.bounds().overlaps(*within)) continue;
+        SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
+    }
+}
+
+// The clip rectangle is given in logical pixels and its corner and size are each rounded down
+// to whole output pixels: a margin of a few output pixels keeps every pixel the area touches
+// inside it. It may reach past the canvas, where the viewport stops all drawing anyway.
+SDL_Rect FramePainter::clipRectFor(const Area& area, float scaleX, float scaleY) {
+    const float marginX = std::ceil(3 / scaleX), marginY = std::ceil(3 / scaleY);
+    const int x0 = static_cast<int>(std::max(kCanvas.x0, std::floor(area.x0) - marginX));
+    const int y0 = static_cast<int>(std::max(kCanvas.y0, std::floor(area.y0) - marginY));
+    const int x1 = static_cast<int>(std::min(kCanvas.x1, std::ceil(area.x1)) + marginX);
+    const int y1 = static_cast<int>(std::min(kCanvas.y1, std::ceil(area.y1)) + marginY);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace bp::sdl

@@ -1,0 +1,42 @@
+// Puts frames on the window. Where presenting keeps the back buffer (software OpenGL, whose
+// swap copies it to the window), only the parts that changed since the last frame are
+// repainted, since there filling pixels is what a frame costs; elsewhere each frame is whole.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/sdl/frame_damage.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace bp::sdl {
+
+class FramePainter {
+public:
+    FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints);
+
+    // Draws and presents the scene; presents nothing when nothing on screen would change.
+    void paint(const ui::Scene& scene);
+    // The next frame is drawn whole (the window was shown, uncovered or resized, textures lost).
+    void repaintAll() { wholeNeeded_ = true; }
+
+private:
+    void paintWhole();
+    void paintAreas(const std::vector<Area>& areas);
+    void drawQuads(const Area* within);
+    static SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY);
+
+    SDL_Renderer* renderer_;
+    SceneRenderer& layout_;
+    bool partialRepaints_;
+    bool wholeNeeded_ = true;
+    int outputWidth_ = 0, outputHeight_ = 0;
+    DrawList shown_, next_;
+};
+
+// Whether a present leaves the back buffer holding the frame it showed: asked only of a
+// software OpenGL rasteriser, and then checked with two presents of the clear colour.
+bool presentKeepsBackBuffer(SDL_Renderer* renderer);
+
+}  // namespace bp::sdl

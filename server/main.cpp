@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::string configFile;
     std::string secretFile;
     int threads = 64;
-    int dbConnections = 16;
+    int dbConnections = 32;
     int requestTimeout = 10;
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)")->capture_default_str();
     app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");

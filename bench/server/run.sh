@@ -65,7 +65,7 @@ wait_healthy() {
 # start_server NAME DB PORT: a server in the background, its log in the work dir.
 start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
-    --threads 96 --db-connections 32 >"$work/$1.log" 2>&1 &
+    --threads 96 --db-connections 64 >"$work/$1.log" 2>&1 &
   pids+=($!)
   wait_healthy "$3"
 }

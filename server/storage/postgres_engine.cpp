@@ -226,7 +226,7 @@ bool PostgresEngine::tryLockKey(SqlSession& session, std::int64_t key) {
 }
 
 std::string PostgresEngine::integrityProblem() {
-    // Without the amcheck extension, check that the tables answer and agree with their indexes' counts.
+    // PostgreSQL checks its own pages; without the amcheck extension this only checks that the tables answer.
     std::string problem;
     read([&](SqlSession& session) {
         const auto rows = session.query("SELECT (SELECT count(*) FROM players) >= 0");

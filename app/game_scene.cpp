@@ -1,6 +1,7 @@
 #include "app/game_scene.h"
 
 #include "ads/ad_controller.h"
+#include "pet/pet_mode.h"
 
 namespace bp {
 
@@ -28,7 +29,7 @@ void GameScene::frame(const InputFrame& input, float frameSeconds) {
 }
 
 bool GameScene::animating() const {
-    return tweens_.animating() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.rules().announceQueue().empty());
+    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.rules().announceQueue().empty());
 }
 
 }  // namespace bp

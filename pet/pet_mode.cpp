@@ -55,6 +55,7 @@ void PetMode::loadBackground(const SavedState& saved) {
 }
 
 void PetMode::Update() {
+    changed_ = false;
     grains->respawn();
     grains->PritnKome();
     closeStaleSpeech();
@@ -81,8 +82,7 @@ void PetMode::BobblepipModeStart() {
     bobblepip->BobblepipModeStart();
 }
 
-// The frame loop draws only while something animates: a one-step tween marks a change.
-void PetMode::markChanged() { gameManager.tweens.play(Tween::interval(0)); }
+void PetMode::markChanged() { changed_ = true; }
 
 bool PetMode::frame(const InputFrame& input) { return room->frame(input); }
 bool PetMode::overlayShown() const { return room->overlayShown(); }

@@ -306,6 +306,20 @@ TEST_F(Pet, RespawnAddsOneGrainAMinuteAndTheCountdownCountsDown) {
     EXPECT_EQ(state().myKometubuCount, 21);
 }
 
+TEST_F(Pet, ANewCountdownSecondAsksForARedrawWhileNothingAnimates) {
+    saveNamedPet();
+    save(*store, keys::myKometubuCount, 20);
+    openTitle();
+    enterPetRoom();
+    run(1.0f);
+    EXPECT_FALSE(loop->scene().animating());
+    clock.advance(1s);
+    loop->step();
+    EXPECT_TRUE(loop->scene().animating());
+    loop->step();
+    EXPECT_FALSE(loop->scene().animating());
+}
+
 TEST_F(Pet, FeedingFromAStoreFullForTenMinutesBringsAReplacementAtOnceThenAnOrdinaryMinute) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 50);

@@ -10,6 +10,7 @@ std::string twoDigits(int index) { return (index < 10 ? "0" : "") + std::to_stri
 }  // namespace
 
 std::string ContentTables::skinPicture(int index) { return "pet/skin_" + twoDigits(index); }
+std::string ContentTables::skinIconPicture(int index) { return "pet/skin_icon_" + twoDigits(index); }
 std::string ContentTables::backgroundPicture(int index) { return "bg/bg_" + twoDigits(index); }
 
 const ContentTables& ContentTables::none() {

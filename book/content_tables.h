@@ -31,6 +31,8 @@ struct ContentTables {
     int backgroundCount() const { return bgData.rowCount(); }
     static std::string skinPicture(int index);
     static std::string backgroundPicture(int index);
+    // The pet wearing skin `index`: how lists and popups show a skin.
+    static std::string skinIconPicture(int index);
 };
 
 // Reads data/nigiri_text.tsv, kisekae.tsv and backgrounds.tsv from `dataDir`.

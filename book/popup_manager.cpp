@@ -13,7 +13,7 @@ namespace bp {
 namespace {
 
 constexpr float kBubbleWidth = 560, kBubbleHeight = 120;
-constexpr float kModelSize = 340;
+constexpr float kSkinSize = 320;
 
 // A close control over the whole popup: tapping anywhere closes it.
 void closeOnTap(GameManager& gameManager, ui::Popup& popup) {
@@ -72,7 +72,7 @@ void PopupManager::PopKiseake(int i) {
     auto& localiser = gameManager->localiser;
     localiser.write(*m_popup->labels[0], texts.text(i, ContentTables::kKisekaeName, language));
     localiser.write(*m_popup->labels[1], texts.text(i, ContentTables::kKisekaeInfo, language));
-    m_popup->pictures[0]->img().picture = ContentTables::skinPicture(i);
+    m_popup->pictures[0]->img().picture = ContentTables::skinIconPicture(i);
     gameManager->popups.show(m_popup);
 }
 
@@ -137,11 +137,7 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         auto glow = ui::Node::image("glow", "ui/glow", 420, 420);
         glow->localPosition = {0, 140, 0};
         popup.root->addChild(glow);
-        // The new skin is shown worn by the pet.
-        for (const char* layer : {"pet/part_00_ear_left", "pet/part_03_ear_right", "pet/body_2", "pet/part_01_eyes",
-                                  "pet/part_04_mouth"})
-            popup.root->addChild(ui::Node::image("model", layer, kModelSize, kModelSize)).localPosition = {0, 140, 0};
-        auto skin = ui::Node::image("picture0", "", kModelSize, kModelSize);
+        auto skin = ui::Node::image("picture0", "", kSkinSize, kSkinSize);
         skin->localPosition = {0, 140, 0};
         auto name = label("label0", "", 40, palette::kInk, {0, -80, 0});
         auto info = bodyLabel("label1", 27, {0, -200, 0});

@@ -14,9 +14,8 @@ namespace {
 constexpr ui::Color kClear{0, 0, 0, 0};
 constexpr ui::Color kBlack{0, 0, 0, 1};
 constexpr float kGap = 10;
-// The pet canvas at 0.4 with its point (200, 230) on the plate's centre.
-constexpr float kModelSize = 160, kModelRaise = 12;
-constexpr ui::Color kModelTint{1, 1, 1, 0.55f};
+// The pet wearing the skin sits on its plate at 140 of 160, raised by 6.
+constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardrobe::kNodeSize * 6 / 160;
 
 }  // namespace
 
@@ -34,13 +33,8 @@ void Wardrobe::KisekaeOpen() {
         const float step = kNodeSize + kGap;
         node.root->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * step,
                                     ((rows - 1) / 2.0f - static_cast<float>(i / kColumns)) * step, 0};
-        // The skin is shown on a pale pet, zoomed to the head where the outfits sit.
-        auto model = ui::Node::image("model", "pet/body_2", kModelSize, kModelSize);
-        model->localPosition.y = kModelRaise;
-        model->img().color = kModelTint;
-        node.root->addChild(model);
-        node.neta = ui::Node::image("neta", ContentTables::skinPicture(i), kModelSize, kModelSize);
-        node.neta->localPosition.y = kModelRaise;
+        node.neta = ui::Node::image("neta", ContentTables::skinIconPicture(i), kNetaSize, kNetaSize);
+        node.neta->localPosition.y = kNetaRaise;
         node.waku = ui::Node::image("waku", "pet/skin_frame", kNodeSize, kNodeSize);
         node.root->addChild(node.neta);
         node.root->addChild(node.waku);

@@ -139,7 +139,7 @@ TEST_F(Pet, EachLevelUpUnlocksTheNextSkinAndAnnouncesItInThePlayersLanguage) {
     EXPECT_EQ(load(*store, keys::kisekae, kSkins), unlocked);
     ASSERT_EQ(popupName(), "pop_kisekae");
     EXPECT_EQ(text(popup()->labels[0]), tables.kisekaeData.text(1, ContentTables::kKisekaeName, 1));
-    EXPECT_EQ(popup()->pictures[0]->img().picture, "pet/skin_01");
+    EXPECT_EQ(popup()->pictures[0]->img().picture, "pet/skin_icon_01");
 }
 
 struct DeathCase {

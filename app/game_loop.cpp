@@ -3,6 +3,8 @@
 #include "platform/http/backend_client.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace bp {
 namespace {
@@ -49,6 +51,7 @@ bool GameLoop::step() {
     // Backend answers arrive between frames, before the scene handles its input.
     services_.backend.deliver();
     scene_->frame(input, host_.frameSeconds());
+    if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
     // Redraw only when something could have changed what is on screen.
     if (needsDraw_ || animating || input.anyEvent || scene_->animating()) {
@@ -56,6 +59,25 @@ bool GameLoop::step() {
         needsDraw_ = false;
     }
     return true;
+}
+
+bool GameLoop::saveScreenshot(const std::filesystem::path& file) {
+    return scene_ && host_.saveScreenshot(scene_->scene(), file);
+}
+
+// F12: a dated picture in the screenshot folder, confirmed with a brief notice.
+void GameLoop::screenshotOnRequest() {
+    if (screenshotDir.empty()) return;
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+    auto file = screenshotDir / (std::string("bobblepip-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = screenshotDir / (std::string("bobblepip-") + stamp + "-" + std::to_string(n) + ".png");
+    if (saveScreenshot(file)) {
+        GameManager& manager = scene_->gameManager();
+        manager.notice(manager.localiser.fixed(FixedText::ScreenshotSaved));
+    }
 }
 
 }  // namespace bp

@@ -2,6 +2,7 @@
 // frames; and, when nothing animates, a blocking wait until the next input or timer.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +29,15 @@ public:
     Data& data() { return data_; }
     // Called after each (re)load of the game scene, before its first frame.
     std::function<void(GameScene&)> onSceneLoaded;
+    // Where F12 saves screenshots (none when empty).
+    std::filesystem::path screenshotDir;
+    // Draws the current scene whole and saves it.
+    bool saveScreenshot(const std::filesystem::path& file);
 
 private:
     void loadScene();
     bool stepLoading();
+    void screenshotOnRequest();
 
     FrameHost& host_;
     Services services_;

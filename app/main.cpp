@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "ads/house_ad_client.h"
 #include "app/game_loop.h"
 #include "app/shell/name_entry.h"
+#include "app/shell/title_menu.h"
+#include "book/sushi_book.h"
 #include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -55,6 +58,10 @@ struct Options {
     double connectTimeout = 5;
     double requestTimeout = 10;
     bool noAds = std::getenv("BOBBLEPIP_NO_ADS") != nullptr;
+    std::string page;
+    std::optional<std::string> playerName;
+    std::filesystem::path screenshot;
+    std::optional<double> quitAfter;
     bool stats = false;
 };
 
@@ -102,15 +109,37 @@ void playAtOnce(bp::GameScene& scene) {
     if (!board.start) board.FirstInfoClose();
 }
 
+// --player-name and --page: what a player would do on the first screens, for automation.
+void openRequestedPage(bp::GameScene& scene, const Options& options) {
+    bp::GameManager& manager = scene.gameManager();
+    if (options.playerName && manager.nameEntry->view().shown()) {
+        manager.nameEntry->field().setText(*options.playerName);
+        manager.nameEntry->InputTextEnter_First();
+    }
+    if (options.page.empty() || manager.nameEntry->view().shown()) return;
+    static const std::map<std::string, int> kPages{{"puzzle", 0}, {"pet", 1}, {"settings", 2}, {"credits", 3}, {"book", 0}};
+    manager.titleMenu->NodeChange(kPages.at(options.page));
+    if (options.page == "book") manager.sushiBook->BookOpen();
+}
+
 void runLoop(bp::GameLoop& loop, const Options& options) {
     loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
+        if (first) openRequestedPage(scene, options);
         if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene);
         if (options.demoBoard && first) scene.tokyoManager().growForDemo();
         if (options.autoplay) scene.tokyoManager().AutoMode();
         first = false;
     };
+    const auto started = std::chrono::steady_clock::now();
+    const auto timeUp = [&] {
+        return options.quitAfter &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= *options.quitAfter;
+    };
     long games = 0, frame = 0;
-    while ((!options.frames || frame < *options.frames) && stepPlaying(loop, options.autoplay, games)) ++frame;
+    while ((!options.frames || frame < *options.frames) && !timeUp() && stepPlaying(loop, options.autoplay, games))
+        ++frame;
+    if (!options.screenshot.empty() && !loop.saveScreenshot(options.screenshot))
+        std::cerr << "bobblepip: the screenshot could not be saved to " << options.screenshot << "\n";
     if (options.headless)
         std::printf("{\"frames\": %ld, \"games_ended\": %ld, \"high_score\": %d}\n", frame, games,
                     loop.scene().gameManager().highScore);
@@ -137,6 +166,13 @@ int main(int argc, char** argv) {
     cli.add_option("--server", options.server,
                    "Online service to use, e.g. http://127.0.0.1:8080 (env BOBBLEPIP_SERVER; default: a local one "
                    "embedded in the game)");
+    cli.add_option("--page", options.page, "Title page to open after start-up")
+        ->check(CLI::IsMember({"puzzle", "pet", "settings", "credits", "book"}));
+    cli.add_option("--player-name", options.playerName,
+                   "On a first run, confirm this name in the name view as if it had been typed");
+    cli.add_option("--screenshot", options.screenshot, "Save one screenshot to this PNG file (with --quit-after)");
+    cli.add_option("--quit-after", options.quitAfter, "Quit after this many seconds (after the --screenshot)")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--no-ads", options.noAds, "No advertisements: every request ends in the time-out (env BOBBLEPIP_NO_ADS)");
     cli.add_option("--connect-timeout", options.connectTimeout, "Seconds to wait for the online service to answer a connection")
         ->check(CLI::PositiveNumber);
@@ -215,6 +251,7 @@ int main(int argc, char** argv) {
     bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
     bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
+    loop.screenshotDir = options.dataDir / "screenshots";
     runLoop(loop, options);
     if (options.stats) printStats(*host, started);
     return 0;

@@ -1,6 +1,7 @@
 // What a back end (a real window or a headless run) provides to the frame loop.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/input.h"
@@ -19,6 +20,8 @@ public:
     virtual long framesDrawn() const = 0;
     // Loads a picture before it is first drawn; a host without pictures does nothing.
     virtual void preload(const std::string& picture) = 0;
+    // Draws the scene whole and saves it as a PNG; false (with nothing written) when it cannot.
+    virtual bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) = 0;
 };
 
 }  // namespace bp

@@ -14,6 +14,7 @@ struct InputFrame {
     bool leftReleased = false;
     bool rightReleased = false;
     bool backReleased = false;  // Esc
+    bool screenshotReleased = false;  // F12
     bool quitRequested = false;
     std::string typed;  // UTF-8 text entered this frame (while text entry is on)
     bool backspace = false;

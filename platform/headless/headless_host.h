@@ -27,6 +27,7 @@ public:
 
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string&) override {}
+    bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
     bool scriptDone() const { return script_.empty(); }
 
 private:

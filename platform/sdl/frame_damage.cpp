@@ -60,7 +60,7 @@ Area DrawQuad::bounds() const {
 }
 
 bool DrawQuad::sameAs(const DrawQuad& other) const {
-    return textureSerial == other.textureSerial &&
+    return textureSerial == other.textureSerial && blend == other.blend &&
            std::memcmp(vertices.data(), other.vertices.data(), sizeof vertices) == 0;
 }
 

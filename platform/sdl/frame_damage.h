@@ -27,6 +27,7 @@ struct DrawQuad {
     // Tells textures apart: a texture freed and another made may share an address.
     std::uint64_t textureSerial = 0;
     std::array<SDL_Vertex, 4> vertices{};  // logical canvas pixels, clockwise from top-left
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 
     Area bounds() const;
     bool sameAs(const DrawQuad& other) const;

@@ -119,6 +119,7 @@ void FramePainter::drawQuads(const Area* within) {
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     for (const DrawQuad& quad : next_) {
         if (within && !quad.bounds().overlaps(*within)) continue;
+        SDL_SetTextureBlendMode(quad.texture, quad.blend);
         SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
     }
 }

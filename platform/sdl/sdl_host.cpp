@@ -156,6 +156,7 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
             if (event.key.keysym.sym == SDLK_LEFT) frame.leftReleased = true;
             if (event.key.keysym.sym == SDLK_RIGHT) frame.rightReleased = true;
             if (event.key.keysym.sym == SDLK_ESCAPE) frame.backReleased = true;
+            if (event.key.keysym.sym == SDLK_F12) frame.screenshotReleased = true;
             break;
         default:
             break;

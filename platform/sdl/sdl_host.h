@@ -33,6 +33,7 @@ public:
     void draw(const ui::Scene& scene) override;
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string& picture) override { sceneRenderer_->preload(picture); }
+    bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override;
 
     // Wakes a blocked poll from another thread.
     static void wake();

@@ -62,6 +62,20 @@ SDL_Surface* downscaled(SDL_Surface* source, float factor) {
     return out;
 }
 
+bool fullyOpaque(SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(surface)) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 // Whether a quad lies entirely outside the logical screen.
 bool offScreen(const DrawQuad& quad) {
     const Area bounds = quad.bounds();
@@ -156,18 +170,20 @@ void SceneRenderer::addImage(const ui::ImageVisual& image, const ui::Affine& toS
     const float fill = std::min(image.fillAmount, 1.0f);
     float u0 = 0, u1 = fill;
     if (image.flipX) std::swap(u0, u1);
-    addQuad(shown.texture, shown.serial, toScreen, -image.width / 2, image.height / 2, image.width * fill,
-            image.height, u0, u1, image.color);
+    addQuad(shown, toScreen, -image.width / 2, image.height / 2, image.width * fill, image.height, u0, u1,
+            image.color);
 }
 
-void SceneRenderer::addQuad(SDL_Texture* texture, std::uint64_t serial, const ui::Affine& m, float left, float top,
-                            float width, float height, float u0, float u1, ui::Color color, float v0, float v1) {
+void SceneRenderer::addQuad(const Picture& picture, const ui::Affine& m, float left, float top, float width,
+                            float height, float u0, float u1, ui::Color color, float v0, float v1) {
     const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const ui::Vec3 corners[4] = {m.apply({left, top, 0}), m.apply({left + width, top, 0}),
                                  m.apply({left + width, top - height, 0}), m.apply({left, top - height, 0})};
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
-    DrawQuad quad{texture, serial, {}};
+    // Blending an opaque picture at full alpha gives its own texels: plain copying is cheaper.
+    const SDL_BlendMode blend = picture.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    DrawQuad quad{picture.texture, picture.serial, {}, blend};
     for (int i = 0; i < 4; ++i) quad.vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
     if (!offScreen(quad)) out_->push_back(quad);
 }
@@ -186,8 +202,8 @@ void SceneRenderer::addSliced(const Picture& shown, const ui::ImageVisual& image
     const float vs[4] = {0, bv, 1 - bv, 1};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            addQuad(shown.texture, shown.serial, toScreen, xs[column], ys[row], xs[column + 1] - xs[column],
-                    ys[row] - ys[row + 1], us[column], us[column + 1], image.color, vs[row], vs[row + 1]);
+            addQuad(shown, toScreen, xs[column], ys[row], xs[column + 1] - xs[column], ys[row] - ys[row + 1],
+                    us[column], us[column + 1], image.color, vs[row], vs[row + 1]);
 }
 
 void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScreen) {
@@ -226,7 +242,7 @@ void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScre
         const float baseline = top - lineHeights[l];
         for (const Laid& run : laidLines[l]) {
             if (run.texture.texture)
-                addQuad(run.texture.texture, run.texture.serial, toScreen, x, baseline + run.height, run.width,
+                addQuad({run.texture.texture, run.texture.serial}, toScreen, x, baseline + run.height, run.width,
                         run.height, 0, 1, text.color);
             x += run.width;
         }
@@ -238,11 +254,13 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     const auto path = assetDir_ / (name + ".png");
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
         // Sized for the screen: never larger than the picture, at most the output's density.
         const float factor = std::min(1.0f, picturesDensity_ / kPicturePixelsPerLogical);
         SDL_Surface* sized = factor < 0.99f ? downscaled(loaded, factor) : nullptr;
         texture = SDL_CreateTextureFromSurface(renderer_, sized ? sized : loaded);
+        opaque = fullyOpaque(sized ? sized : loaded);
         if (sized) SDL_FreeSurface(sized);
         SDL_FreeSurface(loaded);
     }
@@ -250,7 +268,7 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return pictures_[name] = {texture, ++lastSerial_};
+    return pictures_[name] = {texture, ++lastSerial_, opaque};
 }
 
 TTF_Font* SceneRenderer::font(const std::string& face, bool bold, int pixelSize) {

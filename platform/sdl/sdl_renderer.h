@@ -44,6 +44,7 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         std::uint64_t serial = 0;
+        bool opaque = false;  // every texel fully covers what lies beneath
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -54,8 +55,8 @@ private:
     void collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, std::vector<Placed>& out);
     void addImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
     void addText(const ui::TextVisual& text, const ui::Affine& toScreen);
-    void addQuad(SDL_Texture* texture, std::uint64_t serial, const ui::Affine& toScreen, float left, float top,
-                 float width, float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
+    void addQuad(const Picture& picture, const ui::Affine& toScreen, float left, float top, float width,
+                 float height, float u0, float u1, ui::Color color, float v0 = 0, float v1 = 1);
     void addSliced(const Picture& picture, const ui::ImageVisual& image, const ui::Affine& toScreen);
     Picture picture(const std::string& name);
     void dropPicturesIfScaleChanged();

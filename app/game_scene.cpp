@@ -22,10 +22,20 @@ void GameScene::start() { gameManager_.Start(); }
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     gameManager_.Update();
-    tokyoManager_.frame(input, frameSeconds);
+    tokyoManager_.frame(boardInput(input), frameSeconds);
     cursor_.frame(input);
     gameManager_.adController->frame(frameSeconds * tweens_.timeScale(), frameSeconds);
     tweens_.update(frameSeconds);
+}
+
+// While a popup covers the board, presses and keys are the popup's, not flicks. Releases still
+// reach the board so it forgets a press it saw before the popup came.
+InputFrame GameScene::boardInput(const InputFrame& input) const {
+    if (!gameManager_.popups.anyShown()) return input;
+    InputFrame covered = input;
+    covered.pointerPressed = false;
+    covered.leftReleased = covered.rightReleased = false;
+    return covered;
 }
 
 bool GameScene::animating() const {

@@ -31,6 +31,8 @@ public:
     TokyoManager& tokyoManager() { return tokyoManager_; }
 
 private:
+    InputFrame boardInput(const InputFrame& input) const;
+
     // Declaration order is destruction order in reverse: controllers go first, then the
     // animations that may still hold pieces, then the scene graph they all point into.
     ui::Scene scene_;

@@ -142,6 +142,22 @@ TEST_F(BoardController, RetryReloadsTheSceneAndDropsTheOldScenesTimers) {
     EXPECT_FALSE(loop->data().retry);
 }
 
+TEST_F(BoardController, FlicksAndKeysUnderAPopupDoNotTurnTheBoard) {
+    startGame();
+    shell().popupManager.PopMess(19);
+    InputFrame left;
+    left.leftReleased = true;
+    host.queue(left);
+    run(0.6f);
+    flick(120);  // its release on the popup closes it
+    run(0.6f);
+    EXPECT_EQ(board().rules().turn(), 0);
+    EXPECT_FALSE(shell().popups.anyShown());
+    flick(120);
+    run(0.6f);
+    EXPECT_EQ(board().rules().turn(), 90);
+}
+
 TEST_F(BoardController, TwoArrowKeysWithinTheDelayRunBothMoves) {
     startGame();
     InputFrame left;

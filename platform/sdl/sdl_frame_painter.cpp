@@ -39,11 +39,9 @@ std::string glRendererName() {
 
 Uint32 argb(SDL_Color c) { return 0xFF000000u | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b; }
 
-}  // namespace
-
-bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
-    if (!isSoftwareRasteriser(glRendererName())) return false;
-    // A swap chain would hand back an older or blank buffer after each present.
+// Presents two colours in turn, reading the back buffer after each: a swap chain would hand
+// back an older or blank buffer.
+bool presentsKeepColours(SDL_Renderer* renderer) {
     const SDL_Color nearClear{static_cast<Uint8>(kClearColor.r + 1), kClearColor.g, kClearColor.b, 255};
     for (const SDL_Color color : {nearClear, kClearColor}) {
         SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
@@ -55,6 +53,17 @@ bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
         if ((read | 0xFF000000u) != argb(color)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
+    if (!isSoftwareRasteriser(glRendererName())) return false;
+    // A window resized while it opens (window managers do) gets new buffers once: try again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+        if (presentsKeepColours(renderer)) return true;
+    return false;
 }
 
 FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints)

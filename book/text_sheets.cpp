@@ -1,54 +1,48 @@
 #include "book/text_sheets.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "app/content/tsv_table.h"
-#include "app/localisation/localise_sheet.h"
 #include "platform/log.h"
 
 namespace bp {
 namespace {
-
-// Cells write a line break as the two characters \n, which keeps one text on one line.
-std::string decodeLineBreaks(std::string text) {
-    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    return text;
-}
 
 bool parseId(const std::string& text, int& out) {
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), out);
     return fault == std::errc{} && end == text.data() + text.size();
 }
 
+const content::TsvOptions kSheetOptions{.header = {}, .requireUtf8 = true, .decodeLineBreaks = true};
+
 }  // namespace
 
 std::optional<TextSheets> TextSheets::load(const std::filesystem::path& file, std::vector<std::string> fields,
                                            int maxRows, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), file.string(), std::move(fields), maxRows, error);
+    const auto table = content::TsvTable::load(file, error, kSheetOptions);
+    if (!table) return std::nullopt;
+    return fromTable(*table, std::move(fields), maxRows, error);
 }
 
 std::optional<TextSheets> TextSheets::parse(const std::string& text, const std::string& sourceName,
                                             std::vector<std::string> fields, int maxRows, std::string& error) {
-    auto table = content::TsvTable::parse(text, sourceName, error);
+    const auto table = content::TsvTable::parse(text, sourceName, error, kSheetOptions);
     if (!table) return std::nullopt;
+    return fromTable(*table, std::move(fields), maxRows, error);
+}
+
+std::optional<TextSheets> TextSheets::fromTable(const content::TsvTable& table, std::vector<std::string> fields,
+                                                int maxRows, std::string& error) {
+    const std::string& sourceName = table.source();
     std::array<std::size_t, kLanguageCount> languageColumns{};
-    const auto idColumn = table->column("id"), fieldColumn = table->column("field");
+    const auto idColumn = table.column("id"), fieldColumn = table.column("field");
     if (!idColumn || !fieldColumn) {
         error = sourceName + ":1: the header must name the columns id and field";
         return std::nullopt;
     }
     for (int language = 0; language < kLanguageCount; ++language) {
-        const auto column = table->column(std::string(languageColumn(language)));
+        const auto column = table.column(std::string(languageColumn(language)));
         if (!column) {
             error = sourceName + ":1: missing the language column \"" + std::string(languageColumn(language)) + "\"";
             return std::nullopt;
@@ -60,14 +54,14 @@ std::optional<TextSheets> TextSheets::parse(const std::string& text, const std::
     staged.source_ = sourceName;
     staged.fields_ = std::move(fields);
     std::set<std::pair<int, int>> seen;
-    for (std::size_t row = 0; row < table->rowCount(); ++row) {
-        const std::string where = sourceName + ":" + std::to_string(table->lineOf(row)) + ": ";
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        const std::string where = sourceName + ":" + std::to_string(table.lineOf(row)) + ": ";
         int id = -1;
-        if (!parseId(table->cell(row, *idColumn), id) || id < 0 || id >= maxRows) {
+        if (!parseId(table.cell(row, *idColumn), id) || id < 0 || id >= maxRows) {
             error = where + "id must be 0.." + std::to_string(maxRows - 1);
             return std::nullopt;
         }
-        const std::string& fieldName = table->cell(row, *fieldColumn);
+        const std::string& fieldName = table.cell(row, *fieldColumn);
         const auto field = std::find(staged.fields_.begin(), staged.fields_.end(), fieldName);
         if (field == staged.fields_.end()) {
             error = where + "unknown field \"" + fieldName + "\"";
@@ -81,14 +75,8 @@ std::optional<TextSheets> TextSheets::parse(const std::string& text, const std::
         if (static_cast<int>(staged.rows_.size()) <= id)
             staged.rows_.resize(static_cast<std::size_t>(id) + 1, std::vector<Cells>(staged.fields_.size()));
         Cells& cells = staged.rows_[static_cast<std::size_t>(id)][static_cast<std::size_t>(fieldIndex)];
-        for (int language = 0; language < kLanguageCount; ++language) {
-            const std::string& cell = table->cell(row, languageColumns[static_cast<std::size_t>(language)]);
-            if (!localisation::decodeUtf8(cell)) {
-                error = where + "the " + std::string(languageColumn(language)) + " text is not valid UTF-8";
-                return std::nullopt;
-            }
-            cells[static_cast<std::size_t>(language)] = decodeLineBreaks(cell);
-        }
+        for (std::size_t language = 0; language < cells.size(); ++language)
+            cells[language] = table.cell(row, languageColumns[language]);
     }
     return staged;
 }

@@ -13,6 +13,10 @@
 
 #include "app/localisation/localise.h"
 
+namespace bp::content {
+class TsvTable;
+}
+
 namespace bp {
 
 class TextSheets {
@@ -31,6 +35,9 @@ public:
     const std::string& text(int row, int field, int language) const;
 
 private:
+    static std::optional<TextSheets> fromTable(const content::TsvTable& table, std::vector<std::string> fields,
+                                               int maxRows, std::string& error);
+
     using Cells = std::array<std::string, kLanguageCount>;
 
     std::string source_;

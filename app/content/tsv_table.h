@@ -9,11 +9,21 @@
 
 namespace bp::content {
 
+// What one kind of table asks beyond the common layout.
+struct TsvOptions {
+    std::vector<std::string> header;  // when not empty, the header row must be exactly these columns
+    bool requireUtf8 = false;         // every cell must be valid UTF-8
+    bool decodeLineBreaks = false;    // a cell's two characters \n become a line break
+};
+
 class TsvTable {
 public:
     // Returns nullopt and sets `error` ("FILE:LINE: what") on an unreadable or malformed file.
-    static std::optional<TsvTable> load(const std::filesystem::path& file, std::string& error);
-    static std::optional<TsvTable> parse(const std::string& text, const std::string& sourceName, std::string& error);
+    // A byte-order mark before the header and CRLF line ends are accepted.
+    static std::optional<TsvTable> load(const std::filesystem::path& file, std::string& error,
+                                        const TsvOptions& options = {});
+    static std::optional<TsvTable> parse(const std::string& text, const std::string& sourceName, std::string& error,
+                                         const TsvOptions& options = {});
 
     std::size_t rowCount() const { return rows_.size(); }
     // Column index by header name, or nullopt.
@@ -21,6 +31,8 @@ public:
     const std::string& cell(std::size_t row, std::size_t column) const { return rows_[row][column]; }
     // The line of the source file a row came from, for messages.
     int lineOf(std::size_t row) const { return lines_[row]; }
+    // Lines in the source, for faults found after the last row.
+    int lineCount() const { return lineCount_; }
     const std::string& source() const { return source_; }
 
 private:
@@ -28,6 +40,7 @@ private:
     std::vector<std::string> header_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<int> lines_;
+    int lineCount_ = 0;
 };
 
 }  // namespace bp::content

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/content/utf8.h"
 #include "app/localisation/localise.h"
 
 namespace bp::localisation {
@@ -29,7 +30,7 @@ struct Sheet {
 // cells or a cell that is not valid UTF-8.
 std::optional<Sheet> readSheet(const std::filesystem::path& file, std::string_view labelColumn, std::string& error);
 
-// Code points of UTF-8 text; nullopt for malformed, overlong or surrogate sequences.
-std::optional<std::u32string> decodeUtf8(std::string_view text);
+// The check the sheets' cells pass, for callers that look at the texts' code points.
+using content::decodeUtf8;
 
 }  // namespace bp::localisation

@@ -144,6 +144,7 @@ void GameManager::Start() {
         startPuzzleGame(larger);
     }
     start = true;
+    Log::info("ゲームシーン開始");
     pet->backgrounds->dailyGift();
 }
 

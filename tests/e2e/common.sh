@@ -16,3 +16,9 @@ saved_value() {  # saved_value DB KEY
   [[ -f "$1" ]] || return 0
   sqlite3 "$1" "select value from save_values where key = '$2'" 2>/dev/null || true
 }
+
+# Game scenes started so far, from the game's log in $data/log (the loading scene comes first).
+scenes_started() {
+  if [[ -f "$data/log" ]]; then grep -c "ゲームシーン開始" "$data/log" || true; else echo 0; fi
+}
+scene_started() { (( $(scenes_started) > $1 )); }

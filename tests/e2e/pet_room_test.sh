@@ -11,12 +11,14 @@ pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$data"' EXIT
 
 launch() {
+  local before; before=$(scenes_started)
   "$game" --data-dir "$data" --seed 4 --player-name Mika --page pet "$@" 2>>"$data/log" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
   scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
-  sleep 2
+  wait_until 60 scene_started "$before" || fail "the game scene did not start"
+  sleep 1.5  # its views pop in
 }
 quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly"; pid=; }
 at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \

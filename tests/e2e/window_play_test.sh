@@ -13,13 +13,15 @@ trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$dat
 
 launch() {
   local start; start=$(date +%s%N)
+  local before; before=$(scenes_started)
   "$game" --data-dir "$data" "$@" 2>>"$data/log" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
   echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
   scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
-  sleep 1.5  # the loading scene
+  wait_until 60 scene_started "$before" || fail "the game scene did not start"
+  sleep 0.8  # its views pop in
 }
 quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly on SIGTERM"; pid=; }
 # Canvas point (x, y from the top-left of 720 x 1280) to window pixels.

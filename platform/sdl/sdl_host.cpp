@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/ui/scene.h"
 
@@ -19,6 +20,10 @@ Uint32 wakeEventType() {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
+    // Mesa's llvmpipe starts a rasteriser thread per core. Our frames mostly repaint small
+    // areas, where handing them to many threads costs more CPU than it saves. A choice made in
+    // the environment stands; other drivers never read this.
+    setenv("LP_NUM_THREADS", "2", 0);
     // Only what the game uses: a joystick subsystem would make the idle wait poll.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();

@@ -71,13 +71,7 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool p
 
 void FramePainter::paint(const ui::Scene& scene) {
     layout_.layout(scene, next_);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (width != outputWidth_ || height != outputHeight_) {
-        outputWidth_ = width;
-        outputHeight_ = height;
-        wholeNeeded_ = true;
-    }
+    if (outputResized()) wholeNeeded_ = true;
     if (!partialRepaints_ || wholeNeeded_) {
         paintWhole();
     } else {
@@ -91,6 +85,33 @@ void FramePainter::paint(const ui::Scene& scene) {
         else
             paintAreas(areas);
     }
+    present();
+}
+
+bool FramePainter::paintAndRead(const ui::Scene& scene, SDL_Surface& into) {
+    layout_.layout(scene, next_);
+    outputResized();
+    paintWhole();
+    // Without the logical size the viewport is the whole output, letterbox bars included.
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalWidth, &logicalHeight);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, into.format->format, into.pixels, into.pitch) == 0;
+    SDL_RenderSetLogicalSize(renderer_, logicalWidth, logicalHeight);
+    present();
+    return read;
+}
+
+bool FramePainter::outputResized() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width == outputWidth_ && height == outputHeight_) return false;
+    outputWidth_ = width;
+    outputHeight_ = height;
+    return true;
+}
+
+void FramePainter::present() {
     SDL_RenderPresent(renderer_);
     std::swap(shown_, next_);
     wholeNeeded_ = false;

@@ -18,11 +18,16 @@ public:
 
     // Draws and presents the scene; presents nothing when nothing on screen would change.
     void paint(const ui::Scene& scene);
+    // Draws the scene whole and reads the whole output into `into` (of the output's size)
+    // before presenting it, since after a present a back buffer may hold anything.
+    bool paintAndRead(const ui::Scene& scene, SDL_Surface& into);
     // The next frame is drawn whole (the window was shown, uncovered or resized, textures lost).
     void repaintAll() { wholeNeeded_ = true; }
 
 private:
+    bool outputResized();
     void paintWhole();
+    void present();
     void paintAreas(const std::vector<Area>& areas);
     void drawQuads(const Area* within);
     static SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY);

@@ -106,8 +106,14 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [name, picture] : pictures_)
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    destroyRetiredTexts();
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
+}
+
+void SceneRenderer::destroyRetiredTexts() {
+    for (SDL_Texture* texture : retiredTexts_) SDL_DestroyTexture(texture);
+    retiredTexts_.clear();
 }
 
 float SceneRenderer::pixelDensity() const {
@@ -131,6 +137,7 @@ bool SceneRenderer::preload(const std::string& name) {
 }
 
 void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
+    destroyRetiredTexts();
     dropPicturesIfScaleChanged();
     out.clear();
     out_ = &out;
@@ -289,7 +296,9 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
     const auto key = std::make_tuple(face, bold, pixelSize, text);
     if (auto it = texts_.find(key); it != texts_.end()) return it->second;
     if (texts_.size() >= kMaxCachedTexts) {
-        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+        // Quads laid out earlier in this frame may still use them: freed before the next one.
+        for (auto& [k, t] : texts_)
+            if (t.texture) retiredTexts_.push_back(t.texture);
         texts_.clear();
     }
     TextTexture result;

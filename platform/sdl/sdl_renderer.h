@@ -60,6 +60,7 @@ private:
     void addSliced(const Picture& picture, const ui::ImageVisual& image, const ui::Affine& toScreen);
     Picture picture(const std::string& name);
     void dropPicturesIfScaleChanged();
+    void destroyRetiredTexts();
     TTF_Font* font(const std::string& face, bool bold, int pixelSize);
     TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
     float pixelDensity() const;
@@ -73,6 +74,7 @@ private:
     // One open face per font and weight, resized per text (faces are large; sizes are many).
     std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
+    std::vector<SDL_Texture*> retiredTexts_;  // dropped from the cache, freed once drawn
     std::vector<Placed> scratch_;
     DrawList* out_ = nullptr;  // the list being laid out
 };

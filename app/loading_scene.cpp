@@ -32,11 +32,15 @@ Loadings::Loadings(FrameHost& host, std::vector<std::string> pictures) : host_(h
     scene_.uiRoot->addChild(text);
 }
 
+// The pictures of the first screens (title, board, interface); the pet room's backgrounds and
+// outfits load when first shown, so they cost memory only once the player goes there.
 std::vector<std::string> Loadings::picturesOf(const std::filesystem::path& manifest) {
     std::vector<std::string> pictures;
     std::ifstream in(manifest);
-    for (std::string line; std::getline(in, line);)
-        if (line.ends_with(".png")) pictures.push_back(line.substr(0, line.size() - 4));
+    for (std::string line; std::getline(in, line);) {
+        const bool firstScreens = line.starts_with("ui/") || line.starts_with("pieces/");
+        if (firstScreens && line.ends_with(".png")) pictures.push_back(line.substr(0, line.size() - 4));
+    }
     return pictures;
 }
 

@@ -26,7 +26,7 @@ public:
     float Slider() const { return slider_; }
     ui::Scene& scene() { return scene_; }
 
-    // The picture names of an asset manifest (one file per line, "pieces/piece_0_0.png").
+    // The first screens' picture names from an asset manifest (one file per line, "pieces/piece_0_0.png").
     static std::vector<std::string> picturesOf(const std::filesystem::path& manifest);
 
 private:

@@ -185,13 +185,13 @@ MascotSpot mascotSpot(cairo_t* cr, const Lettering& title, const Placement& plac
             last.y - kMascotSize * kMascotEyesOverTop};
 }
 
-void drawLogo(cairo_t* cr, double w, double h, const LogoSpec& spec, const KindRow& mascotKind) {
-    const std::string titleText = spec.title;
-    const Lettering title(cr, boldCjkFace(spec.face), titleText, titleStyle(titleText));
+void drawLogo(cairo_t* cr, double w, double h, const LogoSpec& logo, const KindRow& mascotKind) {
+    const std::string titleText = logo.title;
+    const Lettering title(cr, boldCjkFace(logo.face), titleText, titleStyle(titleText));
     const Box content = title.bounds(cr);
     // The ribbon overlaps the foot of the lettering a little, as if pinned on.
     const double ribbonBottom = h - 10;
-    const double titleBottom = spec.withLatinRibbon ? ribbonBottom - 30 : h - 14;
+    const double titleBottom = logo.withLatinRibbon ? ribbonBottom - 30 : h - 14;
     constexpr double kMaxScale = 1.35;
 
     // Lower the lettering until the mascot above it keeps its ears on the canvas.
@@ -212,7 +212,7 @@ void drawLogo(cairo_t* cr, double w, double h, const LogoSpec& spec, const KindR
     title.draw(cr, {4, 16, hex(0x8a4a5a), 0.35});
     cairo_restore(cr);
 
-    if (spec.withLatinRibbon) drawRibbon(cr, w, std::min(ribbonBottom, placed.y + placed.height + 26));
+    if (logo.withLatinRibbon) drawRibbon(cr, w, std::min(ribbonBottom, placed.y + placed.height + 26));
 
     drawTwinkle(cr, placed.x + 8, placed.y + 6, 15);
     drawTwinkle(cr, mascot.x - 8, std::max(20.0, mascot.y + kMascotSize * 0.3), 9);
@@ -228,10 +228,10 @@ PictureList logoPictures(const std::vector<KindRow>& kinds) {
     if (kinds.size() <= kMascotKind) throw std::runtime_error("kinds table too short for the logo mascot");
     const KindRow mascot = kinds[kMascotKind];
     PictureList pictures;
-    for (const LogoSpec& spec : kLogos) {
-        pictures.push_back(logicalPicture(std::string("ui/title_logo_") + spec.language + ".png", kLogoWidth,
-                                          kLogoHeight, [spec, mascot](cairo_t* cr, double w, double h) {
-                                              drawLogo(cr, w, h, spec, mascot);
+    for (const LogoSpec& logo : kLogos) {
+        pictures.push_back(logicalPicture(std::string("ui/title_logo_") + logo.language + ".png", kLogoWidth,
+                                          kLogoHeight, [logo, mascot](cairo_t* cr, double w, double h) {
+                                              drawLogo(cr, w, h, logo, mascot);
                                           }));
     }
     return pictures;

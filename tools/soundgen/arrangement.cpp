@@ -78,8 +78,8 @@ void playParts(const Song& song, Buses& buses, Noise& noise) {
         requireLength(melody.steps, part.stepBeats, song, part.score);
         const double stepSeconds = part.stepBeats * beatSeconds;
         for (const NoteEvent& n : melody.notes) {
-            const NoteSpec spec{midiToHz(n.midi + part.transpose), n.length * stepSeconds, velocityAt(n.step, part.stepBeats, noise)};
-            buses.add(playNote(part.instrument, spec, noise), framesFor(n.step * stepSeconds), part.gain, part.pan,
+            const NoteSpec note{midiToHz(n.midi + part.transpose), n.length * stepSeconds, velocityAt(n.step, part.stepBeats, noise)};
+            buses.add(playNote(part.instrument, note, noise), framesFor(n.step * stepSeconds), part.gain, part.pan,
                       part.reverb, part.echo);
         }
     }

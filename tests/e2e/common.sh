@@ -22,3 +22,24 @@ scenes_started() {
   if [[ -f "$data/log" ]]; then grep -c "ゲームシーン開始" "$data/log" || true; else echo 0; fi
 }
 scene_started() { (( $(scenes_started) > $1 )); }
+
+# Driving the game window (these use $game, $data and $shots of the calling script).
+# Starts the game with the given flags and waits until its game scene has started.
+launch() {
+  local start; start=$(date +%s%N)
+  local before; before=$(scenes_started)
+  "$game" --data-dir "$data" "$@" 2>>"$data/log" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
+  echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
+  scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
+  wait_until 60 scene_started "$before" || fail "the game scene did not start"
+  sleep 1.2  # its views pop in
+}
+quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly on SIGTERM"; pid=; }
+# Canvas point (x, y from the top-left of 720 x 1280) to window pixels.
+at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
+  'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
+tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.6}"; }
+shot() { import -window "$wid" "$shots/$1.png"; }

@@ -10,24 +10,10 @@ data=$(mktemp -d)
 pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$data"' EXIT
 
-launch() {
-  local before; before=$(scenes_started)
-  "$game" --data-dir "$data" --seed 4 --player-name Mika --page pet "$@" 2>>"$data/log" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
-  read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
-  scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
-  wait_until 60 scene_started "$before" || fail "the game scene did not start"
-  sleep 1.5  # its views pop in
-}
-quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly"; pid=; }
-at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
-  'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
-tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.5}"; }
-shot() { import -window "$wid" "$shots/$1.png"; }
+pet_launch() { launch --seed 4 --player-name Mika --page pet "$@"; }
 
 # First visit: the pet asks for its name.
-launch
+pet_launch
 shot pet-01-naming
 tap 360 640 0.3; xdotool type --delay 40 "Pip"; xdotool key Return; sleep 1
 [[ "$(saved_value "$data/save.db" myName)" == Pip ]] || fail "the pet's name was not saved"
@@ -36,7 +22,7 @@ quit
 
 # One grain short of level 2, then feed: tap over the floor where grains lie.
 sqlite3 "$data/save.db" "insert or replace into save_values(key, type, value) values ('myEx', 'int', 24)"
-launch
+pet_launch
 for pass in 1 2; do
   for y in 890 950 1010 1070; do
     for x in 120 180 240 300 360 420 480 540 600; do

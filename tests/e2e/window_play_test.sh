@@ -11,29 +11,11 @@ data=$(mktemp -d)
 pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$data"' EXIT
 
-launch() {
-  local start; start=$(date +%s%N)
-  local before; before=$(scenes_started)
-  "$game" --data-dir "$data" "$@" 2>>"$data/log" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Bobblepip$' | head -n 1) || fail "no window"
-  echo "window shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-  read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
-  scale=$(awk -v w="$width" -v h="$height" 'BEGIN { s = w / 720; if (h / 1280 < s) s = h / 1280; print s }')
-  wait_until 60 scene_started "$before" || fail "the game scene did not start"
-  sleep 0.8  # its views pop in
-}
-quit() { kill -TERM "$pid"; wait "$pid" || fail "the game did not quit cleanly on SIGTERM"; pid=; }
-# Canvas point (x, y from the top-left of 720 x 1280) to window pixels.
-at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
-  'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
-tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.6}"; }
 drag() {  # drag from x1 to x2 at height y
   xdotool mousemove --window "$wid" $(at "$1" "$3") mousedown 1
   for i in 1 2 3 4; do xdotool mousemove --window "$wid" $(at $(( $1 + ($2 - $1) * i / 4 )) "$3"); sleep 0.02; done
   xdotool mouseup 1; sleep 0.7
 }
-shot() { import -window "$wid" "$shots/$1.png"; }
 differs() { local d; d=$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true); awk -v c="${d%% *}" 'BEGIN { exit !(c > 1000) }'; }
 
 # First run: name entry, then the four title pages by flicks (wrapping around).

@@ -27,8 +27,6 @@
 namespace bp {
 namespace {
 
-constexpr float kViewSeconds = 0.25f;
-
 ui::NodePtr layer(ui::Scene& scene, const char* name) {
     auto node = ui::Node::create(name);
     scene.uiRoot->addChild(node);
@@ -185,19 +183,9 @@ void GameManager::notice(const std::string& text) { waiting->notice(text); }
 
 void GameManager::hideTitleViews() { titleMenu->hideAll(); }
 
-void GameManager::showFirstInfo() {
-    auto& view = gUIManager->firstInfo;
-    view->active = true;
-    view->localScale = {0.6f, 0.6f, 1};
-    tweens.play(ui::scaleTo(view, 1, kViewSeconds).ease(Ease::OutBack));
-}
-
-void GameManager::hideFirstInfo() {
-    auto view = gUIManager->firstInfo;
-    tweens.play(ui::scaleTo(view, 0, kViewSeconds * 0.6f).onComplete([weak = std::weak_ptr<ui::Node>(view)] {
-        if (auto node = weak.lock()) node->active = false;
-    }));
-}
+// The first-play information is a view like the others: it pops in and out the same way.
+void GameManager::showFirstInfo() { gUIManager->firstInfoView->show(); }
+void GameManager::hideFirstInfo() { gUIManager->firstInfoView->hide(); }
 
 void GameManager::ConfigStart() { settings->ConfigStart(); }
 

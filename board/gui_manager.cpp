@@ -120,6 +120,7 @@ void GUIManager::buildFirstInfo() {
                                    {.primary = true}, {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
     firstInfo->active = false;
     gameManager_.boardLayer->addChild(firstInfo);
+    firstInfoView = std::make_unique<ui::View>(gameManager_.tweens, firstInfo);
 }
 
 void GUIManager::buildGameEndTable() {

@@ -2,10 +2,12 @@
 // strip with its reveal show, the turn buttons, the first-play view and the result table.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/tween/tween.h"
 #include "platform/ui/node.h"
+#include "platform/ui/views.h"
 
 namespace bp {
 
@@ -43,6 +45,7 @@ public:
     ui::NodePtr newSushiSpace, newSushiSpaceRect;
     ui::NodePtr button1, button2;
     ui::NodePtr firstInfo;
+    std::unique_ptr<ui::View> firstInfoView;
     ui::NodePtr gameEndTable, sushinetaText, lastNodeSpace, lastText;
     std::vector<BookNode> newSushiNodeList;
 

@@ -22,7 +22,6 @@
 #include "pet/pet_mode.h"
 #include "pet/rewards.h"
 #include "platform/log.h"
-#include "platform/ui/node_tweens.h"
 
 namespace bp {
 namespace {

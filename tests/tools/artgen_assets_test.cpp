@@ -1,5 +1,6 @@
 // Tests of the generated asset set: every listed picture is written at its size, the
-// logos fit their canvas, sliced frames stretch cleanly and tinted pictures stay colourless.
+// logos fit their canvas, the app icon fills each theme size, sliced frames stretch cleanly
+// and tinted pictures stay colourless.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/tools/artgen_rendered.h"
+#include "tools/artgen/app_icon_art.h"
 #include "tools/artgen/asset_writer.h"
 #include "tools/artgen/book_art.h"
 #include "tools/artgen/catalogue.h"
@@ -171,6 +173,30 @@ TEST(TintedPictures, HoldOnlyWhitesAndGreys) {
         }
         EXPECT_LE(gap, 1) << path << " has colour in it";
         EXPECT_GT(solid, image.width() * image.height() / 10) << path << " is nearly empty";
+    }
+}
+
+// The desktop and the web manifest pick an icon by its pixel size: each must be square at that
+// size, with the bunny filling its middle and nothing cut at the edges.
+TEST(AppIcon, EveryThemeSizeIsDrawnWholeAtItsSize) {
+    const auto byPath = picturesByPath();
+    for (const int pixels : kAppIconSizes) {
+        const auto found = byPath.find(appIconPath(pixels));
+        ASSERT_NE(found, byPath.end()) << pixels << " px is not drawn";
+        const Rendered icon(found->second);
+        ASSERT_EQ(icon.width(), pixels);
+        ASSERT_EQ(icon.height(), pixels);
+        EXPECT_EQ(icon.at(pixels / 2, pixels / 2).a, 255) << pixels << " px: the middle is not opaque";
+        int edgeAlpha = 0, opaque = 0;
+        for (int y = 0; y < pixels; ++y) {
+            for (int x = 0; x < pixels; ++x) {
+                const int alpha = icon.at(x, y).a;
+                if (x == 0 || y == 0 || x == pixels - 1 || y == pixels - 1) edgeAlpha = std::max(edgeAlpha, alpha);
+                if (alpha > 200) ++opaque;
+            }
+        }
+        EXPECT_LT(edgeAlpha, 128) << pixels << " px: the drawing is cut at the edge";
+        EXPECT_GT(opaque, pixels * pixels * 2 / 5) << pixels << " px: the icon fills too little of its square";
     }
 }
 

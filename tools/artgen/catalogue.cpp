@@ -1,6 +1,8 @@
-// Gathers the pieces, the game interface, the shell pictures, the logos and the pet mode.
+// Gathers the pieces, the game interface, the game's icon, the shell pictures, the logos and
+// the pet mode.
 #include "tools/artgen/catalogue.h"
 
+#include "tools/artgen/app_icon_art.h"
 #include "tools/artgen/background_art.h"
 #include "tools/artgen/book_art.h"
 #include "tools/artgen/frame_art.h"
@@ -21,7 +23,8 @@ PictureList allPictures(const std::vector<KindRow>& kinds) {
     auto append = [&pictures](PictureList part) {
         for (Picture& picture : part) pictures.push_back(std::move(picture));
     };
-    append(uiPictures(kinds));
+    append(uiPictures());
+    append(appIconPictures(kinds));
     append(logoPictures(kinds));
     append(framePictures());
     append(iconPictures());

@@ -4,11 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "tools/artgen/paint.h"
-#include "tools/artgen/piece_art.h"
 #include "tools/artgen/picture.h"
 
 namespace artgen {
@@ -341,32 +339,9 @@ void drawStrip(cairo_t* cr, double w, double h) {
     setDash(cr, 0, 0);
 }
 
-// ---- window icon: a rank-3 maguro on a round badge ----
-void drawIcon(cairo_t* cr, double w, double h, const KindRow& kind) {
-    const double cx = w / 2, cy = h / 2, r = w / 2 - 8;
-    softShadow(cr, [=](cairo_t* c) { ellipsePath(c, cx, cy + 3, r, r); }, 0, 0, 10, hex(0x7a3a40), 0.4);
-    ellipsePath(cr, cx, cy, r, r);
-    setColour(cr, kWhite);
-    cairo_fill(cr);
-    ellipsePath(cr, cx, cy, r - 8, r - 8);
-    fillRadialOffset(cr, cx - r * 0.3, cy - r * 0.4, 0, cx, cy, r, {{0, lighter(kind.tema, 0.5)}, {1, kind.tema}});
-    strokePath(cr, kind.sub, 3);
-    cairo_save(cr);
-    const double pieceSize = 2 * r * 0.92;
-    cairo_translate(cr, cx - pieceSize / 2, cy - pieceSize / 2 + 4);
-    drawPiece(cr, kind, 3, pieceSize);
-    cairo_restore(cr);
-    ellipsePath(cr, cx, cy, r, r);
-    strokePath(cr, deeper(kind.sub, 0.3), 3);
-}
-
-constexpr int kIconKind = 1;
-
 }  // namespace
 
-PictureList uiPictures(const std::vector<KindRow>& kinds) {
-    if (kinds.size() <= kIconKind) throw std::runtime_error("kinds table too short for the icon");
-    const KindRow iconKind = kinds[kIconKind];
+PictureList uiPictures() {
     return {
         logicalPicture("ui/background.png", 720, 1280, drawBackground),
         logicalPicture("ui/board.png", 660, 660, drawBoard),
@@ -384,8 +359,6 @@ PictureList uiPictures(const std::vector<KindRow>& kinds) {
         logicalPicture("ui/glow.png", 256, 256, drawGlow),
         logicalPicture("ui/cursor.png", 96, 96, drawCursor),
         logicalPicture("ui/strip.png", 720, 150, drawStrip),
-        logicalPicture("ui/icon.png", 256, 256,
-                       [iconKind](cairo_t* cr, double w, double h) { drawIcon(cr, w, h, iconKind); }),
     };
 }
 

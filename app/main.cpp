@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/content/sushi_content.h"
+#include "app/content/data_folders.h"
 #include "app/content/links.h"
 #include "app/localisation/localise.h"
 #include "ads/house_ad_client.h"
@@ -43,10 +44,16 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "bobblepip-data";
 }
 
+const bp::content::DataFolders& defaultDataFolders() {
+    static const bp::content::DataFolders folders = bp::content::findDataFolders(
+        bp::content::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
+    return folders;
+}
+
 struct Options {
     std::filesystem::path dataDir = defaultDataDir();
-    std::filesystem::path contentDir = BOBBLEPIP_CONTENT_DIR;
-    std::filesystem::path assetDir = BOBBLEPIP_ASSET_DIR;
+    std::filesystem::path contentDir = defaultDataFolders().content;
+    std::filesystem::path assetDir = defaultDataFolders().assets;
     bool headless = false;
     bool autoplay = false;
     std::optional<long> frames;
@@ -151,8 +158,11 @@ int main(int argc, char** argv) {
     Options options;
     CLI::App cli{"Bobblepip: a falling-merge sushi puzzle on a rotating board."};
     cli.add_option("--data-dir", options.dataDir, "Folder of the save data (default $XDG_DATA_HOME/bobblepip)");
-    cli.add_option("--content-dir", options.contentDir, "Folder of the content tables")->check(CLI::ExistingDirectory);
-    cli.add_option("--assets-dir", options.assetDir, "Folder of the generated pictures and sounds")
+    cli.add_option("--content-dir", options.contentDir,
+                   "Folder of the content tables (default: data/ of the shared data folder beside the game)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--assets-dir", options.assetDir,
+                   "Folder of the pictures and sounds (default: assets/ of the shared data folder beside the game)")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--headless", options.headless, "Run without a window (tests, benchmarks)");
     cli.add_flag("--autoplay", options.autoplay, "Play by itself: turn the board every second and start new games");

@@ -1,0 +1,58 @@
+// Finding the game's tables and pictures from its binary: an installed or moved tree uses its
+// own shared data folder, a build tree its sources and generated assets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/content/data_folders.h"
+
+namespace bp::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kInstalled = "../share/games/bobblepip";
+const DataFolders kBuildTree{"../../../data", "../assets"};
+
+class DataFoldersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(testing::TempDir()) / "data_folders";
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path make(const fs::path& relative) {
+        fs::create_directories(root_ / relative);
+        return root_ / relative;
+    }
+    fs::path root_;
+};
+
+TEST_F(DataFoldersTest, AnInstalledTreeUsesItsSharedDataFolderWhereverItLies) {
+    for (const char* prefix : {"usr", "opt/elsewhere/moved"}) {
+        const fs::path games = make(fs::path(prefix) / "games");
+        make(fs::path(prefix) / "share/games/bobblepip/data");
+        make(fs::path(prefix) / "share/games/bobblepip/assets");
+        const DataFolders found = findDataFolders(games, kInstalled, kBuildTree);
+        EXPECT_EQ(found.content, root_ / prefix / "share/games/bobblepip/data") << prefix;
+        EXPECT_EQ(found.assets, root_ / prefix / "share/games/bobblepip/assets") << prefix;
+    }
+}
+
+TEST_F(DataFoldersTest, ABuildTreeOrAnIncompleteInstallUsesTheBuildTreeFolders) {
+    const fs::path app = make("src/build/release/app");
+    make("src/build/release/share/games/bobblepip/data");  // no assets/ beside it
+    const DataFolders found = findDataFolders(app, kInstalled, kBuildTree);
+    EXPECT_EQ(found.content, root_ / "src/data");
+    EXPECT_EQ(found.assets, root_ / "src/build/release/assets");
+}
+
+TEST(RunningBinaryDir, IsTheFolderOfThisTestBinary) {
+    const fs::path dir = runningBinaryDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(fs::exists(dir / fs::read_symlink("/proc/self/exe").filename()));
+}
+
+}  // namespace
+}  // namespace bp::content

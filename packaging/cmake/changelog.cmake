@@ -1,0 +1,46 @@
+# Reads the release facts from debian/changelog, the one place a release is written down:
+# the packages' version must be its newest entry, and the AppStream releases and the manual
+# pages' date come from its entries.
+
+set(bobblepip_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+
+# Sets BOBBLEPIP_RELEASE_EPOCH (the newest entry's time, for SOURCE_DATE_EPOCH) and
+# METAINFO_RELEASES (one AppStream <release> per entry, newest first).
+function(bobblepip_read_changelog changelog version)
+  file(STRINGS ${changelog} lines ENCODING UTF-8)
+  set(versions "")
+  set(releases "")
+  set(newest_date "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[a-z0-9.+-]+ \\(([^)]+)\\) ")
+      list(APPEND versions "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ -- .+  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      list(FIND bobblepip_months "${CMAKE_MATCH_2}" month)
+      math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+      string(LENGTH "${CMAKE_MATCH_1}" day_digits)
+      set(day "${CMAKE_MATCH_1}")
+      if(day_digits EQUAL 1)
+        set(day "0${day}")
+      endif()
+      if(month LESS 10)
+        set(month "0${month}")
+      endif()
+      list(LENGTH versions count)
+      math(EXPR last "${count} - 1")
+      list(GET versions ${last} entry_version)
+      string(APPEND releases "    <release version=\"${entry_version}\" date=\"${CMAKE_MATCH_3}-${month}-${day}\"/>\n")
+      if(newest_date STREQUAL "")
+        string(REGEX REPLACE "^ -- .+  " "" newest_date "${line}")
+      endif()
+    endif()
+  endforeach()
+  list(GET versions 0 newest)
+  if(NOT newest STREQUAL version)
+    message(FATAL_ERROR "${changelog}: the newest entry is ${newest}, the project is ${version}; add an entry")
+  endif()
+  execute_process(COMMAND date -u -d "${newest_date}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "\n$" "" releases "${releases}")
+  set(BOBBLEPIP_RELEASE_EPOCH ${epoch} PARENT_SCOPE)
+  set(METAINFO_RELEASES "${releases}" PARENT_SCOPE)
+endfunction()

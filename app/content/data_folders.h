@@ -13,7 +13,7 @@ struct DataFolders {
 };
 
 // `installed` is the shared data folder relative to the binary's folder, holding "data" and
-// "assets"; when it is not there, `buildTree` (relative to the binary's folder) is taken.
+// "assets"; when it is not there but `buildTree` (relative to the binary's folder) is, that.
 DataFolders findDataFolders(const std::filesystem::path& binaryDir, const std::filesystem::path& installed,
                             const DataFolders& buildTree);
 

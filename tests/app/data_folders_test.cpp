@@ -40,12 +40,22 @@ TEST_F(DataFoldersTest, AnInstalledTreeUsesItsSharedDataFolderWhereverItLies) {
     }
 }
 
-TEST_F(DataFoldersTest, ABuildTreeOrAnIncompleteInstallUsesTheBuildTreeFolders) {
+TEST_F(DataFoldersTest, ABuildTreeUsesItsSourcesAndGeneratedAssets) {
     const fs::path app = make("src/build/release/app");
+    make("src/data");
+    make("src/build/release/assets");
     make("src/build/release/share/games/bobblepip/data");  // no assets/ beside it
     const DataFolders found = findDataFolders(app, kInstalled, kBuildTree);
     EXPECT_EQ(found.content, root_ / "src/data");
     EXPECT_EQ(found.assets, root_ / "src/build/release/assets");
+}
+
+TEST_F(DataFoldersTest, WithNeitherThereTheInstalledFoldersAreNamed) {
+    const fs::path games = make("usr/games");
+    make("usr/share/games/bobblepip/assets");  // its data/ is gone
+    const DataFolders found = findDataFolders(games, kInstalled, kBuildTree);
+    EXPECT_EQ(found.content, root_ / "usr/share/games/bobblepip/data");
+    EXPECT_EQ(found.assets, root_ / "usr/share/games/bobblepip/assets");
 }
 
 TEST(RunningBinaryDir, IsTheFolderOfThisTestBinary) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its server, tools and tests need.
+# Installs the Debian packages the game, its server, tools and tests need (--test: and what
+# the tests use; --packages: and what building the Debian packages takes).
 # As root it installs what is missing; otherwise it prints the exact command.
 set -euo pipefail
 
@@ -12,9 +13,12 @@ packages=(
   fonts-noto-cjk
   xvfb xdotool x11-apps imagemagick
 )
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(postgresql wrk)
-fi
+# Building the Debian packages, and checking them.
+packaging=(help2man dpkg-dev lintian desktop-file-utils appstream systemd)
+case "${1:-}" in
+  --test) packages+=(postgresql wrk curl python3 "${packaging[@]}") ;;
+  --packages) packages+=("${packaging[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

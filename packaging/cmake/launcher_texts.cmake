@@ -35,31 +35,37 @@ function(bobblepip_xml_escape text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Desktop entry lines: "Field=text" in the default locale, "Field[locale]=text" in the others.
-function(bobblepip_desktop_lines field default locales texts out)
+# One line per locale: `default_form` for the default locale, `translated_form` for the
+# others, with <LOCALE> and <TEXT> standing for the locale and its text (XML-escaped with XML).
+function(bobblepip_localised_lines default_form translated_form default locales texts out)
+  cmake_parse_arguments(PARSE_ARGV 6 arg "XML" "" "")
   set(result "")
   foreach(locale text IN ZIP_LISTS locales texts)
-    set(suffix "[${locale}]")
+    set(line "${translated_form}")
     if(locale STREQUAL default)
-      set(suffix "")
+      set(line "${default_form}")
     endif()
-    string(APPEND result "${field}${suffix}=${text}\n")
+    if(arg_XML)
+      bobblepip_xml_escape("${text}" text)
+    endif()
+    string(REPLACE "<LOCALE>" "${locale}" line "${line}")
+    string(REPLACE "<TEXT>" "${text}" line "${line}")
+    string(APPEND result "${line}\n")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# AppStream elements: "<tag>text</tag>" in the default locale, with xml:lang in the others.
+# Desktop entry lines "Field=text" and "Field[locale]=text".
+function(bobblepip_desktop_lines field default locales texts out)
+  bobblepip_localised_lines("${field}=<TEXT>" "${field}[<LOCALE>]=<TEXT>" ${default} "${locales}" "${texts}" lines)
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# AppStream elements "<tag>text</tag>", with xml:lang outside the default locale.
 function(bobblepip_metainfo_lines tag indent default locales texts out)
-  set(result "")
-  foreach(locale text IN ZIP_LISTS locales texts)
-    set(lang " xml:lang=\"${locale}\"")
-    if(locale STREQUAL default)
-      set(lang "")
-    endif()
-    bobblepip_xml_escape("${text}" text)
-    string(APPEND result "${indent}<${tag}${lang}>${text}</${tag}>\n")
-  endforeach()
-  set(${out} "${result}" PARENT_SCOPE)
+  bobblepip_localised_lines("${indent}<${tag}><TEXT></${tag}>" "${indent}<${tag} xml:lang=\"<LOCALE>\"><TEXT></${tag}>"
+                            ${default} "${locales}" "${texts}" lines XML)
+  set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
 # Sets the variables the desktop and metainfo templates use, from the table.

@@ -1,9 +1,10 @@
 // Finding the game's tables and pictures from its binary: an installed or moved tree uses its
 // own shared data folder, a build tree its sources and generated assets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "app/content/data_folders.h"
 
@@ -18,7 +19,10 @@ const DataFolders kBuildTree{"../../../data", "../assets"};
 class DataFoldersTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / "data_folders";
+        // One folder per case and process: cases run in parallel, other trees' runs too.
+        root_ = fs::path(testing::TempDir()) /
+                ("data_folders_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(::getpid()));
         fs::remove_all(root_);
     }
     void TearDown() override { fs::remove_all(root_); }

@@ -185,6 +185,9 @@ void HttpConnection::onHeader() {
     headOnly_ = message.method() == http::verb::head;
     http10_ = message.version() == 10;
     keepAlive_ = parser_->keep_alive();
+    // A transfer coding other than a final chunked leaves the body's end unknown: a request
+    // smuggled behind it must never be read as the next one.
+    if (message.find(http::field::transfer_encoding) != message.end() && (!parser_->chunked() || http10_)) return refuse(400);
     RequestHead head{method_, target_, std::nullopt, parser_->chunked()};
     if (const auto length = parser_->content_length()) head.contentLength = *length;
     auto screening = context_.endpoint.screen(head);

@@ -23,7 +23,8 @@ namespace net = boost::asio;
 namespace http = boost::beast::http;
 using boost::system::error_code;
 
-constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::size_t kReadChunk = 4 * 1024;  // a buffer's first size
+constexpr std::size_t kMinFreeToRead = 1024;
 // Chunk framing that a chunked body may leave unparsed in the buffer (the body itself is
 // bounded by the body limit).
 constexpr std::size_t kMaxUnparsedBody = 64 * 1024;
@@ -91,7 +92,9 @@ void HttpConnection::waitForRequest() {
     if (context_.stopping) return closeNow();
     phase_ = Phase::Idle;
     if (begin_ < end_) return beginRequest();  // a pipelined request is already here
-    releaseBuffer();
+    // A small buffer stays for the next request (at most the keep-alive time); a grown one goes.
+    if (capacity_ > kReadChunk) releaseBuffer();
+    begin_ = end_ = 0;
     context_.table.waiting(this);
     setDeadline(Clock::now() + context_.limits.keepAliveIdle);
     socket_.async_wait(Socket::wait_read, [self = shared_from_this()](error_code ec) {
@@ -130,7 +133,7 @@ void HttpConnection::reserveBuffer(std::size_t free) {
         begin_ = 0;
     }
     if (capacity_ - end_ >= free) return;
-    const std::size_t capacity = std::max(capacity_ * 2, end_ + free);
+    const std::size_t capacity = std::max({capacity_ * 2, end_ + free, kReadChunk});
     auto grown = std::make_unique<char[]>(capacity);
     if (end_ > 0) std::memcpy(grown.get(), buffer_.get(), end_);
     buffer_ = std::move(grown);
@@ -143,7 +146,7 @@ void HttpConnection::releaseBuffer() {
 }
 
 void HttpConnection::readMore() {
-    reserveBuffer(kReadChunk / 4);
+    reserveBuffer(kMinFreeToRead);
     socket_.async_read_some(net::buffer(buffer_.get() + end_, capacity_ - end_),
                             [self = shared_from_this()](error_code ec, std::size_t received) {
                                 if (self->phase_ != Phase::Header && self->phase_ != Phase::Body) return;
@@ -235,11 +238,17 @@ void HttpConnection::dispatch() {
     const std::uint64_t sequence = ++sequence_;
     abandoned_ = std::make_shared<std::atomic<bool>>(false);
     setDeadline(Clock::now() + context_.limits.requestTimeout);
-    auto job = [self = shared_from_this(), request, sequence, abandoned = abandoned_] {
+    auto job = [self = shared_from_this(), request, sequence, abandoned = abandoned_, started = requestStart_,
+                route = route_] {
         // Its client had its answer (503 at the deadline) or is gone: a late start would only
         // apply a change nobody waits for.
         if (abandoned->load()) return;
         HttpAnswer answer = self->context_.endpoint.answer(*request);
+        if (answer.route == "unmatched") answer.route = route;
+        // Reported here, off the I/O threads; an answer the deadline overtook is not reported.
+        if (!abandoned->load())
+            self->context_.endpoint.answered(request->message.method_string(), request->message.target(), answer,
+                                             Clock::now() - started);
         net::post(self->socket_.get_executor(), [self, sequence, answer = std::move(answer)]() mutable {
             self->onAnswer(sequence, std::move(answer));
         });
@@ -249,15 +258,19 @@ void HttpConnection::dispatch() {
 
 void HttpConnection::onAnswer(std::uint64_t sequence, HttpAnswer answer) {
     if (phase_ != Phase::Handling || sequence != sequence_) return;  // answered 503 at the deadline
-    send(std::move(answer), false);
+    write(std::move(answer), false);
 }
 
 void HttpConnection::refuse(int status) { send(context_.endpoint.failure(status), true); }
 
 void HttpConnection::send(HttpAnswer answer, bool closeAfter) {
-    const bool close = closeAfter || answer.close || !keepAlive_ || context_.stopping;
     if (answer.route == "unmatched") answer.route = route_;
     context_.endpoint.answered(method_, target_, answer, Clock::now() - requestStart_);
+    write(std::move(answer), closeAfter);
+}
+
+void HttpConnection::write(HttpAnswer answer, bool closeAfter) {
+    const bool close = closeAfter || answer.close || !keepAlive_ || context_.stopping;
     phase_ = Phase::Writing;
     context_.table.busy(this);
     setDeadline(Clock::now() + context_.limits.requestTimeout);
@@ -289,7 +302,7 @@ void HttpConnection::linger() {
 }
 
 void HttpConnection::drain() {
-    reserveBuffer(4096);
+    reserveBuffer(kMinFreeToRead);
     socket_.async_read_some(net::buffer(buffer_.get(), capacity_), [self = shared_from_this()](error_code ec, std::size_t n) {
         if (self->phase_ != Phase::Lingering) return;
         self->drained_ += n;

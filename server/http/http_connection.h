@@ -63,7 +63,9 @@ private:
     void dispatch();
     void onAnswer(std::uint64_t sequence, HttpAnswer answer);
     void refuse(int status);
+    // Reports the answer to the endpoint, then writes it.
     void send(HttpAnswer answer, bool closeAfter);
+    void write(HttpAnswer answer, bool closeAfter);
     void linger();
     void drain();
     void closeNow();

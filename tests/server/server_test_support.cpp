@@ -101,28 +101,32 @@ bool RawConnection::send(std::string_view bytes) {
 
 void RawConnection::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
 
+// Waits for bytes until `deadline`; false when the deadline passed.
+bool RawConnection::receiveUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{fd_, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return true;
+    char buffer[16384];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        closed_ = true;
+    } else {
+        received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 bool RawConnection::closedWithin(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    char buffer[16384];
-    while (!closed_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            closed_ = true;
-        } else {
-            received_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    while (!closed_)
+        if (!receiveUntil(deadline)) return false;
     return true;
 }
 
 std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::milliseconds timeout) {
     std::vector<RawAnswer> found;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    char buffer[16384];
     while (true) {
         RawAnswer answer;
         while (found.size() < count) {
@@ -131,17 +135,7 @@ std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::mi
             found.push_back(std::move(answer));
             received_.erase(0, used);
         }
-        if (found.size() >= count || closed_) return found;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return found;
-        pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            closed_ = true;
-        } else {
-            received_.append(buffer, static_cast<std::size_t>(n));
-        }
+        if (found.size() >= count || closed_ || !receiveUntil(deadline)) return found;
     }
 }
 

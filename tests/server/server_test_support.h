@@ -127,6 +127,8 @@ public:
     bool closedWithin(std::chrono::milliseconds timeout);
 
 private:
+    bool receiveUntil(std::chrono::steady_clock::time_point deadline);
+
     int fd_ = -1;
     std::string received_;
     bool closed_ = false;

@@ -243,7 +243,12 @@ void HttpConnection::dispatch() {
         // Its client had its answer (503 at the deadline) or is gone: a late start would only
         // apply a change nobody waits for.
         if (abandoned->load()) return;
-        HttpAnswer answer = self->context_.endpoint.answer(*request);
+        HttpAnswer answer;
+        try {
+            answer = self->context_.endpoint.answer(*request);
+        } catch (const std::exception&) {
+            answer = self->context_.endpoint.failure(500);
+        }
         if (answer.route == "unmatched") answer.route = route;
         // Reported here, off the I/O threads; an answer the deadline overtook is not reported.
         if (!abandoned->load())

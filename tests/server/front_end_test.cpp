@@ -90,6 +90,28 @@ TEST(FrontEnd, StrictParsingRefusesAndClosesWithTheErrorForm) {
     EXPECT_EQ(service.client().get("/healthz").status, 200);
 }
 
+TEST(FrontEnd, ExpectContinueIsAnsweredBeforeTheBodyUnlessTheRequestIsRefused) {
+    TestService service(Engine::Sqlite, {}, shortLimits());
+    const std::string body = R"({"custom_id": "patient-client", "create_account": true})";
+    RawConnection accepted(service.host().port());
+    accepted.send(httpRequest("POST", "/v1/auth/custom-id", "", "",
+                              "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
+    const auto goAhead = accepted.answers(1, 2s);
+    ASSERT_EQ(goAhead.size(), 1u);
+    EXPECT_EQ(goAhead[0].status, 100);
+    accepted.send(body);
+    const auto answer = accepted.answers(1, 2s);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].status, 200);
+
+    RawConnection refused(service.host().port());
+    refused.send(httpRequest("POST", "/v1/auth/custom-id", "", "", "Expect: 100-continue\r\nContent-Length: 20000\r\n"));
+    const auto refusal = refused.answers(1, 2s);
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_EQ(refusal[0].status, 413);
+    EXPECT_TRUE(refused.closedWithin(2s));
+}
+
 TEST(FrontEnd, SlowClientsAreClosedAndNeverDelayHealthProbes) {
     TestService service(Engine::Sqlite, {}, shortLimits());
     const int port = service.host().port();

@@ -2,6 +2,9 @@
 // refused bodies that never run, pipelining, half-close, slow connections with health probes
 // still answered, header floods against memory, the connection limit and the keep-alive
 // time-out. (Ten thousand idle connections and SIGTERM run against the real binary.)
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <fstream>
 #include <thread>
 
@@ -217,6 +220,38 @@ TEST(FrontEnd, IdleKeepAliveConnectionsCloseAfterTheirTimeoutAndBusyOnesStay) {
     EXPECT_FALSE(busy.closedWithin(100ms));
 }
 
+// Holds the database's write lock (SQLite) or the balance rows' locks (PostgreSQL) from
+// another connection, as a stuck transaction elsewhere would.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const TestDatabase& database) {
+        const std::string& url = database.url();
+        if (url.rfind("sqlite:", 0) == 0) {
+            sqlite3_open(url.substr(7).c_str(), &sqlite_);
+            EXPECT_EQ(sqlite3_exec(sqlite_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            postgres_ = PQconnectdb(url.c_str());
+            PQclear(PQexec(postgres_, "BEGIN"));
+            PGresult* locked = PQexec(postgres_, "SELECT balance FROM balances FOR UPDATE");
+            EXPECT_EQ(PQresultStatus(locked), PGRES_TUPLES_OK) << PQerrorMessage(postgres_);
+            PQclear(locked);
+        }
+    }
+    ~DatabaseLock() {
+        if (sqlite_) {
+            sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(sqlite_);
+        }
+        if (postgres_) PQfinish(postgres_);
+    }
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    sqlite3* sqlite_ = nullptr;
+    PGconn* postgres_ = nullptr;
+};
+
 class FrontEndWithStorage : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
@@ -285,6 +320,33 @@ TEST_P(FrontEndWithStorage, AHalfClosedClientStillGetsItsAnswer) {
     EXPECT_EQ(json::parse(answers[0].body)["balance"], 5);
     EXPECT_TRUE(connection.closedWithin(2s));
     EXPECT_EQ(balance(service_->client(), ticket), 5);
+}
+
+TEST_P(FrontEndWithStorage, AStuckDatabaseIsAnswered503WithinTheTimeOutWhileHealthAnswers) {
+    const std::string ticket = service_->client().newPlayer("stuck-writer");
+    ASSERT_EQ(service_->client().post(kAdd, {{"amount", 1}}, ticket).status, 200);
+    {
+        const DatabaseLock lock(service_->database());
+        RawConnection writer(port());
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(writer.send(httpRequest("POST", kAdd, ticket, addBody(2))));
+        for (int i = 0; i < 4; ++i) {
+            const long took = probeMillis(port());
+            EXPECT_GE(took, 0);
+            EXPECT_LT(took, 250);
+            std::this_thread::sleep_for(100ms);
+        }
+        const auto answers = writer.answers(1, 5s);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].status, 503);
+        EXPECT_EQ(answers[0].headers.count("retry-after"), 1u);
+        EXPECT_EQ(json::parse(answers[0].body)["error"]["code"], "service_unavailable");
+        // The request time-out is 1 s; its answer may take a moment past it.
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2500ms);
+    }
+    // Once the database is free again, the refused add was applied fully or not at all.
+    const int after = balance(service_->client(), ticket);
+    EXPECT_TRUE(after == 1 || after == 3) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FrontEndWithStorage, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

@@ -86,6 +86,7 @@ public:
     explicit TestService(Engine engine, ServiceSettings settings = {}, const ConfigAdjustment& adjust = {});
 
     ServiceHost& host() { return *host_; }
+    const TestDatabase& database() const { return database_; }
     Client& client() { return client_; }
     ManualClock& clock() { return *clock_; }
 

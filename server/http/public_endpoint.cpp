@@ -68,6 +68,13 @@ bool isHeader(std::string_view name, std::string_view wanted) { return boost::be
 
 }  // namespace
 
+// The web root's refusal in the API's form; a 405 names the methods it serves.
+HttpAnswer PublicEndpoint::staticRefusal(int status) {
+    auto refusal = fromApi(Api::errorResponse(staticError(status)), kStaticRoute);
+    if (status == 405) refusal.headers.emplace_back("Allow", "GET, HEAD");
+    return refusal;
+}
+
 bool isApiPath(std::string_view path) { return path == "/healthz" || path == "/v1" || path.starts_with("/v1/"); }
 
 HttpAnswer PublicEndpoint::fromApi(ApiResponse response, std::string_view route) {
@@ -90,11 +97,7 @@ HttpEndpoint::Screening PublicEndpoint::screen(const RequestHead& head) const {
         return {std::nullopt, route->answerOnIoThread, route->pattern};
     }
     if (!site_) return {fromApi(Api::errorResponse(staticError(404)), "unmatched"), false};
-    if (head.method != "GET" && head.method != "HEAD") {
-        auto refusal = fromApi(Api::errorResponse(staticError(405)), kStaticRoute);
-        refusal.headers.emplace_back("Allow", "GET, HEAD");
-        return {std::move(refusal), false, kStaticRoute};
-    }
+    if (head.method != "GET" && head.method != "HEAD") return {staticRefusal(405), false, kStaticRoute};
     return {std::nullopt, false, kStaticRoute};
 }
 
@@ -113,7 +116,7 @@ HttpAnswer PublicEndpoint::answerStatic(const HttpRequest& request) const {
     const auto& message = request.message;
     const StaticAnswer found = site_->answer({message.method_string(), message.target(), message[http::field::accept_encoding],
                                              message[http::field::if_none_match]});
-    if (found.status >= 400) return fromApi(Api::errorResponse(staticError(found.status)), kStaticRoute);
+    if (found.status >= 400) return staticRefusal(found.status);
     HttpAnswer answer;
     answer.status = found.status;
     answer.route = kStaticRoute;

@@ -28,6 +28,7 @@ public:
 
 private:
     HttpAnswer answerStatic(const HttpRequest& request) const;
+    static HttpAnswer staticRefusal(int status);
 
     Api& api_;
     const StaticSite* site_;
@@ -35,7 +36,7 @@ private:
     RequestLogSink log_;
 };
 
-// Whether a percent-decoded path belongs to the API (else to the web root).
+// Whether a request's path (as sent, without its query) belongs to the API, else to the web root.
 bool isApiPath(std::string_view path);
 
 }  // namespace bp::server

@@ -4,9 +4,13 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "server/core/config.h"
@@ -17,6 +21,9 @@
 namespace {
 
 using namespace bp::server;
+
+// How long handlers may still run in the database after the shutdown grace.
+constexpr std::chrono::seconds kStopAfterGrace{4};
 
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "bobblepip-server";
@@ -34,6 +41,16 @@ std::string redactedUrl(const std::string& url) {
     if (colon == std::string::npos || colon > at) return url;
     return url.substr(0, colon + 1) + "***" + url.substr(at);
 }
+
+// Every open connection is a descriptor: take what the hard limit allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)); }
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');
@@ -56,14 +73,24 @@ int main(int argc, char** argv) {
                  "                               a secret is generated into DATA_DIR/secret with mode 0600 on first start).\n"
                  "             XDG_DATA_HOME     base of the default data directory."};
     std::string listen = "127.0.0.1:8080";
+    std::string metricsListen;
+    std::string webRoot;
     std::string database;
     std::string dataDir = defaultDataDir().string();
     std::string configFile;
     std::string secretFile;
     int threads = 64;
+    int ioThreads = defaultIoThreads();
     int dbConnections = 32;
     int requestTimeout = 10;
+    HttpLimits limits;
+    int headerTimeout = static_cast<int>(limits.headerTimeout.count() / 1000);
+    int keepAliveTimeout = static_cast<int>(limits.keepAliveIdle.count() / 1000);
+    int shutdownGrace = static_cast<int>(limits.shutdownGrace.count() / 1000);
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)")->capture_default_str();
+    app.add_option("--metrics-listen", metricsListen,
+                   "HOST:PORT serving GET /metrics in the Prometheus text format (default: none; never on --listen)");
+    app.add_option("--web-root", webRoot, "folder whose files are served at / beside the API (GET and HEAD; default: none)");
     app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");
     app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
         ->capture_default_str();
@@ -72,14 +99,46 @@ int main(int argc, char** argv) {
                    "ticket_lifetime_seconds, idempotency_window_seconds, leaderboard_cache_ttl_ms, "
                    "rate_limit {enabled, per_client_per_minute, per_player_per_minute}; absent fields keep built-in defaults");
     app.add_option("--secret-file", secretFile, "file holding the server secret (mode 0600; takes precedence over BOBBLEPIP_SECRET)");
-    app.add_option("--threads", threads, "HTTP worker threads; each serves one open connection at a time")
+    app.add_option("--threads", threads, "worker threads that run request handlers (they wait on the database)")
         ->check(CLI::Range(1, 4096))
+        ->capture_default_str();
+    app.add_option("--io-threads", ioThreads, "event-loop threads that accept, read and write every connection")
+        ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--db-connections", dbConnections, "database connections (SQLite readers or the PostgreSQL pool)")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
-    app.add_option("--request-timeout", requestTimeout, "seconds to receive a request, send its answer and run its queries")
+    app.add_option("--request-timeout", requestTimeout,
+                   "seconds for each of: receiving a body, answering (else 503 with Retry-After), sending the answer; "
+                   "also the database's time-out")
         ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--header-timeout", headerTimeout, "seconds from a request's first byte to the end of its header (else closed)")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--keep-alive-timeout", keepAliveTimeout, "seconds an idle connection is kept between requests")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--max-connections", limits.maxConnections,
+                   "open connections at most; when full, the oldest idle one is closed for a new one")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
+    app.add_option("--max-request-line", limits.maxRequestLineBytes, "bytes of the request line at most (else 414)")
+        ->check(CLI::Range(64, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--max-header-line", limits.maxHeaderLineBytes, "bytes of one header line at most (else 431)")
+        ->check(CLI::Range(64, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--max-header-bytes", limits.maxHeaderBytes, "bytes of all header lines together at most (else 431)")
+        ->check(CLI::Range(64, 1 << 24))
+        ->capture_default_str();
+    app.add_option("--max-queued-requests", limits.maxQueuedRequests,
+                   "requests waiting for a worker thread at most (else 503 with Retry-After)")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
+    app.add_option("--shutdown-grace", shutdownGrace,
+                   "seconds that requests in flight may take to finish after SIGTERM before every connection is closed")
+        ->check(CLI::Range(0, 60))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -111,6 +170,20 @@ int main(int argc, char** argv) {
     config.secret = *secret;
     config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
     config.threads = threads;
+    config.ioThreads = ioThreads;
+    limits.headerTimeout = std::chrono::seconds(headerTimeout);
+    limits.keepAliveIdle = std::chrono::seconds(keepAliveTimeout);
+    limits.shutdownGrace = std::chrono::seconds(shutdownGrace);
+    config.http = limits;
+    if (!metricsListen.empty()) {
+        ListenAddress address;
+        if (!splitListen(metricsListen, address.host, address.port)) {
+            spdlog::error("--metrics-listen must be HOST:PORT, got '{}'", metricsListen);
+            return 2;
+        }
+        config.metricsListen = address;
+    }
+    config.webRoot = webRoot;
     config.databaseConnections = static_cast<std::size_t>(dbConnections);
     config.requestTimeout = std::chrono::seconds(requestTimeout);
     config.requestLog = [](const RequestRecord& r) {
@@ -124,9 +197,11 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // Request lines go through a queue to one writer thread, off the request threads' path.
+    raiseDescriptorLimit();
+    // Request lines go through a queue to one writer thread, off the I/O threads' path; when
+    // the queue is full the oldest lines are dropped rather than the I/O threads held.
     spdlog::init_thread_pool(16384, 1);
-    spdlog::set_default_logger(spdlog::create_async<spdlog::sinks::stderr_sink_mt>("server"));
+    spdlog::set_default_logger(spdlog::create_async_nb<spdlog::sinks::stderr_sink_mt>("server"));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) {
@@ -136,10 +211,19 @@ int main(int argc, char** argv) {
     }
     spdlog::info("listening on {} with {}", host->baseUrl(),
                  redactedUrl(database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database));
+    if (host->metricsPort() > 0)
+        spdlog::info("metrics on http://{}:{}/metrics", metricsListen.substr(0, metricsListen.rfind(':')), host->metricsPort());
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("signal {}: finishing requests in flight", received);
-    host->stop();
+    // Connections are closed within the grace; only a handler stuck in the database could
+    // hold the stop longer, and then the process ends anyway (every write is atomic).
+    auto stopped = std::async(std::launch::async, [&host] { host->stop(); });
+    if (stopped.wait_for(std::chrono::seconds(shutdownGrace) + kStopAfterGrace) == std::future_status::timeout) {
+        spdlog::error("requests still running in the database; exiting without them");
+        spdlog::shutdown();
+        std::_Exit(1);
+    }
     spdlog::info("stopped");
     spdlog::shutdown();
     return 0;

@@ -2,7 +2,10 @@
 # Server benchmark on loopback: seeds 1,000,000 players with random scores, then measures with
 # wrk (64 connections) the top-100 read and score posts on SQLite and on PostgreSQL, next to
 # redis-benchmark (ZADD, ZREVRANGE 0 99 WITHSCORES) and nginx serving a file of the same size
-# as our top-100 answer; finally two server instances on one PostgreSQL. Prints a summary.
+# as our top-100 answer; two server instances on one PostgreSQL; finally the SQLite server
+# under attack (1,000 slowloris and 10,000 idle connections while another client reads; header
+# floods against its memory; 64 idle keep-alive connections against its CPU).
+# Prints a summary.
 # Every service listens on 127.0.0.1 only; every run is bounded in time.
 #   BUILD_DIR (build/release)  BENCH_PLAYERS (1000000)  BENCH_SECONDS (10)
 set -euo pipefail
@@ -32,9 +35,10 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null; fi
-cmake --build "$build" --target bobblepip-server bobblepip-seed >/dev/null
+cmake --build "$build" --target bobblepip-server bobblepip-seed bobblepip-attack >/dev/null
 server_bin="$build/server/bobblepip-server"
 seed_bin="$build/bench/server/bobblepip-seed"
+attack_bin="$build/bench/server/bobblepip-attack"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bobblepip-bench.XXXXXX")
 chmod 0755 "$work"
@@ -62,10 +66,10 @@ wait_healthy() {
   return 1
 }
 
-# start_server NAME DB PORT: a server in the background, its log in the work dir.
+# start_server NAME DB PORT [FLAGS...]: a server in the background, its log in the work dir.
 start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
-    --threads 96 --db-connections 64 >"$work/$1.log" 2>&1 &
+    --threads 96 --db-connections 64 "${@:4}" >"$work/$1.log" 2>&1 &
   pids+=($!)
   wait_healthy "$3"
 }
@@ -157,6 +161,53 @@ bench_engine() {
 }
 declare -A check
 
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# The SQLite server while hostile clients hold connections, flood headers or sit idle.
+declare -A attack
+bench_under_attack() {
+  local db=$1 p reader pid
+  p=$(port)
+  start_server attack "$db" "$p" --max-connections 12000
+  pid=${pids[$((${#pids[@]} - 1))]}
+  reader=$(login "$p" "seed-2")
+  echo "== under attack: 1,000 slowloris and 10,000 idle connections" >&2
+  "$attack_bin" --port "$p" --slowloris 1000 --idle 10000 --drip 1 --seconds $((2 * seconds + 6)) >"$work/attack-hold.txt" &
+  local holder=$!
+  sleep 4
+  attack[open]=$(curl -sf "http://127.0.0.1:$p/healthz" >/dev/null && ls "/proc/$pid/fd" | wc -l)
+  run_wrk attack-health "http://127.0.0.1:$p/healthz" -t2 -c8
+  run_wrk attack-read "http://127.0.0.1:$p$board" -t2 -c8 -H "Authorization: Bearer $reader"
+  wait "$holder"
+  attack[hold]=$(cat "$work/attack-hold.txt")
+  echo "== under attack: header floods" >&2
+  local before after
+  before=$(rss_kb "$pid")
+  "$attack_bin" --port "$p" --flood-mb 100 >"$work/flood.txt"
+  local floods=()
+  for _ in 1 2 3 4; do
+    "$attack_bin" --port "$p" --flood-mb 60 >>"$work/flood.txt" &
+    floods+=($!)
+  done
+  wait "${floods[@]}"
+  sleep 1
+  after=$(rss_kb "$pid")
+  attack[flood]="RSS $((before / 1024)) MB before, $((after / 1024)) MB after ($(((after - before) / 1024)) MB); $(head -1 "$work/flood.txt")"
+  echo "  ${attack[flood]}" >&2
+  echo "== under attack: 64 idle keep-alive connections for 10 s" >&2
+  "$attack_bin" --port "$p" --keep-alive 64 --seconds 12 >/dev/null &
+  local idler=$!
+  sleep 1
+  before=$(cpu_ticks "$pid")
+  sleep 10
+  after=$(cpu_ticks "$pid")
+  wait "$idler"
+  attack[idle-cpu]=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }')
+  echo "  CPU while 64 keep-alive connections idle: ${attack[idle-cpu]} % of a core" >&2
+  stop_last
+}
+
 top100_sql="SELECT p.public_id FROM statistic_values s JOIN players p ON p.id = s.player_id WHERE s.statistic = 'Mobile_Ranking' ORDER BY s.value DESC, s.reached_seq ASC LIMIT 100"
 sqlite_top100() { sqlite3 "$work/bench.db" "$top100_sql"; }
 bench_engine sqlite "sqlite:$work/bench.db" sqlite_top100
@@ -238,13 +289,16 @@ wait_for_nginx
 run_wrk nginx "http://127.0.0.1:$np/top100.json"
 stop_last
 
+# Last: the attack's thousands of client ports would be in the way of services that bind later.
+bench_under_attack "sqlite:$work/bench.db"
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 size=$(stat -c %s "$work/top100-sqlite.json")
 echo
 echo "Server benchmark: $players players, wrk $wrk_threads threads / $connections connections / ${seconds}s on 127.0.0.1, $(nproc) cores"
 printf '%-34s %12s %10s %14s %12s\n' "operation" "req/s" "p99 ms" "vs reference" "target"
-printf '%-34s %12s %10s %14s %12s\n' "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">=20000 <10"
-printf '%-34s %12s %10s %14s %12s\n' "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">=20000 <10"
+printf '%-34s %12s %10s %14s %12s\n' "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">=0.5 nginx"
+printf '%-34s %12s %10s %14s %12s\n' "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">=50000"
 printf '%-34s %12s %10s %14s %12s\n' "score post, SQLite" "${rate[sqlite-post]}" "${p99[sqlite-post]}" "$(ratio "${rate[sqlite-post]}" "${rate[redis-zadd]}") ZADD" ">=5000 <20"
 printf '%-34s %12s %10s %14s %12s\n' "score post, PostgreSQL" "${rate[postgres-post]}" "${p99[postgres-post]}" "$(ratio "${rate[postgres-post]}" "${rate[redis-zadd]}") ZADD" ">=5000 <20"
 printf '%-34s %12s %10s %14s\n' "top-100 read SQLite vs ZREVRANGE" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[redis-zrange]}") ZREVRANGE"
@@ -256,3 +310,9 @@ echo "Checks: SQLite: ${check[sqlite]}"
 echo "        PostgreSQL: ${check[postgres]}"
 echo "Two instances on one PostgreSQL: a post on A is first on B at once: $([[ "$b_first" == 2147483000 ]] && echo yes || echo NO); same top-100 on A and B after the post: $same_after_post, after concurrent load: $same_at_end"
 echo "  reads on B while A takes posts: ${rate[two-read-b]} req/s (p99 ${p99[two-read-b]} ms); posts on A meanwhile: $two_post_rate req/s"
+echo "Under attack (SQLite; another client, wrk 2 threads / 8 connections): ${attack[open]} descriptors open in the server"
+echo "  health probes: ${rate[attack-health]} req/s, p99 ${p99[attack-health]} ms (target <= 50)"
+echo "  top-100 reads: ${rate[attack-read]} req/s, p99 ${p99[attack-read]} ms (target <= 50)"
+echo "  ${attack[hold]}"
+echo "  header floods (100 MB, then 4 x 60 MB at once): ${attack[flood]} (target: within 50 MB)"
+echo "  64 idle keep-alive connections: ${attack[idle-cpu]} % of a core (target ~0)"

@@ -6,8 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "api/model.h"
 
 namespace bp {
 
@@ -22,27 +23,16 @@ struct BackendError {
     std::string report() const;
 };
 
+// The login answer without its ticket, which the client keeps for the requests that follow.
 struct LoginResult {
     std::string playerId;
     bool newlyCreated = false;
 };
 
-struct LeaderboardEntry {
-    int position = 0;  // 0-based place
-    std::string playerId;
-    std::string displayName;
-    std::int32_t value = 0;
-};
-
-struct CurrencyChange {
-    std::string currency;
-    std::int32_t balance = 0;
-    std::int32_t change = 0;
-};
-
-struct Inventory {
-    std::vector<std::pair<std::string, std::int32_t>> currencies;  // in the answer's order
-};
+// The answers as the API model defines them.
+using LeaderboardEntry = api::LeaderboardEntry;
+using CurrencyChange = api::CurrencyChange;
+using Inventory = api::Inventory;
 
 template <class T>
 using OnResult = std::function<void(const T&)>;

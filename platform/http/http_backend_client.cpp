@@ -3,14 +3,12 @@
 #include <httplib.h>
 
 #include <cctype>
-#include <nlohmann/json.hpp>
+#include <functional>
 
-#include "platform/log.h"
+#include "api/json_form.h"
 
 namespace bp {
 namespace {
-
-using nlohmann::json;
 
 constexpr const char* kNotLoggedIn = "not_logged_in";
 
@@ -38,47 +36,25 @@ BackendError errorFrom(const std::string& call, const HttpBackendClient::Answer&
         error.code = answer.transferError;
         return error;
     }
-    const json body = json::parse(answer.body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_object()) {
-        const json& e = body["error"];
-        error.code = e.value("code", "");
-        error.message = e.value("message", "");
-        if (e.contains("details") && e["details"].is_array())
-            for (const auto& detail : e["details"])
-                if (detail.is_string()) error.details.push_back(detail.get<std::string>());
+    if (auto body = api::errorFromJson(answer.body, answer.status)) {
+        error.code = std::move(body->code);
+        error.message = std::move(body->message);
+        error.details = std::move(body->details);
     } else {
         error.code = "bad_answer";
     }
     return error;
 }
 
-std::vector<LeaderboardEntry> entriesOf(const json& body) {
-    std::vector<LeaderboardEntry> entries;
-    for (const auto& e : body.at("entries"))
-        entries.push_back({e.at("position").get<int>(), e.at("player_id").get<std::string>(),
-                           e.at("display_name").get<std::string>(), e.at("value").get<std::int32_t>()});
-    return entries;
-}
-
-CurrencyChange changeOf(const json& body) {
-    return {body.at("currency").get<std::string>(), body.at("balance").get<std::int32_t>(),
-            body.at("change").get<std::int32_t>()};
-}
-
 // Turns an answer into exactly one of the two callbacks; a malformed 200 answer is an error.
-template <class T, class Parse>
+// `Body` is the answer's model type, `pick` takes from it what the caller gets.
+template <class Body, class T, class Pick>
 std::function<void(const HttpBackendClient::Answer&)> handler(std::string call, OnResult<T> onResult, OnError onError,
-                                                                Parse parse) {
+                                                                Pick pick) {
     return [call = std::move(call), onResult = std::move(onResult), onError = std::move(onError),
-            parse = std::move(parse)](const HttpBackendClient::Answer& answer) {
+            pick = std::move(pick)](const HttpBackendClient::Answer& answer) {
         if (answer.transferError.empty() && answer.status >= 200 && answer.status < 300) {
-            std::optional<T> result;
-            try {
-                result = parse(json::parse(answer.body));
-            } catch (const std::exception&) {
-                // falls through to the error below
-            }
-            if (result) return onResult(*result);
+            if (auto body = api::fromJson<Body>(answer.body)) return onResult(pick(std::move(*body)));
             BackendError error{call, answer.status, "bad_answer", "The answer could not be read.", {}};
             return onError(error);
         }
@@ -181,10 +157,9 @@ HttpBackendClient::Answer HttpBackendClient::perform(const Exchange& exchange) {
     answer.status = result->status;
     answer.body = result->body;
     if (exchange.call == "LoginWithCustomID" && answer.status == 200) {
-        const json body = json::parse(answer.body, nullptr, false);
-        if (body.is_object() && body.contains("session_ticket") && body["session_ticket"].is_string()) {
+        if (const auto login = api::fromJson<api::LoginAnswer>(answer.body)) {
             std::lock_guard lock(mutex_);
-            ticket_ = body["session_ticket"].get<std::string>();
+            ticket_ = login->sessionTicket;
         }
     }
     return answer;
@@ -202,38 +177,31 @@ void HttpBackendClient::deliver() {
 
 void HttpBackendClient::loginWithCustomId(const std::string& customId, bool createAccount,
                                           OnResult<LoginResult> onResult, OnError onError) {
-    const json body{{"custom_id", customId}, {"create_account", createAccount}};
-    submit({"LoginWithCustomID", "POST", "/v1/auth/custom-id", body.dump(), false},
-           handler<LoginResult>("LoginWithCustomID", std::move(onResult), std::move(onError), [](const json& answer) {
-               return LoginResult{answer.at("player_id").get<std::string>(), answer.at("newly_created").get<bool>()};
-           }));
+    submit({"LoginWithCustomID", "POST", "/v1/auth/custom-id", api::toJson(api::LoginRequest{customId, createAccount}), false},
+           handler<api::LoginAnswer>("LoginWithCustomID", std::move(onResult), std::move(onError),
+                                     [](api::LoginAnswer answer) { return LoginResult{answer.playerId, answer.newlyCreated}; }));
 }
 
 void HttpBackendClient::updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) {
     if (!loggedIn()) return refuse("UpdateUserTitleDisplayName", std::move(onError));
-    const json body{{"display_name", name}};
-    submit({"UpdateUserTitleDisplayName", "PUT", "/v1/players/me/display-name", body.dump()},
-           handler<std::string>("UpdateUserTitleDisplayName", std::move(onResult), std::move(onError),
-                                [](const json& answer) { return answer.at("display_name").get<std::string>(); }));
+    submit({"UpdateUserTitleDisplayName", "PUT", "/v1/players/me/display-name", api::toJson(api::DisplayName{name})},
+           handler<api::DisplayName>("UpdateUserTitleDisplayName", std::move(onResult), std::move(onError),
+                                     [](api::DisplayName answer) { return answer.displayName; }));
 }
 
 void HttpBackendClient::setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) {
     if (!loggedIn()) return refuse("SetProfileLanguage", std::move(onError));
-    const json body{{"language", code}};
-    submit({"SetProfileLanguage", "PUT", "/v1/players/me/language", body.dump()},
-           handler<std::string>("SetProfileLanguage", std::move(onResult), std::move(onError),
-                                [](const json& answer) { return answer.at("language").get<std::string>(); }));
+    submit({"SetProfileLanguage", "PUT", "/v1/players/me/language", api::toJson(api::Language{code})},
+           handler<api::Language>("SetProfileLanguage", std::move(onResult), std::move(onError),
+                                  [](api::Language answer) { return answer.language; }));
 }
 
 void HttpBackendClient::updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
                                         OnError onError) {
     if (!loggedIn()) return refuse("UpdatePlayerStatistics", std::move(onError));
-    const json body{{"statistics", json::array({{{"name", name}, {"value", value}}})}};
-    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", body.dump()},
-           handler<std::int32_t>("UpdatePlayerStatistics", std::move(onResult), std::move(onError),
-                                 [](const json& answer) {
-                                     return answer.at("statistics").at(0).at("value").get<std::int32_t>();
-                                 }));
+    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", api::toJson(api::Statistics{{{name, value}}})},
+           handler<api::Statistics>("UpdatePlayerStatistics", std::move(onResult), std::move(onError),
+                                    [](api::Statistics answer) { return answer.statistics.at(0).value; }));
 }
 
 void HttpBackendClient::getLeaderboard(const std::string& statistic, int start, int max,
@@ -242,7 +210,8 @@ void HttpBackendClient::getLeaderboard(const std::string& statistic, int start, 
     const std::string path = "/v1/leaderboards/" + encodePathSegment(statistic) +
                              "?start=" + std::to_string(start) + "&max=" + std::to_string(max);
     submit({"GetLeaderboard", "GET", path, ""},
-           handler<std::vector<LeaderboardEntry>>("GetLeaderboard", std::move(onResult), std::move(onError), entriesOf));
+           handler<api::LeaderboardPage>("GetLeaderboard", std::move(onResult), std::move(onError),
+                                         [](api::LeaderboardPage page) { return std::move(page.entries); }));
 }
 
 void HttpBackendClient::getLeaderboardAroundMe(const std::string& statistic, int max,
@@ -251,35 +220,31 @@ void HttpBackendClient::getLeaderboardAroundMe(const std::string& statistic, int
     const std::string path =
         "/v1/leaderboards/" + encodePathSegment(statistic) + "/around-me?max=" + std::to_string(max);
     submit({"GetLeaderboardAroundPlayer", "GET", path, ""},
-           handler<std::vector<LeaderboardEntry>>("GetLeaderboardAroundPlayer", std::move(onResult),
-                                                  std::move(onError), entriesOf));
+           handler<api::LeaderboardPage>("GetLeaderboardAroundPlayer", std::move(onResult), std::move(onError),
+                                         [](api::LeaderboardPage page) { return std::move(page.entries); }));
 }
 
 void HttpBackendClient::getInventory(OnResult<Inventory> onResult, OnError onError) {
     if (!loggedIn()) return refuse("GetUserInventory", std::move(onError));
     submit({"GetUserInventory", "GET", "/v1/players/me/inventory", ""},
-           handler<Inventory>("GetUserInventory", std::move(onResult), std::move(onError), [](const json& answer) {
-               Inventory inventory;
-               for (const auto& [code, balance] : answer.at("virtual_currency").items())
-                   inventory.currencies.emplace_back(code, balance.get<std::int32_t>());
-               return inventory;
-           }));
+           handler<Inventory>("GetUserInventory", std::move(onResult), std::move(onError), std::identity{}));
 }
 
 void HttpBackendClient::addCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
                                     OnError onError) {
     if (!loggedIn()) return refuse("AddUserVirtualCurrency", std::move(onError));
     submit({"AddUserVirtualCurrency", "POST", "/v1/players/me/currency/" + encodePathSegment(code) + "/add",
-            json{{"amount", amount}}.dump()},
-           handler<CurrencyChange>("AddUserVirtualCurrency", std::move(onResult), std::move(onError), changeOf));
+            api::toJson(api::CurrencyAmount{amount})},
+           handler<CurrencyChange>("AddUserVirtualCurrency", std::move(onResult), std::move(onError), std::identity{}));
 }
 
 void HttpBackendClient::subtractCurrency(const std::string& code, std::int32_t amount,
                                          OnResult<CurrencyChange> onResult, OnError onError) {
     if (!loggedIn()) return refuse("SubtractUserVirtualCurrency", std::move(onError));
     submit({"SubtractUserVirtualCurrency", "POST",
-            "/v1/players/me/currency/" + encodePathSegment(code) + "/subtract", json{{"amount", amount}}.dump()},
-           handler<CurrencyChange>("SubtractUserVirtualCurrency", std::move(onResult), std::move(onError), changeOf));
+            "/v1/players/me/currency/" + encodePathSegment(code) + "/subtract", api::toJson(api::CurrencyAmount{amount})},
+           handler<CurrencyChange>("SubtractUserVirtualCurrency", std::move(onResult), std::move(onError),
+                                   std::identity{}));
 }
 
 }  // namespace bp

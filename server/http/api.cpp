@@ -1,11 +1,11 @@
-// Request validation and JSON rendering of the API.
+// The route table, request validation and the answers' JSON through the API model.
 #include "server/http/api.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
-#include <nlohmann/json.hpp>
-
+#include "api/json_form.h"
 #include "server/core/crypto.h"
 #include "server/core/json_input.h"
 #include "server/core/utf8.h"
@@ -19,11 +19,27 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxStatisticsPerPost = 32;
 constexpr std::int32_t kMaxPlacesPerRead = 100;
+constexpr std::int32_t kAroundMePlaces = 11;
 constexpr std::array<const char*, 5> kLanguages = {"ja", "en", "zh-Hans", "zh-Hant", "ko"};
 
-ApiResponse jsonResponse(const json& body, int status = 200) {
-    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace), ""};
+// A refusal on the way through a handler; `need` throws it and Api::handle answers it.
+struct Refusal {
+    ApiError error;
+};
+
+template <class T>
+T need(Result<T> result) {
+    if (!result.ok()) throw Refusal{result.error()};
+    return std::move(result.value());
 }
+
+void refuseWhen(bool refused, ApiError error) {
+    if (refused) throw Refusal{std::move(error)};
+}
+
+ApiResponse ok(std::string body) { return {200, std::move(body), ""}; }
+
+ApiError rateLimited() { return {429, "rate_limited", "Too many requests; slow down.", {}}; }
 
 bool isCustomId(const std::string& id) {
     return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
@@ -37,265 +53,189 @@ bool isIdempotencyKey(const std::string& key) {
 }
 
 // A query parameter as int32 in [low, high], or its default when absent.
-Result<std::int32_t> queryInt(const ApiRequest& request, const char* name, std::int32_t fallback, std::int32_t low,
-                              std::int32_t high) {
+std::int32_t queryInt(const ApiRequest& request, const char* name, std::int32_t fallback, std::int32_t low,
+                      std::int32_t high) {
     const auto it = request.query.find(name);
     if (it == request.query.end()) return fallback;
     const auto value = parseQueryInt32(it->second);
-    if (!value || *value < low || *value > high)
-        return invalidRequest(std::string(name) + ": must be an integer from " + std::to_string(low) + " to " +
-                              std::to_string(high));
+    refuseWhen(!value || *value < low || *value > high,
+               invalidRequest(std::string(name) + ": must be an integer from " + std::to_string(low) + " to " +
+                              std::to_string(high)));
     return *value;
-}
-
-void appendJsonString(std::string& out, const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            out += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-}
-
-// Leaderboard pages are the hot path: written straight into the body, without a JSON tree.
-ApiResponse entriesResponse(const std::vector<LeaderboardEntry>& entries) {
-    std::string body = R"({"entries":[)";
-    body.reserve(64 + entries.size() * 112);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& e = entries[i];
-        if (i) body.push_back(',');
-        body += R"({"position":)" + std::to_string(e.position) + R"(,"player_id":)";
-        appendJsonString(body, e.playerId);
-        body += R"(,"display_name":)";
-        appendJsonString(body, e.displayName);
-        body += R"(,"value":)" + std::to_string(e.value) + "}";
-    }
-    body += "]}";
-    return {200, std::move(body), ""};
 }
 
 }  // namespace
 
-ApiResponse Api::errorResponse(const ApiError& error) {
-    return jsonResponse({{"error", {{"code", error.code}, {"message", error.message}, {"details", error.details}}}},
-                        error.status);
+std::vector<Route> Api::routes() {
+    using enum Access;
+    using enum RateLimit;
+    return {
+        {"GET", "/healthz", Public, Exempt, &Api::health, true},
+        {"POST", "/v1/auth/custom-id", Public, PerClient, &Api::login},
+        {"POST", "/v1/auth/logout", Session, PerClientAndPlayer, &Api::logout},
+        {"PUT", "/v1/players/me/display-name", Session, PerClientAndPlayer, &Api::displayName},
+        {"PUT", "/v1/players/me/language", Session, PerClientAndPlayer, &Api::language},
+        {"POST", "/v1/players/me/statistics", Session, PerClientAndPlayer, &Api::statistics},
+        {"GET", "/v1/players/me/inventory", Session, PerClientAndPlayer, &Api::inventory},
+        {"GET", "/v1/leaderboards/{statistic}", Session, PerClientAndPlayer, &Api::leaderboard},
+        {"GET", "/v1/leaderboards/{statistic}/around-me", Session, PerClientAndPlayer, &Api::aroundMe},
+        {"POST", "/v1/players/me/currency/{code}/add", Session, PerClientAndPlayer, &Api::currencyAdd},
+        {"POST", "/v1/players/me/currency/{code}/subtract", Session, PerClientAndPlayer, &Api::currencySubtract},
+    };
 }
 
-std::optional<ApiError> Api::routeError(const RouteMatch& route) {
-    if (route.status == RouteMatch::Status::NotFound) return ApiError{404, "not_found", "No such resource.", {}};
-    if (route.status == RouteMatch::Status::MethodNotAllowed)
-        return ApiError{405, "method_not_allowed", "This resource does not accept this method.", {"allowed: " + route.allowed}};
-    return std::nullopt;
-}
+Api::Api(Service& service, HttpMetrics& metrics) : service_(service), metrics_(metrics), table_(routes()) {}
 
-ApiResponse Api::transportError(int status, const std::string& method, const std::string& path) const {
-    const auto route = router_.match(method, path);
-    if (const auto error = routeError(route)) {
-        auto response = errorResponse(*error);
-        response.allow = route.allowed;
-        return response;
-    }
+ApiResponse Api::errorResponse(const ApiError& error) { return {error.status, api::toJson(error), ""}; }
+
+ApiResponse Api::transportError(int status) {
     switch (status) {
-    case 413:
-        return errorResponse({413, "payload_too_large", "The request body is larger than 16 KiB.", {}});
     case 408:
         return errorResponse({408, "request_timeout", "The request was not received in time.", {}});
+    case 413:
+        return errorResponse({413, "payload_too_large", "The request body is larger than 16 KiB.", {}});
     case 414:
-        return errorResponse({414, "uri_too_long", "The request target is too long.", {}});
+        return errorResponse({414, "uri_too_long", "The request line is longer than the server accepts.", {}});
+    case 431:
+        return errorResponse({431, "header_too_large", "The request header is larger than the server accepts.", {}});
+    case 503:
+        return errorResponse({503, "service_unavailable", "The service is busy or cannot reach its database; try again.", {}});
+    case 505:
+        return errorResponse({505, "http_version_not_supported", "Only HTTP/1.0 and HTTP/1.1 are served.", {}});
     default:
-        return errorResponse({status >= 500 ? 500 : 400, status >= 500 ? "internal_error" : "invalid_request",
-                              status >= 500 ? "The server failed." : "The HTTP request is malformed.", {}});
+        if (status >= 500) return errorResponse({500, "internal_error", "The server failed.", {}});
+        return errorResponse({400, "invalid_request", "The HTTP request is malformed.", {}});
     }
 }
 
-std::optional<ApiResponse> Api::precheck(const std::string& method, const std::string& path,
-                                         const std::optional<std::string>& contentLength) const {
-    const auto route = router_.match(method, path);
-    if (const auto error = routeError(route)) {
-        auto response = errorResponse(*error);
-        response.allow = route.allowed;
+std::optional<ApiResponse> Api::routeRefusal(const RouteMatch& match) {
+    if (match.status == RouteMatch::Status::NotFound) return errorResponse({404, "not_found", "No such resource.", {}});
+    if (match.status == RouteMatch::Status::MethodNotAllowed) {
+        auto response = errorResponse(
+            {405, "method_not_allowed", "This resource does not accept this method.", {"allowed: " + match.allowed}});
+        response.allow = match.allowed;
         return response;
     }
-    if (!contentLength) return std::nullopt;
-    if (contentLength->empty() || contentLength->size() > 18 ||
-        !std::all_of(contentLength->begin(), contentLength->end(), [](unsigned char c) { return std::isdigit(c); }))
-        return transportError(400, method, path);
-    if (std::stoull(*contentLength) > kMaxBodyBytes) return transportError(413, method, path);
     return std::nullopt;
+}
+
+std::optional<ApiResponse> Api::screen(std::string_view method, std::string_view path, const Route*& route) const {
+    const auto match = table_.match(method, path);
+    route = match.route;
+    return routeRefusal(match);
 }
 
 ApiResponse Api::handle(const ApiRequest& request) {
-    const auto route = router_.match(request.method, request.path);
-    if (const auto error = routeError(route)) {
-        auto response = errorResponse(*error);
-        response.allow = route.allowed;
-        return response;
-    }
-    if (request.body.size() > kMaxBodyBytes) return transportError(413, request.method, request.path);
+    const auto match = table_.match(request.method, request.path);
+    if (auto refusal = routeRefusal(match)) return std::move(*refusal);
+    if (request.body.size() > kMaxBodyBytes) return transportError(413);
     try {
-        return dispatch(request, route);
+        return run(request, match);
+    } catch (const Refusal& refusal) {
+        return errorResponse(refusal.error);
     } catch (const StorageError&) {
-        return errorResponse({503, "unavailable", "The service cannot reach its database; try again.", {}});
+        return transportError(503);
     } catch (const std::exception&) {
-        return errorResponse({500, "internal_error", "The server failed.", {}});
+        return transportError(500);
     }
 }
 
-ApiResponse Api::dispatch(const ApiRequest& request, const RouteMatch& route) {
-    if (route.id == RouteId::Health) return jsonResponse({{"status", "ok"}});
-    if (!service_.allowClient(request.clientAddress))
-        return errorResponse({429, "rate_limited", "Too many requests; slow down.", {}});
-    if (route.id == RouteId::Login) return login(request);
-    const auto session = service_.authenticate(request.authorization);
-    if (!session.ok()) return errorResponse(session.error());
-    if (!service_.allowPlayer(session.value()))
-        return errorResponse({429, "rate_limited", "Too many requests; slow down.", {}});
-    return authenticated(request, route, session.value());
-}
-
-ApiResponse Api::authenticated(const ApiRequest& request, const RouteMatch& route, const PlayerSession& session) {
-    switch (route.id) {
-    case RouteId::Logout:
-        service_.logout(session);
-        return {204, "", ""};
-    case RouteId::DisplayName:
-        return displayName(request, session);
-    case RouteId::Language:
-        return language(request, session);
-    case RouteId::Statistics:
-        return statistics(request, session);
-    case RouteId::Leaderboard:
-        return leaderboard(request, route.params.at(0));
-    case RouteId::AroundMe:
-        return aroundMe(request, session, route.params.at(0));
-    case RouteId::Inventory:
-        return inventory(session);
-    case RouteId::CurrencyAdd:
-        return currency(request, session, route.params.at(0), CurrencyDirection::Add);
-    case RouteId::CurrencySubtract:
-        return currency(request, session, route.params.at(0), CurrencyDirection::Subtract);
-    case RouteId::Health:
-    case RouteId::Login:
-        break;
+ApiResponse Api::run(const ApiRequest& request, const RouteMatch& match) {
+    const Route& route = *match.route;
+    if (route.rateLimit != RateLimit::Exempt && !service_.allowClient(request.clientAddress)) {
+        metrics_.rateLimited("client");
+        return errorResponse(rateLimited());
     }
-    return errorResponse({500, "internal_error", "The server failed.", {}});
+    std::optional<PlayerSession> session;
+    if (route.access == Access::Session) {
+        session = need(service_.authenticate(request.authorization));
+        if (route.rateLimit == RateLimit::PerClientAndPlayer && !service_.allowPlayer(*session)) {
+            metrics_.rateLimited("player");
+            return errorResponse(rateLimited());
+        }
+    }
+    return (this->*route.handler)(ApiCall{request, match.params, session ? &*session : nullptr});
 }
 
-ApiResponse Api::login(const ApiRequest& request) {
-    const auto body = parseObjectBody(request.body);
-    if (!body.ok()) return errorResponse(body.error());
-    const FieldReader fields(body.value());
-    const auto customId = fields.string("custom_id");
-    if (!customId.ok()) return errorResponse(customId.error());
-    if (!isCustomId(customId.value()))
-        return errorResponse(invalidRequest("custom_id: must be 1 to 128 characters of [0-9A-Za-z_-]"));
-    const auto create = fields.boolean("create_account");
-    if (!create.ok()) return errorResponse(create.error());
-    const auto answer = service_.login(customId.value(), create.value());
-    if (!answer.ok()) return errorResponse(answer.error());
-    return jsonResponse({{"player_id", answer.value().playerId},
-                         {"session_ticket", answer.value().ticket},
-                         {"newly_created", answer.value().newlyCreated}});
+ApiResponse Api::health(const ApiCall&) { return ok(R"({"status":"ok"})"); }
+
+ApiResponse Api::login(const ApiCall& call) {
+    const auto body = need(parseObjectBody(call.request.body));
+    const FieldReader fields(body);
+    const auto customId = need(fields.string("custom_id"));
+    refuseWhen(!isCustomId(customId), invalidRequest("custom_id: must be 1 to 128 characters of [0-9A-Za-z_-]"));
+    const bool create = need(fields.boolean("create_account"));
+    return ok(api::toJson(need(service_.login(customId, create))));
 }
 
-ApiResponse Api::displayName(const ApiRequest& request, const PlayerSession& session) {
-    const auto body = parseObjectBody(request.body);
-    if (!body.ok()) return errorResponse(body.error());
-    const auto name = FieldReader(body.value()).string("display_name");
-    if (!name.ok()) return errorResponse(name.error());
-    if (const auto problem = displayNameProblem(name.value()))
-        return errorResponse({400, "invalid_display_name", "The display name is not allowed.", {*problem}});
-    service_.setDisplayName(session, name.value());
-    return jsonResponse({{"display_name", name.value()}});
+ApiResponse Api::logout(const ApiCall& call) {
+    service_.logout(call.player());
+    return {204, "", ""};
 }
 
-ApiResponse Api::language(const ApiRequest& request, const PlayerSession& session) {
-    const auto body = parseObjectBody(request.body);
-    if (!body.ok()) return errorResponse(body.error());
-    const auto language = FieldReader(body.value()).string("language");
-    if (!language.ok()) return errorResponse(language.error());
-    if (std::find(kLanguages.begin(), kLanguages.end(), language.value()) == kLanguages.end())
-        return errorResponse(invalidRequest("language: must be one of ja, en, zh-Hans, zh-Hant, ko"));
-    service_.setLanguage(session, language.value());
-    return jsonResponse({{"language", language.value()}});
+ApiResponse Api::displayName(const ApiCall& call) {
+    const auto name = need(FieldReader(need(parseObjectBody(call.request.body))).string("display_name"));
+    if (const auto problem = displayNameProblem(name))
+        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {*problem}}};
+    service_.setDisplayName(call.player(), name);
+    return ok(api::toJson(api::DisplayName{name}));
 }
 
-ApiResponse Api::statistics(const ApiRequest& request, const PlayerSession& session) {
-    const auto body = parseObjectBody(request.body);
-    if (!body.ok()) return errorResponse(body.error());
-    const auto list = FieldReader(body.value()).array("statistics");
-    if (!list.ok()) return errorResponse(list.error());
-    const json& items = *list.value();
-    if (items.empty() || items.size() > kMaxStatisticsPerPost)
-        return errorResponse(invalidRequest("statistics: must hold 1 to 32 entries"));
+ApiResponse Api::language(const ApiCall& call) {
+    const auto language = need(FieldReader(need(parseObjectBody(call.request.body))).string("language"));
+    refuseWhen(std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end(),
+               invalidRequest("language: must be one of ja, en, zh-Hans, zh-Hant, ko"));
+    service_.setLanguage(call.player(), language);
+    return ok(api::toJson(api::Language{language}));
+}
+
+ApiResponse Api::statistics(const ApiCall& call) {
+    const auto body = need(parseObjectBody(call.request.body));
+    const json& items = *need(FieldReader(body).array("statistics"));
+    refuseWhen(items.empty() || items.size() > kMaxStatisticsPerPost, invalidRequest("statistics: must hold 1 to 32 entries"));
     std::vector<StatisticValue> updates;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string prefix = "statistics[" + std::to_string(i) + "].";
-        if (!items[i].is_object()) return errorResponse(invalidRequest("statistics[" + std::to_string(i) + "]: must be an object"));
+        refuseWhen(!items[i].is_object(), invalidRequest("statistics[" + std::to_string(i) + "]: must be an object"));
         const FieldReader fields(items[i], prefix);
-        const auto name = fields.string("name");
-        if (!name.ok()) return errorResponse(name.error());
-        const auto value = fields.int32("value");
-        if (!value.ok()) return errorResponse(value.error());
-        updates.push_back({name.value(), value.value()});
+        auto name = need(fields.string("name"));
+        updates.push_back({std::move(name), need(fields.int32("value"))});
     }
-    const auto stored = service_.updateStatistics(session, updates);
-    if (!stored.ok()) return errorResponse(stored.error());
-    json answer = json::array();
-    for (const auto& s : stored.value()) answer.push_back({{"name", s.name}, {"value", s.value}});
-    return jsonResponse({{"statistics", std::move(answer)}});
+    return ok(api::toJson(api::Statistics{need(service_.updateStatistics(call.player(), updates))}));
 }
 
-ApiResponse Api::leaderboard(const ApiRequest& request, const std::string& statistic) {
-    const auto start = queryInt(request, "start", 0, 0, std::numeric_limits<std::int32_t>::max());
-    if (!start.ok()) return errorResponse(start.error());
-    const auto max = queryInt(request, "max", kMaxPlacesPerRead, 1, kMaxPlacesPerRead);
-    if (!max.ok()) return errorResponse(max.error());
-    const auto entries = service_.leaderboard(statistic, start.value(), max.value());
-    if (!entries.ok()) return errorResponse(entries.error());
-    return entriesResponse(entries.value());
+ApiResponse Api::leaderboard(const ApiCall& call) {
+    const auto start = queryInt(call.request, "start", 0, 0, std::numeric_limits<std::int32_t>::max());
+    const auto max = queryInt(call.request, "max", kMaxPlacesPerRead, 1, kMaxPlacesPerRead);
+    return ok(api::toJson(api::LeaderboardPage{need(service_.leaderboard(call.params[0], start, max))}));
 }
 
-ApiResponse Api::aroundMe(const ApiRequest& request, const PlayerSession& session, const std::string& statistic) {
-    const auto max = queryInt(request, "max", 11, 1, kMaxPlacesPerRead);
-    if (!max.ok()) return errorResponse(max.error());
-    const auto entries = service_.aroundMe(session, statistic, max.value());
-    if (!entries.ok()) return errorResponse(entries.error());
-    return entriesResponse(entries.value());
+ApiResponse Api::aroundMe(const ApiCall& call) {
+    const auto max = queryInt(call.request, "max", kAroundMePlaces, 1, kMaxPlacesPerRead);
+    return ok(api::toJson(api::LeaderboardPage{need(service_.aroundMe(call.player(), call.params[0], max))}));
 }
 
-ApiResponse Api::inventory(const PlayerSession& session) {
-    json balances = json::object();
-    for (const auto& [code, balance] : service_.inventory(session)) balances[code] = balance;
-    return jsonResponse({{"items", json::array()}, {"virtual_currency", std::move(balances)}});
+ApiResponse Api::inventory(const ApiCall& call) {
+    api::Inventory inventory;
+    for (const auto& [code, balance] : service_.inventory(call.player())) inventory.currencies.emplace_back(code, balance);
+    return ok(api::toJson(inventory));
 }
 
-ApiResponse Api::currency(const ApiRequest& request, const PlayerSession& session, const std::string& code,
-                          CurrencyDirection direction) {
-    const auto body = parseObjectBody(request.body);
-    if (!body.ok()) return errorResponse(body.error());
-    const auto amount = FieldReader(body.value()).int32("amount");
-    if (!amount.ok()) return errorResponse(amount.error());
-    if (amount.value() <= 0) return errorResponse(invalidRequest("amount: must be greater than 0"));
+ApiResponse Api::currencyAdd(const ApiCall& call) { return currency(call, CurrencyDirection::Add); }
+
+ApiResponse Api::currencySubtract(const ApiCall& call) { return currency(call, CurrencyDirection::Subtract); }
+
+ApiResponse Api::currency(const ApiCall& call, CurrencyDirection direction) {
+    const ApiRequest& request = call.request;
+    const auto amount = need(FieldReader(need(parseObjectBody(request.body))).int32("amount"));
+    refuseWhen(amount <= 0, invalidRequest("amount: must be greater than 0"));
     std::optional<IdempotencyUse> idempotency;
     if (request.idempotencyKey) {
-        if (!isIdempotencyKey(*request.idempotencyKey))
-            return errorResponse(invalidRequest("Idempotency-Key: must be 1 to 64 visible ASCII characters"));
-        idempotency = IdempotencyUse{*request.idempotencyKey,
-                                     sha256(request.method + "\n" + request.path + "\n" + request.body)};
+        refuseWhen(!isIdempotencyKey(*request.idempotencyKey),
+                   invalidRequest("Idempotency-Key: must be 1 to 64 visible ASCII characters"));
+        idempotency = IdempotencyUse{*request.idempotencyKey, sha256(request.method + "\n" + request.path + "\n" + request.body)};
     }
-    const auto answer = service_.changeCurrency(session, code, direction, amount.value(), idempotency);
-    if (!answer.ok()) return errorResponse(answer.error());
-    return jsonResponse(
-        {{"currency", answer.value().currency}, {"balance", answer.value().balance}, {"change", answer.value().change}});
+    return ok(api::toJson(need(service_.changeCurrency(call.player(), call.params[0], direction, amount, idempotency))));
 }
 
 }  // namespace bp::server

@@ -1,23 +1,27 @@
 // The HTTP API without the transport: a request (method, path, query, the headers that
-// matter, body) becomes a status and a JSON body, checks in the documented order:
-// routing, body size, authentication, validation, then the operation.
+// matter, body) becomes a status and a JSON body, checks in the documented order: routing,
+// body size, authentication, validation, then the operation. The routes are one table.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "api/model.h"
 #include "server/core/api_error.h"
-#include "server/http/router.h"
+#include "server/http/http_metrics.h"
+#include "server/http/route_table.h"
 #include "server/service/service.h"
 
 namespace bp::server {
 
-inline constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+inline constexpr std::size_t kMaxBodyBytes = api::kMaxBodyBytes;
+inline constexpr int kRetryAfterSeconds = 1;
 
 struct ApiRequest {
     std::string method;
-    std::string path;
+    std::string path;  // as sent (placeholders are decoded when matched)
     std::map<std::string, std::string> query;
     std::string authorization;
     std::optional<std::string> idempotencyKey;
@@ -27,45 +31,57 @@ struct ApiRequest {
 
 struct ApiResponse {
     int status = 200;
-    std::string body;  // JSON; empty for 204
+    std::string body;   // JSON; empty for 204
     std::string allow;  // the Allow header of a 405
+};
+
+// What a handler gets: the request, the path's placeholders, and the caller's session when
+// its route needs one.
+struct ApiCall {
+    const ApiRequest& request;
+    std::span<const std::string> params;
+    const PlayerSession* session = nullptr;
+
+    const PlayerSession& player() const { return *session; }
 };
 
 class Api {
 public:
-    explicit Api(Service& service) : service_(service), router_(Router::api()) {}
+    Api(Service& service, HttpMetrics& metrics);
+
+    // The API's routes, one row each.
+    static std::vector<Route> routes();
 
     ApiResponse handle(const ApiRequest& request);
 
-    // The checks that need only the request line and headers, run before the body is read:
-    // the route, then the announced body size. nullopt when the request may go on.
-    std::optional<ApiResponse> precheck(const std::string& method, const std::string& path,
-                                        const std::optional<std::string>& contentLength) const;
-
-    // The answer to a request the transport refused before it reached handle() (its status:
-    // 400 malformed, 413 too large, ...), still reporting 404/405 first for unknown routes.
-    ApiResponse transportError(int status, const std::string& method, const std::string& path) const;
+    // The checks that need only the request line: the route (404, 405). nullopt when the
+    // request may go on; `route` is set to the matched row.
+    std::optional<ApiResponse> screen(std::string_view method, std::string_view path, const Route*& route) const;
 
     static ApiResponse errorResponse(const ApiError& error);
+    // The answer to what the transport refuses by itself (400, 408, 413, 414, 431, 503, 505).
+    static ApiResponse transportError(int status);
 
 private:
-    ApiResponse dispatch(const ApiRequest& request, const RouteMatch& route);
-    ApiResponse authenticated(const ApiRequest& request, const RouteMatch& route, const PlayerSession& session);
+    static std::optional<ApiResponse> routeRefusal(const RouteMatch& match);
+    ApiResponse run(const ApiRequest& request, const RouteMatch& match);
 
-    ApiResponse login(const ApiRequest& request);
-    ApiResponse displayName(const ApiRequest& request, const PlayerSession& session);
-    ApiResponse language(const ApiRequest& request, const PlayerSession& session);
-    ApiResponse statistics(const ApiRequest& request, const PlayerSession& session);
-    ApiResponse leaderboard(const ApiRequest& request, const std::string& statistic);
-    ApiResponse aroundMe(const ApiRequest& request, const PlayerSession& session, const std::string& statistic);
-    ApiResponse inventory(const PlayerSession& session);
-    ApiResponse currency(const ApiRequest& request, const PlayerSession& session, const std::string& code,
-                         CurrencyDirection direction);
-
-    static std::optional<ApiError> routeError(const RouteMatch& route);
+    ApiResponse health(const ApiCall& call);
+    ApiResponse login(const ApiCall& call);
+    ApiResponse logout(const ApiCall& call);
+    ApiResponse displayName(const ApiCall& call);
+    ApiResponse language(const ApiCall& call);
+    ApiResponse statistics(const ApiCall& call);
+    ApiResponse leaderboard(const ApiCall& call);
+    ApiResponse aroundMe(const ApiCall& call);
+    ApiResponse inventory(const ApiCall& call);
+    ApiResponse currencyAdd(const ApiCall& call);
+    ApiResponse currencySubtract(const ApiCall& call);
+    ApiResponse currency(const ApiCall& call, CurrencyDirection direction);
 
     Service& service_;
-    Router router_;
+    HttpMetrics& metrics_;
+    RouteTable table_;
 };
 
 }  // namespace bp::server

@@ -1,27 +1,31 @@
-// The whole service in one object: storage, service logic and an HTTP server on a thread
-// pool. The standalone server runs one; the game embeds one on 127.0.0.1 with an ephemeral
-// port and a local SQLite file.
+// The whole service in one object: storage, service logic and the HTTP front end (an event
+// loop for the connections, a worker pool for the handlers), optionally a metrics address and
+// a web root. The standalone server runs one; the game embeds one on 127.0.0.1 with an
+// ephemeral port and a local SQLite file.
 #pragma once
 
 #include <chrono>
-#include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "server/core/config.h"
+#include "server/http/http_limits.h"
+#include "server/http/request_log.h"
 #include "server/storage/storage.h"
+
+namespace prometheus {
+class Registry;
+}
 
 namespace bp::server {
 
-struct RequestRecord {
-    std::string method;
-    std::string path;  // control characters escaped, cut to a readable length
-    int status = 0;
-    std::chrono::microseconds duration{0};
+struct ListenAddress {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: an ephemeral port
 };
-
-using RequestLogSink = std::function<void(const RequestRecord&)>;
 
 struct ServiceHostConfig {
     std::string host = "127.0.0.1";
@@ -29,16 +33,20 @@ struct ServiceHostConfig {
     std::string database;  // "sqlite:PATH" or "postgresql://..."
     ServiceSettings settings;
     std::string secret;  // checked with secretProblem()
-    int threads = 8;     // one per open connection (keep-alive)
+    int threads = 8;     // worker threads that run handlers (they block on the database)
+    int ioThreads = 1;   // event-loop threads that accept, read and write every connection
     std::size_t databaseConnections = 8;
-    std::chrono::seconds requestTimeout{10};
-    std::shared_ptr<const Clock> clock;  // the system clock when empty
-    RequestLogSink requestLog;           // one call per answered request
+    std::chrono::seconds requestTimeout{10};  // also the front end's (http.requestTimeout is replaced by it)
+    HttpLimits http;
+    std::optional<ListenAddress> metricsListen;  // GET /metrics there; nothing when absent
+    std::filesystem::path webRoot;               // files served beside the API; none when empty
+    std::shared_ptr<const Clock> clock;          // the system clock when empty
+    RequestLogSink requestLog;                   // one call per answered request
 };
 
 class ServiceHost {
 public:
-    // Opens the storage, binds the address and serves on a background thread; nullptr with
+    // Opens the storage, binds the addresses and serves on background threads; nullptr with
     // the reason in `error` when any step fails.
     static std::unique_ptr<ServiceHost> start(ServiceHostConfig config, std::string& error);
 
@@ -47,10 +55,14 @@ public:
     ServiceHost& operator=(const ServiceHost&) = delete;
 
     int port() const;
+    int metricsPort() const;      // 0 when no metrics address is served
     std::string baseUrl() const;  // http://host:port
     Storage& storage();
+    // Where every part of the service registers its metrics (the storage's included).
+    prometheus::Registry& metrics();
 
-    // Stops accepting, lets requests in flight finish, then returns. Safe to call twice.
+    // Stops accepting, lets requests in flight finish (within the shutdown grace), then
+    // returns. Safe to call twice.
     void stop();
 
 private:

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/model.h"
 #include "platform/clock.h"
 #include "server/core/api_error.h"
 #include "server/core/config.h"
@@ -26,29 +27,11 @@ struct PlayerSession {
     std::string ticketKey;
 };
 
-struct LoginAnswer {
-    std::string playerId;
-    std::string ticket;
-    bool newlyCreated = false;
-};
-
-struct StatisticValue {
-    std::string name;
-    std::int32_t value = 0;
-};
-
-struct LeaderboardEntry {
-    std::int64_t position = 0;
-    std::string playerId;
-    std::string displayName;
-    std::int32_t value = 0;
-};
-
-struct CurrencyAnswer {
-    std::string currency;
-    std::int32_t balance = 0;
-    std::int32_t change = 0;
-};
+// Answers as the API model defines them.
+using LoginAnswer = api::LoginAnswer;
+using StatisticValue = api::StatisticValue;
+using LeaderboardEntry = api::LeaderboardEntry;
+using CurrencyAnswer = api::CurrencyChange;
 
 struct IdempotencyUse {
     std::string key;

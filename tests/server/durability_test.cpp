@@ -1,6 +1,8 @@
 // The real bobblepip-server binary as a child process: every score post answered 200 survives
-// SIGKILL, SIGTERM stops it cleanly, and --help documents the flags.
+// SIGKILL, SIGTERM stops it cleanly and quickly whatever clients hold, ten thousand idle
+// connections leave health probes answered, and --help documents the flags.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -164,6 +166,66 @@ TEST_P(Durability, SigtermFinishesAndExitsCleanly) {
     EXPECT_EQ(log.find(kTestSecret), std::string::npos);
 }
 
+TEST_P(Durability, SigtermFinishesWithinTenSecondsWhateverClientsHold) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    ServerProcess server(serverArgs(database), database.dir() / "server.log");
+    const int port = server.waitForPort();
+    ASSERT_GT(port, 0) << server.output();
+    Client client(port);
+    const std::string ticket = client.newPlayer("sigterm-bystander");
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 50; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port));
+        held.back()->send("GET /healthz HTTP/1.1\r\nX-Slow: ");  // a header that never ends
+        held.push_back(std::make_unique<RawConnection>(port));
+        held.back()->send(httpRequest("POST", "/v1/players/me/currency/GG/add", ticket, "", "Content-Length: 100\r\n") + "{");
+        held.push_back(std::make_unique<RawConnection>(port));  // idle, never sends
+        held.push_back(std::make_unique<RawConnection>(port));
+        held.back()->send(httpRequest("GET", "/healthz"));  // keep-alive after an answer
+    }
+    ASSERT_GE(probeMillis(port), 0);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(10));
+    for (auto& connection : held) EXPECT_TRUE(connection->closedWithin(std::chrono::seconds(1)));
+}
+
+TEST_P(Durability, TenThousandIdleConnectionsLeaveProbesAnswered) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    constexpr int kIdle = 10'000;
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, kIdle + 1024));
+    setrlimit(RLIMIT_NOFILE, &limit);
+    ASSERT_GE(limit.rlim_cur, static_cast<rlim_t>(kIdle + 256)) << "RLIMIT_NOFILE's hard limit is too low";
+    TestDatabase database(GetParam());
+    auto args = serverArgs(database);
+    args.insert(args.end(), {"--keep-alive-timeout", "60", "--max-connections", std::to_string(kIdle + 100)});
+    ServerProcess server(args, database.dir() / "server.log");
+    const int port = server.waitForPort();
+    ASSERT_GT(port, 0) << server.output();
+    Client client(port);
+    const std::string ticket = client.newPlayer("among-the-idle");
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    idle.reserve(kIdle);
+    for (int i = 0; i < kIdle; ++i) idle.push_back(std::make_unique<RawConnection>(port));
+    for (int i = 0; i < 5; ++i) {
+        const long took = probeMillis(port);
+        EXPECT_GE(took, 0);
+        EXPECT_LT(took, 1000);
+    }
+    EXPECT_EQ(client.get("/v1/leaderboards/Mobile_Ranking", ticket).status, 200);
+    // The first and the last of them are still open and served.
+    for (auto* connection : {idle.front().get(), idle.back().get()}) {
+        connection->send(httpRequest("GET", "/healthz"));
+        EXPECT_EQ(connection->answers(1, std::chrono::seconds(2)).size(), 1u);
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(10));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Durability, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
@@ -172,7 +234,10 @@ TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
     EXPECT_EQ(help.waitForExit(), 0);
     const std::string text = help.output();
     for (const char* flag : {"--listen", "--db", "--data-dir", "--config", "--secret-file", "--threads", "--db-connections",
-                             "--request-timeout", "BOBBLEPIP_SECRET", "XDG_DATA_HOME"})
+                             "--request-timeout", "BOBBLEPIP_SECRET", "XDG_DATA_HOME", "--metrics-listen", "--web-root",
+                             "--io-threads", "--header-timeout", "--keep-alive-timeout", "--max-connections",
+                             "--max-request-line", "--max-header-line", "--max-header-bytes", "--max-queued-requests",
+                             "--shutdown-grace"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -138,14 +138,15 @@ HostileRequest hostileRequest(int index, SeededRandom& random, const Tickets& ti
     }
 }
 
-const std::vector<std::string> kMalformedHttp = {
-    "GARBAGE\r\n\r\n",
-    "GET /healthz HTTP/9.9\r\n\r\n",
-    "GET\r\n\r\n",
-    "POST /v1/auth/custom-id HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
-    "POST /v1/auth/custom-id HTTP/1.1\r\nContent-Length: 999999999999999999999\r\n\r\n",
-    "GET /" + std::string(10000, 'a') + " HTTP/1.1\r\n\r\n",
-    "POST /v1/auth/custom-id HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nZZZ\r\n\r\n",
+// Raw requests the HTTP layer refuses, with the start of the answer each gets.
+const std::vector<std::pair<std::string, std::string>> kMalformedHttp = {
+    {"GARBAGE\r\n\r\n", "HTTP/1.1 400"},
+    {"GET /healthz HTTP/9.9\r\n\r\n", "HTTP/1.1 505"},
+    {"GET\r\n\r\n", "HTTP/1.1 400"},
+    {"POST /v1/auth/custom-id HTTP/1.1\r\nContent-Length: -5\r\n\r\n", "HTTP/1.1 4"},
+    {"POST /v1/auth/custom-id HTTP/1.1\r\nContent-Length: 999999999999999999999\r\n\r\n", "HTTP/1.1 4"},
+    {"GET /" + std::string(10000, 'a') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414"},
+    {"POST /v1/auth/custom-id HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nZZZ\r\n\r\n", "HTTP/1.1 400"},
 };
 
 class Hostile : public ::testing::TestWithParam<Engine> {};
@@ -194,9 +195,9 @@ TEST_P(Hostile, GeneratedCorpusIsRefusedAndChangesNothing) {
     for (auto& worker : workers) worker.join();
     EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " unexpected answers, first: " << unexpected.front();
 
-    for (const auto& bytes : kMalformedHttp) {
+    for (const auto& [bytes, expected] : kMalformedHttp) {
         const std::string answer = rawExchange(service.host().port(), bytes, std::chrono::seconds(2));
-        EXPECT_EQ(answer.rfind("HTTP/1.1 4", 0), 0u) << bytes.substr(0, 60) << " -> " << answer.substr(0, 80);
+        EXPECT_EQ(answer.rfind(expected, 0), 0u) << bytes.substr(0, 60) << " -> " << answer.substr(0, 80);
     }
 
     EXPECT_EQ(client.get("/healthz").status, 200);

@@ -38,7 +38,9 @@ std::string withSearchPath(const std::string& url, const std::string& schema) {
 
 }  // namespace
 
-std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+namespace {
+
+int connectToLoopback(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -48,6 +50,114 @@ std::string rawExchange(int port, const std::string& bytes, std::chrono::millise
         ::close(fd);
         throw std::runtime_error("cannot connect");
     }
+    return fd;
+}
+
+// The length of the first whole answer in `bytes`, 0 while it is incomplete.
+std::size_t wholeAnswer(std::string_view bytes, RawAnswer& answer) {
+    const auto headEnd = bytes.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) return 0;
+    answer = {};
+    const std::string_view head = bytes.substr(0, headEnd);
+    if (head.size() < 12) return 0;
+    answer.status = std::atoi(std::string(head.substr(9, 3)).c_str());
+    std::size_t lineStart = head.find("\r\n");
+    while (lineStart != std::string_view::npos && lineStart < head.size()) {
+        lineStart += 2;
+        const auto lineEnd = std::min(head.find("\r\n", lineStart), head.size());
+        const std::string_view line = head.substr(lineStart, lineEnd - lineStart);
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            std::string name(line.substr(0, colon));
+            for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+            answer.headers[name] = std::string(value);
+        }
+        lineStart = lineEnd;
+    }
+    const auto length = answer.headers.find("content-length");
+    const std::size_t bodyLength = length == answer.headers.end() ? 0 : std::stoul(length->second);
+    if (bytes.size() < headEnd + 4 + bodyLength) return 0;
+    answer.body = std::string(bytes.substr(headEnd + 4, bodyLength));
+    return headEnd + 4 + bodyLength;
+}
+
+}  // namespace
+
+RawConnection::RawConnection(int port) : fd_(connectToLoopback(port)) {}
+
+RawConnection::~RawConnection() { ::close(fd_); }
+
+bool RawConnection::send(std::string_view bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void RawConnection::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
+// Waits for bytes until `deadline`; false when the deadline passed.
+bool RawConnection::receiveUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{fd_, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return true;
+    char buffer[16384];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        closed_ = true;
+    } else {
+        received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool RawConnection::closedWithin(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!closed_)
+        if (!receiveUntil(deadline)) return false;
+    return true;
+}
+
+std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::milliseconds timeout) {
+    std::vector<RawAnswer> found;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        RawAnswer answer;
+        while (found.size() < count) {
+            const std::size_t used = wholeAnswer(received_, answer);
+            if (used == 0) break;
+            found.push_back(std::move(answer));
+            received_.erase(0, used);
+        }
+        if (found.size() >= count || closed_ || !receiveUntil(deadline)) return found;
+    }
+}
+
+long probeMillis(int port) {
+    const auto started = std::chrono::steady_clock::now();
+    RawConnection probe(port);
+    probe.send(httpRequest("GET", "/healthz"));
+    const auto answers = probe.answers(1, std::chrono::seconds(5));
+    if (answers.size() != 1 || answers[0].status != 200) return -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+std::string httpRequest(const std::string& method, const std::string& target, const std::string& ticket,
+                        const std::string& body, const std::string& extraHeaders) {
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: test\r\n";
+    if (!ticket.empty()) request += "Authorization: Bearer " + ticket + "\r\n";
+    if (!body.empty()) request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    return request + extraHeaders + "\r\n" + body;
+}
+
+std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+    const int fd = connectToLoopback(port);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -137,14 +247,14 @@ std::string Client::newPlayer(const std::string& customId) {
     return reply.body["session_ticket"].get<std::string>();
 }
 
-TestService::TestService(Engine engine, ServiceSettings settings)
+TestService::TestService(Engine engine, ServiceSettings settings, const ConfigAdjustment& adjust)
     : database_(engine),
       clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
-      host_(startHost(database_, std::move(settings), clock_)),
+      host_(startHost(database_, std::move(settings), clock_, adjust)),
       client_(host_->port()) {}
 
 std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database, ServiceSettings settings,
-                                                    std::shared_ptr<ManualClock> clock) {
+                                                    std::shared_ptr<ManualClock> clock, const ConfigAdjustment& adjust) {
     ServiceHostConfig config;
     config.database = database.url();
     config.settings = std::move(settings);
@@ -152,6 +262,7 @@ std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database
     config.threads = 72;
     config.databaseConnections = 4;
     config.clock = std::move(clock);
+    if (adjust) adjust(config);
     std::string error;
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) throw std::runtime_error("cannot start the service: " + error);

@@ -6,9 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,18 +77,22 @@ private:
     httplib::Client http_;
 };
 
-// A running host over a fresh database, with a clock the test controls.
+using ConfigAdjustment = std::function<void(ServiceHostConfig&)>;
+
+// A running host over a fresh database, with a clock the test controls; `adjust` may change
+// the host's configuration (limits, addresses) before it starts.
 class TestService {
 public:
-    explicit TestService(Engine engine, ServiceSettings settings = {});
+    explicit TestService(Engine engine, ServiceSettings settings = {}, const ConfigAdjustment& adjust = {});
 
     ServiceHost& host() { return *host_; }
+    const TestDatabase& database() const { return database_; }
     Client& client() { return client_; }
     ManualClock& clock() { return *clock_; }
 
 private:
     static std::unique_ptr<ServiceHost> startHost(const TestDatabase& database, ServiceSettings settings,
-                                                  std::shared_ptr<ManualClock> clock);
+                                                  std::shared_ptr<ManualClock> clock, const ConfigAdjustment& adjust);
 
     TestDatabase database_;
     std::shared_ptr<ManualClock> clock_;
@@ -95,6 +103,44 @@ private:
 // Sends raw bytes on a new connection and returns what arrives until the peer closes, the
 // answer pauses for 100 ms, or the time-out passes.
 std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout);
+
+// One HTTP answer as read off a raw connection.
+struct RawAnswer {
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+};
+
+// A client socket on loopback driven byte by byte, for what well-behaved clients never do.
+class RawConnection {
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False once the server has closed or reset the connection.
+    bool send(std::string_view bytes);
+    void shutdownWrite();
+    // Reads until `count` whole answers are in, the server closes, or the time-out passes.
+    std::vector<RawAnswer> answers(std::size_t count, std::chrono::milliseconds timeout);
+    // Waits for the server to close (end of stream or reset); what arrives meanwhile is kept.
+    bool closedWithin(std::chrono::milliseconds timeout);
+
+private:
+    bool receiveUntil(std::chrono::steady_clock::time_point deadline);
+
+    int fd_ = -1;
+    std::string received_;
+    bool closed_ = false;
+};
+
+// Milliseconds a health probe on a new connection takes; -1 when it gets no 200.
+long probeMillis(int port);
+
+// A request line and headers (and a body with its Content-Length when given).
+std::string httpRequest(const std::string& method, const std::string& target, const std::string& ticket = "",
+                        const std::string& body = "", const std::string& extraHeaders = "");
 
 // Skips the current test when the engine is PostgreSQL and no test database is configured.
 #define SKIP_WITHOUT_ENGINE(engine)                                                              \

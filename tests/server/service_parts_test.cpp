@@ -1,8 +1,9 @@
-// Service parts that need no database: routing, tickets, rate limits, in-flight keys.
+// Service parts that need no database: the route table, tickets, rate limits, in-flight keys.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "server/http/router.h"
+#include "server/http/api.h"
+#include "server/http/route_table.h"
 #include "server/service/credentials.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/rate_limiter.h"
@@ -11,7 +12,7 @@ namespace bp::server {
 namespace {
 
 TEST(Router, TellsUnknownPathsFromWrongMethods) {
-    const Router router = Router::api();
+    const RouteTable router(Api::routes());
     struct Case {
         const char* method;
         const char* path;
@@ -34,9 +35,11 @@ TEST(Router, TellsUnknownPathsFromWrongMethods) {
     };
     for (const auto& c : cases) EXPECT_EQ(router.match(c.method, c.path).status, c.status) << c.method << " " << c.path;
     const auto leaderboard = router.match("GET", "/v1/leaderboards/Weekly");
-    EXPECT_EQ(leaderboard.id, RouteId::Leaderboard);
+    ASSERT_NE(leaderboard.route, nullptr);
+    EXPECT_EQ(leaderboard.route->pattern, "/v1/leaderboards/{statistic}");
     EXPECT_EQ(leaderboard.params, std::vector<std::string>{"Weekly"});
     EXPECT_EQ(router.match("DELETE", "/v1/players/me/display-name").allowed, "PUT");
+    EXPECT_EQ(router.match("GET", "/v1/leaderboards/Week%20ly").params, std::vector<std::string>{"Week ly"});
 }
 
 TEST(Credentials, TicketsVerifyOnlyWithTheirOwnSecret) {

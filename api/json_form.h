@@ -1,0 +1,33 @@
+// The JSON text of every API body: the server writes answers and the client requests with
+// toJson; the client reads answers with fromJson. Field names live here only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/error.h"
+#include "api/model.h"
+
+namespace bp::api {
+
+std::string toJson(const LoginRequest& body);
+std::string toJson(const LoginAnswer& body);
+std::string toJson(const DisplayName& body);
+std::string toJson(const Language& body);
+std::string toJson(const Statistics& body);
+std::string toJson(const LeaderboardPage& body);  // the hot path: written without a JSON tree
+std::string toJson(const Inventory& body);
+std::string toJson(const CurrencyAmount& body);
+std::string toJson(const CurrencyChange& body);
+std::string toJson(const Error& error);  // {"error": {"code", "message", "details"}}
+
+// nullopt when the text is not JSON of the expected form.
+template <class Body>
+std::optional<Body> fromJson(std::string_view text);
+
+// An error answer's body; nullopt when it does not have the error form. `status` is the
+// answer's HTTP status, which the body does not repeat.
+std::optional<Error> errorFromJson(std::string_view text, int status);
+
+}  // namespace bp::api

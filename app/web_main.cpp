@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "app/game_loop.h"
 #include "app/localisation/localise.h"
 #include "app/shell/name_entry.h"
+#include "app/shell/title_menu.h"
 #include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/http/http_backend_client.h"
@@ -67,7 +69,11 @@ struct WebGame {
     bp::web::WebDesktop desktop;
     std::optional<bp::HttpBackendClient> backend;
     std::optional<bp::GameLoop> loop;
+    double titleShownAt = -1;  // ms after the page started, when the game scene was first drawn
+    long framesAtSceneLoad = -1;
 };
+
+WebGame* theGame = nullptr;
 
 // A nearly full board that plays by itself, straight from the start.
 void startDemo(bp::GameScene& scene) {
@@ -77,6 +83,12 @@ void startDemo(bp::GameScene& scene) {
     if (!board.start) board.FirstInfoClose();
     board.growForDemo();
     board.AutoMode();
+}
+
+void noteFirstTitleFrame(WebGame& game) {
+    if (game.titleShownAt >= 0 || !game.loop->sceneLoaded()) return;
+    if (game.framesAtSceneLoad < 0) game.framesAtSceneLoad = game.host->framesDrawn();
+    if (game.host->framesDrawn() > game.framesAtSceneLoad) game.titleShownAt = emscripten_get_now();
 }
 
 void showRefusalNotice(WebGame& game) {
@@ -92,7 +104,7 @@ void showRefusalNotice(WebGame& game) {
 }  // namespace
 
 int main() {
-    auto* game = new WebGame();  // never freed: the page owns the loop after main returns
+    auto* game = theGame = new WebGame();  // never freed: the page owns the loop after main returns
     std::string error;
     game->sushi = bp::content::loadSushiContent(kContentDir, error);
     if (game->sushi) game->texts = bp::Localise::load(kContentDir, error);
@@ -136,7 +148,32 @@ int main() {
         };
     game->host->run([game] {
         game->loop->step();
+        noteFirstTitleFrame(*game);
         showRefusalNotice(*game);
     });
     return 0;
+}
+
+// What tests and benchmarks read about the running game (Module.bobblepipState in page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
+    static std::string text;
+    nlohmann::json state{{"titleShownAt", theGame->titleShownAt},
+                         {"framesDrawn", theGame->host->framesDrawn()},
+                         {"steps", theGame->host->steps()},
+                         {"sceneLoaded", theGame->loop->sceneLoaded()},
+                         {"loggedIn", theGame->backend->loggedIn()},
+                         {"backendPending", theGame->backend->pending()}};
+    if (theGame->loop->sceneLoaded()) {
+        bp::GameScene& scene = theGame->loop->scene();
+        const bp::TokyoManager& board = scene.tokyoManager();
+        state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
+        state["titlePage"] = scene.gameManager().titleMenu->view;
+        state["gameStarted"] = board.isGameStart;
+        state["ended"] = board.ended();
+        state["score"] = board.rules().score();
+        state["highScore"] = scene.gameManager().highScore;
+        state["userName"] = scene.gameManager().USER_NAME;
+    }
+    text = state.dump();
+    return text.c_str();
 }

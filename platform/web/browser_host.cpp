@@ -13,11 +13,14 @@ constexpr float kLongestStepSeconds = 1.0f;
 
 BrowserHost* theHost = nullptr;
 
+extern "C" void bp_sdl_page_functions();
+
 bool pageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
 
 }  // namespace
 
 std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::string& error) {
+    bp_sdl_page_functions();
     options.waitForEvents = false;
     options.vsync = true;
     options.width = EM_ASM_INT({ return window.innerWidth; });

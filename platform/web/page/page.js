@@ -1,6 +1,5 @@
 // The page around the game: hands the canvas to the game, keeps the browser's own gestures
-// out of it, feeds the hidden text field to the game, starts sound on the first touch and
-// registers the service worker that lets the game start offline.
+// out of it, feeds the hidden text field to the game and registers the service worker that lets the game start offline.
 'use strict';
 
 (function () {
@@ -12,14 +11,6 @@
     document.addEventListener(type, (event) => event.preventDefault());
   // Double-tap zoom and pinch: the game takes every touch on the canvas.
   document.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
-
-  // Browsers let sound start only from a touch, a click or a key.
-  const unlockAudio = () => {
-    const context = window.SDL2 && window.SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume();
-  };
-  for (const type of ['touchend', 'mouseup', 'keydown'])
-    window.addEventListener(type, unlockAudio, {capture: true, passive: true});
 
   // Phone keyboards and input methods type into the field; the game takes what was typed.
   textEntry.addEventListener('input', (event) => {
@@ -44,6 +35,8 @@
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    // What the game reports about itself, for tests and benchmarks.
+    bobblepipState: () => Module.ccall('bp_web_state', 'string', [], []),
     onRuntimeInitialized() {
       starting.remove();
     },

@@ -15,6 +15,10 @@
 #include "app/localisation/localise.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/title_menu.h"
+#include "app/shell/waiting_view.h"
+#include "book/sushi_book.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
 #include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/http/http_backend_client.h"
@@ -160,6 +164,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     nlohmann::json state{{"titleShownAt", theGame->titleShownAt},
                          {"framesDrawn", theGame->host->framesDrawn()},
                          {"steps", theGame->host->steps()},
+                         {"longestStep", theGame->host->longestStep()},
                          {"sceneLoaded", theGame->loop->sceneLoaded()},
                          {"loggedIn", theGame->backend->loggedIn()},
                          {"backendPending", theGame->backend->pending()}};
@@ -173,6 +178,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["score"] = board.rules().score();
         state["highScore"] = scene.gameManager().highScore;
         state["userName"] = scene.gameManager().USER_NAME;
+        state["turnDegrees"] = board.rules().turn();
+        state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
+        state["waitingShown"] = scene.gameManager().waiting->shown();
+        state["waitingText"] = scene.gameManager().waiting->text();
+        state["loginFailed"] = scene.gameManager().backendController->logginErr;
+        nlohmann::json rows = nlohmann::json::array();
+        for (const bp::RankingNode& row : scene.gameManager().ranking->rows())
+            rows.push_back({{"name", row.nameText->txt().text}, {"points", row.pointText->txt().text}});
+        state["rankingRows"] = rows;
     }
     text = state.dump();
     return text.c_str();

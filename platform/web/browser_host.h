@@ -36,6 +36,8 @@ public:
     static void wake();
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
+    // The longest frame step handed to the game so far, in seconds.
+    float longestStep() const { return longestStep_; }
 
 private:
     BrowserHost() = default;
@@ -53,6 +55,7 @@ private:
     double lastStepMs_ = 0;
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
     long steps_ = 0;
+    float longestStep_ = 0;
 };
 
 }  // namespace bp::web

@@ -190,12 +190,10 @@ void SdlHost::pointerTo(float x, float y, InputFrame&) {
     pointerY_ = y;
 }
 
+// SDL's renderer has already mapped fingers into the logical viewport: 0..1 across the canvas,
+// letterbox bars excluded.
 void SdlHost::touchTo(float nx, float ny, InputFrame& frame) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const float scale = std::min(w / ui::kCanvasWidth, h / ui::kCanvasHeight);
-    const float offsetX = (w - ui::kCanvasWidth * scale) / 2, offsetY = (h - ui::kCanvasHeight * scale) / 2;
-    pointerTo((nx * w - offsetX) / scale, (ny * h - offsetY) / scale, frame);
+    pointerTo(nx * ui::kCanvasWidth, ny * ui::kCanvasHeight, frame);
 }
 
 float SdlHost::frameSeconds() {

@@ -95,8 +95,9 @@ void noteFirstTitleFrame(WebGame& game) {
     if (game.host->framesDrawn() > game.framesAtSceneLoad) game.titleShownAt = emscripten_get_now();
 }
 
+// Shown once the waiting view is free, so the login's "Loading" does not cover it.
 void showRefusalNotice(WebGame& game) {
-    if (!game.storageRefused || !game.loop->sceneLoaded()) return;
+    if (!game.storageRefused || !game.loop->sceneLoaded() || game.loop->scene().gameManager().waiting->shown()) return;
     game.storageRefused = false;
     const double now = emscripten_get_now() / 1000.0;
     if (now - game.lastRefusalNotice < kRefusalNoticeEverySeconds) return;

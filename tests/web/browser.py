@@ -159,8 +159,13 @@ class Browser:
         """What the game reports about itself (see app/web_main.cpp)."""
         return await self.evaluate('Module.bobblepipState ? JSON.parse(Module.bobblepipState()) : null')
 
-    async def screenshot(self, path=None):
-        data = base64.b64decode((await self.send('Page.captureScreenshot', format='png'))['data'])
+    async def screenshot(self, path=None, canvas_box=None, scale=1):
+        """The page as PNG bytes; `canvas_box` (x0, y0, x1, y1 in canvas units) crops it."""
+        params = {'format': 'png'}
+        if canvas_box:
+            (x0, y0), (x1, y1) = self.page_point(*canvas_box[:2]), self.page_point(*canvas_box[2:])
+            params['clip'] = {'x': x0, 'y': y0, 'width': x1 - x0, 'height': y1 - y0, 'scale': scale}
+        data = base64.b64decode((await self.send('Page.captureScreenshot', **params))['data'])
         if path:
             with open(path, 'wb') as out:
                 out.write(data)

@@ -30,7 +30,10 @@ START_RANKING = (360, 970)
 START_BOOK = (360, 1075)
 HOW_TO_PLAY_CLOSE = (360, 830)
 BOARD_CENTRE = (360, 560)
+BOARD_AREA = (100, 380, 620, 1000)
+PUZZLE_TAB = (360 - 1.5 * 170, 1201)
 PET_TAB = (360 - 0.5 * 170, 1201)
+SETTINGS_TAB = (360 + 0.5 * 170, 1201)
 
 
 def png_pixels(data):
@@ -69,20 +72,16 @@ def png_pixels(data):
     return width, height, channels, rows
 
 
-def region_changed(before, after, box):
-    """Share of sampled pixels inside box (canvas units) that differ between two screenshots."""
+def share_changed(before, after):
+    """Share of pixels that differ between two screenshots of one size."""
     w, h, c, a = png_pixels(before)
     _, _, _, b = png_pixels(after)
-    scale = min(w / 720, h / 1280)
-    left, top = (w - 720 * scale) / 2, (h - 1280 * scale) / 2
-    x0, y0, x1, y1 = box
-    changed = total = 0
-    for y in range(int(top + y0 * scale), int(top + y1 * scale), 6):
-        for x in range(int(left + x0 * scale), int(left + x1 * scale), 6):
-            total += 1
+    changed = 0
+    for y in range(h):
+        for x in range(w):
             pa, pb = a[y][x * c:x * c + 3], b[y][x * c:x * c + 3]
             changed += any(abs(p - q) > 24 for p, q in zip(pa, pb))
-    return changed / max(total, 1)
+    return changed / (w * h)
 
 
 class Context:
@@ -135,7 +134,7 @@ async def case_name_and_flicks(ctx, browser):
     await start_puzzle(browser)
     scores = []
     for i in range(12):
-        before = await browser.screenshot()
+        before = await browser.screenshot(canvas_box=BOARD_AREA, scale=0.5)
         turn = (await browser.state())['turnDegrees']
         x, y = BOARD_CENTRE
         if i % 2:
@@ -146,8 +145,8 @@ async def case_name_and_flicks(ctx, browser):
         state = await browser.state()
         assert abs(state['turnDegrees'] - turn) == 90, 'one flick turns the board once, touch and mouse together ' \
             '(%d -> %d degrees)' % (turn, state['turnDegrees'])
-        after = await browser.screenshot()
-        assert region_changed(before, after, (60, 200, 660, 900)) > 0.02, 'flick %d changed nothing on the board' % i
+        after = await browser.screenshot(canvas_box=BOARD_AREA, scale=0.5)
+        assert share_changed(before, after) > 0.02, 'flick %d changed nothing on the board' % i
         scores.append(state['score'])
     await browser.screenshot(os.path.join(ctx.shots, 'puzzle.png'))
     assert scores[-1] > 0 and scores == sorted(scores), 'the score rose: %s' % scores
@@ -195,10 +194,15 @@ async def case_screenshots(ctx, browser):
         await settle(browser)
         await asyncio.sleep(0.8)
         await browser.screenshot(os.path.join(ctx.shots, 'title-%s.png' % language))
-    state = await browser.state()
-    if state['nameEntryShown']:
-        await name_player(browser, '토끼')
-        await asyncio.sleep(0.8)
+    # Characters outside the shipped fonts (a rare hanzi, one beyond the BMP) keep their place.
+    rare = '토끼龘𠮷'
+    await name_player(browser, rare)
+    assert (await browser.state())['userName'] == rare + NAME_SUFFIX
+    await browser.tap(*SETTINGS_TAB)
+    await asyncio.sleep(1.2)
+    await browser.screenshot(os.path.join(ctx.shots, 'settings-rare-name.png'))
+    await browser.tap(*PUZZLE_TAB)
+    await asyncio.sleep(1.2)
     await browser.tap(*START_BOOK)
     await asyncio.sleep(1.0)
     assert (await browser.state())['listNodes'] > 0, 'the book lists its entries'
@@ -206,9 +210,11 @@ async def case_screenshots(ctx, browser):
     await browser.open(ctx.server.url + '/?lang=ja')
     await game_ready(browser)
     await settle(browser)
+    await asyncio.sleep(1.0)
     await browser.tap(*PET_TAB)
     await asyncio.sleep(1.2)
-    assert (await browser.state())['titlePage'] == 1
+    state = await browser.state()
+    assert state['titlePage'] == 1, state
     await browser.screenshot(os.path.join(ctx.shots, 'pet-room.png'))
 
 
@@ -275,6 +281,9 @@ async def case_server_gone(ctx, browser):
     notice = (await browser.state())['waitingText']
     await browser.screenshot(os.path.join(ctx.shots, 'offline-notice.png'))
     assert 'Loading' not in notice, notice
+    await asyncio.sleep(1.0)  # the notice goes after half a second
+    await browser.tap(360, 1150)  # the leaderboard's close button
+    await asyncio.sleep(1.0)
     await browser.tap(*START_PLAY)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 10)
 

@@ -166,6 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
                          {"framesDrawn", theGame->host->framesDrawn()},
                          {"steps", theGame->host->steps()},
                          {"longestStep", theGame->host->longestStep()},
+                         {"drawingStepMs", theGame->host->drawingStepMs()},
                          {"sceneLoaded", theGame->loop->sceneLoaded()},
                          {"loggedIn", theGame->backend->loggedIn()},
                          {"backendPending", theGame->backend->pending()}};

@@ -41,6 +41,8 @@ BrowserHost::~BrowserHost() {
 }
 
 int BrowserHost::onEvent(void* host, SDL_Event* event) {
+    // SDL marks the end of each poll with an event of its own: no reason for another step.
+    if (event->type == SDL_POLLSENTINEL) return 1;
     auto* self = static_cast<BrowserHost*>(host);
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) self->countFromNow_ = true;
     self->requestFrame();
@@ -110,7 +112,13 @@ void BrowserHost::tick() {
         return;
     }
     ++steps_;
+    const long drawn = framesDrawn();
+    const double started = emscripten_get_now();
     step_();
+    if (framesDrawn() > drawn) {
+        drawingStepMs_.push_back(static_cast<float>(emscripten_get_now() - started));
+        if (drawingStepMs_.size() > kTimedSteps) drawingStepMs_.pop_front();
+    }
     if (requestedWait_ <= 0 || inputArrived_)
         requestFrame();
     else

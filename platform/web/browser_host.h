@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ public:
     long steps() const { return steps_; }
     // The longest frame step handed to the game so far, in seconds.
     float longestStep() const { return longestStep_; }
+    // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
+    const std::deque<float>& drawingStepMs() const { return drawingStepMs_; }
+    static constexpr std::size_t kTimedSteps = 600;
 
 private:
     BrowserHost() = default;
@@ -56,6 +60,7 @@ private:
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
     long steps_ = 0;
     float longestStep_ = 0;
+    std::deque<float> drawingStepMs_;
 };
 
 }  // namespace bp::web

@@ -14,6 +14,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(postgresql wrk)
+  # The web build and its tests: toolchain, sources, fonts, art for the web, a browser.
+  packages+=(emscripten dpkg-dev fonttools unicode-data pngquant sox chromium python3-websockets)
 fi
 
 missing=()

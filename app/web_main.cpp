@@ -23,10 +23,10 @@
 #include "platform/clock.h"
 #include "platform/http/http_backend_client.h"
 #include "platform/random.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/web/browser_host.h"
 #include "platform/web/browser_value_table.h"
 #include "platform/web/fetch_transport.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_desktop.h"
 
 namespace {
@@ -69,7 +69,7 @@ struct WebGame {
     bp::SystemClock clock;
     std::optional<bp::SeededRandom> random;
     std::unique_ptr<bp::web::BrowserHost> host;
-    std::optional<bp::sdl::SdlAudio> audio;
+    std::optional<bp::web::WebAudio> audio;
     bp::web::WebDesktop desktop;
     std::optional<bp::HttpBackendClient> backend;
     std::optional<bp::GameLoop> loop;

@@ -33,8 +33,9 @@ if [[ ! -f "$fonts/ui-regular.ttc" || ! -f "$fonts/ui-bold.ttc" ]]; then
   mv "$fonts.partial" "$fonts"
 fi
 
-# Pictures lose colours they do not need (pngquant keeps what the eye sees) and music plays
-# mono at 22 kHz in mu-law: together they halve the first visit. Each prepared file is kept
+# Pictures lose colours they do not need (pngquant keeps what the eye sees) and music is kept
+# mono at 22 kHz in mu-law WAV (every browser decodes it, and it loops without a gap):
+# together they halve the first visit. Each prepared file is kept
 # under its source's hash, so only a changed picture or sound is prepared again.
 step "pictures and sounds for the web"
 web_assets="$root/build/web-assets"

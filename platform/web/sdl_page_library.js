@@ -1,5 +1,5 @@
-// Functions of emscripten's runtime that our SDL build calls from its own page code: the
-// first starts Web Audio on the first touch, click or key (browsers refuse it before).
+// Functions of emscripten's runtime that SDL's own page code calls. Its audio driver is linked
+// though the game plays through Web Audio itself (platform/web/web_audio.cpp).
 mergeInto(LibraryManager.library, {
   bp_sdl_page_functions__deps: ['$autoResumeAudioContext', '$dynCall'],
   bp_sdl_page_functions: function () {},

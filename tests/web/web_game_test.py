@@ -10,6 +10,7 @@ import asyncio
 import io
 import json
 import os
+import socket
 import sys
 import time
 import traceback
@@ -288,8 +289,27 @@ async def case_server_gone(ctx, browser):
     await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 10)
 
 
+async def case_silent_server(ctx, browser):
+    """?server= names a service that takes the connection and never answers: the login ends in
+    the ten-second time-out, exactly once, and the game plays offline."""
+    silent = socket.socket()
+    silent.bind(('127.0.0.1', 0))
+    silent.listen(16)
+    try:
+        started = time.monotonic()
+        await browser.open(ctx.server.url + '/?lang=en&server=http://127.0.0.1:%d' % silent.getsockname()[1])
+        await game_ready(browser)
+        await browser.wait_for('JSON.parse(Module.bobblepipState()).loginFailed', 20, interval=0.2)
+        waited = time.monotonic() - started
+        state = await browser.state()
+        assert 9 <= waited <= 15, 'the login waited %.1f s' % waited
+        assert state['backendPending'] == 0 and not state['waitingShown'], state
+    finally:
+        silent.close()
+
+
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_server_gone]
+         case_refused_storage, case_silent_server, case_server_gone]
 
 
 async def run_case(ctx, case):

@@ -22,6 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from browser import Browser, Server  # noqa: E402
 
 IDLE_SECONDS = 10
+WARM_UP_SECONDS = 6
+MEASURED_SECONDS = 8
 PET_TAB = (360 - 0.5 * 170, 1201)
 
 
@@ -110,8 +112,13 @@ async def measure(server):
 
         await browser.open(server.url + '/?lang=en&seed=9&demo=1')
         await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 60)
-        await asyncio.sleep(8)  # a few turns of the full board, every second
-        steps = (await browser.state())['drawingStepMs']
+        # The first turns load each piece's picture once; the turns after them are the measure.
+        await asyncio.sleep(WARM_UP_SECONDS)
+        before = len((await browser.state())['drawingStepMs'])
+        await asyncio.sleep(MEASURED_SECONDS)
+        timed = (await browser.state())['drawingStepMs']
+        assert len(timed) < 600, 'the game keeps the times of its latest 600 frames only'
+        steps = timed[before:]
         figures['full_board_frame_ms'] = {'frames': len(steps), 'median': round(statistics.median(steps), 2),
                                           'p95': round(sorted(steps)[int(len(steps) * 0.95) - 1], 2),
                                           'max': round(max(steps), 2)}

@@ -25,7 +25,8 @@ EM_JS(void, bp_audio_open, (), {
     audio.buffer = (file) => {
         if (!audio.buffers.has(file)) {
             const bytes = FS.readFile(file);
-            audio.buffers.set(file, audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)));
+            const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+            audio.buffers.set(file, audio.context.decodeAudioData(copy));
         }
         return audio.buffers.get(file);
     };

@@ -1,5 +1,6 @@
 // The page around the game: hands the canvas to the game, keeps the browser's own gestures
-// out of it, feeds the hidden text field to the game and registers the service worker that lets the game start offline.
+// out of it, feeds the hidden text field to the game and registers the service worker that
+// lets the game start offline.
 'use strict';
 
 (function () {
@@ -43,5 +44,6 @@
   };
 
   if ('serviceWorker' in navigator && window.isSecureContext)
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch((error) => console.warn('bobblepip: no offline start', error)));
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js')
+      .catch((error) => console.warn('bobblepip: no offline start', error)));
 })();

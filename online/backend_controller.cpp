@@ -1,6 +1,6 @@
 #include "online/backend_controller.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -40,11 +40,12 @@ std::string BackendController::GenerateCustomID() {
     std::string id;
     while (id.size() < kCustomIdLength) {
         unsigned char bytes[64];
-        const ssize_t got = getrandom(bytes, sizeof bytes, 0);
-        if (got < 0) {
+        // getentropy, not getrandom: the browser's C library has only the former.
+        if (getentropy(bytes, sizeof bytes) != 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error("the system's random source is unavailable");
         }
+        const ssize_t got = sizeof bytes;
         for (ssize_t i = 0; i < got && id.size() < kCustomIdLength; ++i)
             if (bytes[i] < kLimit) id += ID_CHARACTERS[bytes[i] % ID_CHARACTERS.size()];
     }

@@ -26,4 +26,14 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 echo "== sanitizer tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE window || status=1
+
+# The web build (cached libraries and fonts) and its tests in headless Chromium against the
+# server serving it beside the API.
+echo "== web build and its tests in headless Chromium"
+if bash scripts/web-build.sh; then
+  timeout 900 /usr/bin/python3 tests/web/web_game_test.py build/release/server/bobblepip-server build/web \
+    build/web-test-shots || status=1
+else
+  status=1
+fi
 exit "$status"

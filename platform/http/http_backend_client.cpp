@@ -1,7 +1,5 @@
 #include "platform/http/http_backend_client.h"
 
-#include <httplib.h>
-
 #include <cctype>
 #include <functional>
 
@@ -28,7 +26,7 @@ std::string encodePathSegment(const std::string& text) {
     return out;
 }
 
-BackendError errorFrom(const std::string& call, const HttpBackendClient::Answer& answer) {
+BackendError errorFrom(const std::string& call, const HttpAnswer& answer) {
     BackendError error;
     error.call = call;
     error.httpStatus = answer.status;
@@ -49,10 +47,10 @@ BackendError errorFrom(const std::string& call, const HttpBackendClient::Answer&
 // Turns an answer into exactly one of the two callbacks; a malformed 200 answer is an error.
 // `Body` is the answer's model type, `pick` takes from it what the caller gets.
 template <class Body, class T, class Pick>
-std::function<void(const HttpBackendClient::Answer&)> handler(std::string call, OnResult<T> onResult, OnError onError,
+std::function<void(const HttpAnswer&)> handler(std::string call, OnResult<T> onResult, OnError onError,
                                                                 Pick pick) {
     return [call = std::move(call), onResult = std::move(onResult), onError = std::move(onError),
-            pick = std::move(pick)](const HttpBackendClient::Answer& answer) {
+            pick = std::move(pick)](const HttpAnswer& answer) {
         if (answer.transferError.empty() && answer.status >= 200 && answer.status < 300) {
             if (auto body = api::fromJson<Body>(answer.body)) return onResult(pick(std::move(*body)));
             BackendError error{call, answer.status, "bad_answer", "The answer could not be read.", {}};
@@ -74,16 +72,16 @@ std::string BackendError::report() const {
     return text;
 }
 
-HttpBackendClient::HttpBackendClient(HttpBackendSettings settings)
-    : settings_(std::move(settings)), worker_([this] { run(); }) {}
+HttpBackendClient::HttpBackendClient(std::unique_ptr<HttpTransport> transport, std::function<void()> wake)
+    : wake_(std::move(wake)), transport_(std::move(transport)) {}
 
+// The transport may be finishing an exchange on its thread: nothing new may start meanwhile.
 HttpBackendClient::~HttpBackendClient() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        closing_ = true;
     }
-    wakeWorker_.notify_all();
-    worker_.join();
+    transport_.reset();
 }
 
 bool HttpBackendClient::loggedIn() const {
@@ -96,13 +94,13 @@ std::size_t HttpBackendClient::pending() const {
     return inFlight_;
 }
 
-void HttpBackendClient::submit(Exchange exchange, Handler handle) {
+void HttpBackendClient::submit(HttpExchange exchange, Handler handle, bool needsTicket) {
     {
         std::lock_guard lock(mutex_);
         ++inFlight_;
-        requests_.push_back({std::move(exchange), std::move(handle)});
+        requests_.push_back({std::move(exchange), needsTicket, std::move(handle)});
     }
-    wakeWorker_.notify_one();
+    startNext();
 }
 
 // Without a login the request is refused at once, on the caller's thread.
@@ -110,59 +108,35 @@ void HttpBackendClient::refuse(const std::string& call, OnError onError) {
     onError({call, 0, kNotLoggedIn, "Not logged in.", {}});
 }
 
-void HttpBackendClient::run() {
-    while (true) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wakeWorker_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
-            if (stopping_) return;
-            job = std::move(requests_.front());
-            requests_.pop_front();
-        }
-        Answer answer = perform(job.exchange);
-        {
-            std::lock_guard lock(mutex_);
-            answers_.push_back([handle = std::move(job.handle), answer = std::move(answer)] { handle(answer); });
-        }
-        if (settings_.wake) settings_.wake();
+// One exchange at a time, so a request sent after a login carries its ticket and answers
+// arrive in the order the game asked.
+void HttpBackendClient::startNext() {
+    Job job;
+    {
+        std::lock_guard lock(mutex_);
+        if (sending_ || closing_ || requests_.empty()) return;
+        sending_ = true;
+        job = std::move(requests_.front());
+        requests_.pop_front();
+        if (job.needsTicket) job.exchange.authorization = "Bearer " + ticket_;
     }
+    HttpExchange exchange = job.exchange;
+    transport_->start(std::move(exchange), [this, job = std::move(job)](HttpAnswer answer) mutable {
+        finished(std::move(job), std::move(answer));
+    });
 }
 
-HttpBackendClient::Answer HttpBackendClient::perform(const Exchange& exchange) {
-    httplib::Client client(settings_.baseUrl);
-    const auto seconds = [](std::chrono::milliseconds ms) { return std::pair{ms.count() / 1000, (ms.count() % 1000) * 1000}; };
-    const auto [cs, cus] = seconds(settings_.connectTimeout);
-    const auto [ts, tus] = seconds(settings_.totalTimeout);
-    client.set_connection_timeout(cs, cus);
-    client.set_read_timeout(ts, tus);
-    client.set_write_timeout(ts, tus);
-    httplib::Headers headers;
-    if (exchange.needsTicket) {
+void HttpBackendClient::finished(Job job, HttpAnswer answer) {
+    {
         std::lock_guard lock(mutex_);
-        headers.emplace("Authorization", "Bearer " + ticket_);
-    }
-    httplib::Result result = exchange.method == "GET"   ? client.Get(exchange.path.c_str(), headers)
-                             : exchange.method == "PUT" ? client.Put(exchange.path.c_str(), headers, exchange.body,
-                                                                     "application/json")
-                                                        : client.Post(exchange.path.c_str(), headers, exchange.body,
-                                                                      "application/json");
-    Answer answer;
-    if (!result) {
-        answer.transferError = result.error() == httplib::Error::ConnectionTimeout || result.error() == httplib::Error::Read
-                                   ? "timeout"
-                                   : "connection_failed (" + httplib::to_string(result.error()) + ")";
-        return answer;
-    }
-    answer.status = result->status;
-    answer.body = result->body;
-    if (exchange.call == "LoginWithCustomID" && answer.status == 200) {
-        if (const auto login = api::fromJson<api::LoginAnswer>(answer.body)) {
-            std::lock_guard lock(mutex_);
-            ticket_ = login->sessionTicket;
+        if (job.exchange.call == "LoginWithCustomID" && answer.transferError.empty() && answer.status == 200) {
+            if (const auto login = api::fromJson<api::LoginAnswer>(answer.body)) ticket_ = login->sessionTicket;
         }
+        answers_.push_back([handle = std::move(job.handle), answer = std::move(answer)] { handle(answer); });
+        sending_ = false;
     }
-    return answer;
+    if (wake_) wake_();
+    startNext();
 }
 
 void HttpBackendClient::deliver() {
@@ -177,21 +151,22 @@ void HttpBackendClient::deliver() {
 
 void HttpBackendClient::loginWithCustomId(const std::string& customId, bool createAccount,
                                           OnResult<LoginResult> onResult, OnError onError) {
-    submit({"LoginWithCustomID", "POST", "/v1/auth/custom-id", api::toJson(api::LoginRequest{customId, createAccount}), false},
+    submit({"LoginWithCustomID", "POST", "/v1/auth/custom-id", api::toJson(api::LoginRequest{customId, createAccount}), {}},
            handler<api::LoginAnswer>("LoginWithCustomID", std::move(onResult), std::move(onError),
-                                     [](api::LoginAnswer answer) { return LoginResult{answer.playerId, answer.newlyCreated}; }));
+                                     [](api::LoginAnswer answer) { return LoginResult{answer.playerId, answer.newlyCreated}; }),
+           false);
 }
 
 void HttpBackendClient::updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) {
     if (!loggedIn()) return refuse("UpdateUserTitleDisplayName", std::move(onError));
-    submit({"UpdateUserTitleDisplayName", "PUT", "/v1/players/me/display-name", api::toJson(api::DisplayName{name})},
+    submit({"UpdateUserTitleDisplayName", "PUT", "/v1/players/me/display-name", api::toJson(api::DisplayName{name}), {}},
            handler<api::DisplayName>("UpdateUserTitleDisplayName", std::move(onResult), std::move(onError),
                                      [](api::DisplayName answer) { return answer.displayName; }));
 }
 
 void HttpBackendClient::setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) {
     if (!loggedIn()) return refuse("SetProfileLanguage", std::move(onError));
-    submit({"SetProfileLanguage", "PUT", "/v1/players/me/language", api::toJson(api::Language{code})},
+    submit({"SetProfileLanguage", "PUT", "/v1/players/me/language", api::toJson(api::Language{code}), {}},
            handler<api::Language>("SetProfileLanguage", std::move(onResult), std::move(onError),
                                   [](api::Language answer) { return answer.language; }));
 }
@@ -199,7 +174,7 @@ void HttpBackendClient::setProfileLanguage(const std::string& code, OnResult<std
 void HttpBackendClient::updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
                                         OnError onError) {
     if (!loggedIn()) return refuse("UpdatePlayerStatistics", std::move(onError));
-    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", api::toJson(api::Statistics{{{name, value}}})},
+    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", api::toJson(api::Statistics{{{name, value}}}), {}},
            handler<api::Statistics>("UpdatePlayerStatistics", std::move(onResult), std::move(onError),
                                     [](api::Statistics answer) { return answer.statistics.at(0).value; }));
 }
@@ -209,7 +184,7 @@ void HttpBackendClient::getLeaderboard(const std::string& statistic, int start, 
     if (!loggedIn()) return refuse("GetLeaderboard", std::move(onError));
     const std::string path = "/v1/leaderboards/" + encodePathSegment(statistic) +
                              "?start=" + std::to_string(start) + "&max=" + std::to_string(max);
-    submit({"GetLeaderboard", "GET", path, ""},
+    submit({"GetLeaderboard", "GET", path, "", {}},
            handler<api::LeaderboardPage>("GetLeaderboard", std::move(onResult), std::move(onError),
                                          [](api::LeaderboardPage page) { return std::move(page.entries); }));
 }
@@ -219,14 +194,14 @@ void HttpBackendClient::getLeaderboardAroundMe(const std::string& statistic, int
     if (!loggedIn()) return refuse("GetLeaderboardAroundPlayer", std::move(onError));
     const std::string path =
         "/v1/leaderboards/" + encodePathSegment(statistic) + "/around-me?max=" + std::to_string(max);
-    submit({"GetLeaderboardAroundPlayer", "GET", path, ""},
+    submit({"GetLeaderboardAroundPlayer", "GET", path, "", {}},
            handler<api::LeaderboardPage>("GetLeaderboardAroundPlayer", std::move(onResult), std::move(onError),
                                          [](api::LeaderboardPage page) { return std::move(page.entries); }));
 }
 
 void HttpBackendClient::getInventory(OnResult<Inventory> onResult, OnError onError) {
     if (!loggedIn()) return refuse("GetUserInventory", std::move(onError));
-    submit({"GetUserInventory", "GET", "/v1/players/me/inventory", ""},
+    submit({"GetUserInventory", "GET", "/v1/players/me/inventory", "", {}},
            handler<Inventory>("GetUserInventory", std::move(onResult), std::move(onError), std::identity{}));
 }
 
@@ -234,7 +209,7 @@ void HttpBackendClient::addCurrency(const std::string& code, std::int32_t amount
                                     OnError onError) {
     if (!loggedIn()) return refuse("AddUserVirtualCurrency", std::move(onError));
     submit({"AddUserVirtualCurrency", "POST", "/v1/players/me/currency/" + encodePathSegment(code) + "/add",
-            api::toJson(api::CurrencyAmount{amount})},
+            api::toJson(api::CurrencyAmount{amount}), {}},
            handler<CurrencyChange>("AddUserVirtualCurrency", std::move(onResult), std::move(onError), std::identity{}));
 }
 
@@ -242,7 +217,7 @@ void HttpBackendClient::subtractCurrency(const std::string& code, std::int32_t a
                                          OnResult<CurrencyChange> onResult, OnError onError) {
     if (!loggedIn()) return refuse("SubtractUserVirtualCurrency", std::move(onError));
     submit({"SubtractUserVirtualCurrency", "POST",
-            "/v1/players/me/currency/" + encodePathSegment(code) + "/subtract", api::toJson(api::CurrencyAmount{amount})},
+            "/v1/players/me/currency/" + encodePathSegment(code) + "/subtract", api::toJson(api::CurrencyAmount{amount}), {}},
            handler<CurrencyChange>("SubtractUserVirtualCurrency", std::move(onResult), std::move(onError),
                                    std::identity{}));
 }

@@ -1,16 +1,16 @@
-// BackendClient over HTTP (the service's JSON API) on one worker thread: requests run in
-// order with connect and total time-outs; answers wait in a queue for deliver().
+// BackendClient over HTTP (the service's JSON API): requests run one at a time, in order, on
+// a transport with connect and total time-outs; answers wait in a queue for deliver().
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/http/backend_client.h"
+#include "platform/http/http_transport.h"
 
 namespace bp {
 
@@ -18,12 +18,15 @@ struct HttpBackendSettings {
     std::string baseUrl;  // "http://127.0.0.1:8080"
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds totalTimeout{10000};
-    std::function<void()> wake;  // called from the worker when an answer is ready
+    std::function<void()> wake;  // called from the transport's thread when an answer is ready
 };
 
 class HttpBackendClient final : public BackendClient {
 public:
+    // Over the desktop's transport (defined with it, in httplib_transport.cpp).
     explicit HttpBackendClient(HttpBackendSettings settings);
+    // Over any transport; `wake` is called when an answer is ready.
+    HttpBackendClient(std::unique_ptr<HttpTransport> transport, std::function<void()> wake);
     ~HttpBackendClient() override;
 
     void loginWithCustomId(const std::string& customId, bool createAccount, OnResult<LoginResult> onResult,
@@ -46,41 +49,30 @@ public:
     bool loggedIn() const override;
     std::size_t pending() const override;
 
-    // One HTTP exchange as the worker sees it.
-    struct Exchange {
-        std::string call;
-        std::string method;  // "GET", "POST", "PUT"
-        std::string path;
-        std::string body;    // JSON, empty for GET
-        bool needsTicket = true;
-    };
-    struct Answer {
-        int status = 0;
-        std::string body;
-        std::string transferError;  // set when no HTTP answer arrived
-    };
-
 private:
-    using Handler = std::function<void(const Answer&)>;  // runs on the main thread
+    using Handler = std::function<void(const HttpAnswer&)>;  // runs on the main thread
     struct Job {
-        Exchange exchange;
+        HttpExchange exchange;
+        bool needsTicket = true;
         Handler handle;
     };
 
-    void submit(Exchange exchange, Handler handle);
+    void submit(HttpExchange exchange, Handler handle, bool needsTicket = true);
     void refuse(const std::string& call, OnError onError);
-    void run();
-    Answer perform(const Exchange& exchange);
+    // Hands the next waiting job to the transport, unless one is on its way.
+    void startNext();
+    void finished(Job job, HttpAnswer answer);
 
-    HttpBackendSettings settings_;
+    std::function<void()> wake_;
     mutable std::mutex mutex_;
-    std::condition_variable wakeWorker_;
     std::deque<Job> requests_;
     std::deque<std::function<void()>> answers_;
     std::size_t inFlight_ = 0;
+    bool sending_ = false;
+    bool closing_ = false;
     std::string ticket_;
-    bool stopping_ = false;
-    std::thread worker_;
+    // Last, so it stops (and its thread ends) before anything it calls back into goes.
+    std::unique_ptr<HttpTransport> transport_;
 };
 
 }  // namespace bp

@@ -72,12 +72,16 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool p
 void FramePainter::paint(const ui::Scene& scene) {
     layout_.layout(scene, next_);
     if (outputResized()) wholeNeeded_ = true;
+    std::vector<Area> areas;
+    if (!wholeNeeded_) {
+        areas = coveringAreas(changedAreas(shown_, next_), kMaxAreas, kJoinSlack);
+        std::erase_if(areas, [](const Area& area) { return !area.overlaps(kCanvas); });
+        // The window already shows this frame, whether it repaints in part or whole.
+        if (areas.empty()) return;
+    }
     if (!partialRepaints_ || wholeNeeded_) {
         paintWhole();
     } else {
-        std::vector<Area> areas = coveringAreas(changedAreas(shown_, next_), kMaxAreas, kJoinSlack);
-        std::erase_if(areas, [](const Area& area) { return !area.overlaps(kCanvas); });
-        if (areas.empty()) return;  // the window already shows this frame
         const float changed = std::accumulate(areas.begin(), areas.end(), 0.0f,
                                               [](float sum, const Area& area) { return sum + area.size(); });
         if (changed > kWholeFrameShare * kCanvas.size())

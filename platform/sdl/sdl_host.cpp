@@ -59,7 +59,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         SDL_SetWindowIcon(host->window_, icon);
         SDL_FreeSurface(icon);
     }
-    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir);
+    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir, options.fonts);
+    host->waitForEvents_ = options.waitForEvents;
     host->painter_ = std::make_unique<FramePainter>(host->renderer_, *host->sceneRenderer_, partialRepaints);
     wakeEventType();
     SDL_StopTextInput();  // on only while a name field is being edited
@@ -91,7 +92,7 @@ InputFrame SdlHost::poll(float maxWaitSeconds) {
     InputFrame frame;
     SDL_Event event;
     bool got = false;
-    if (maxWaitSeconds > 0.0005f) {
+    if (waitForEvents_ && maxWaitSeconds > 0.0005f) {
         const int ms = static_cast<int>(std::min(maxWaitSeconds, 3600.0f) * 1000.0f + 0.5f);
         got = SDL_WaitEventTimeout(&event, std::max(ms, 1)) != 0;
         if (got) handle(event, frame);
@@ -189,12 +190,10 @@ void SdlHost::pointerTo(float x, float y, InputFrame&) {
     pointerY_ = y;
 }
 
+// SDL's renderer has already mapped fingers into the logical viewport: 0..1 across the canvas,
+// letterbox bars excluded.
 void SdlHost::touchTo(float nx, float ny, InputFrame& frame) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const float scale = std::min(w / ui::kCanvasWidth, h / ui::kCanvasHeight);
-    const float offsetX = (w - ui::kCanvasWidth * scale) / 2, offsetY = (h - ui::kCanvasHeight * scale) / 2;
-    pointerTo((nx * w - offsetX) / scale, (ny * h - offsetY) / scale, frame);
+    pointerTo(nx * ui::kCanvasWidth, ny * ui::kCanvasHeight, frame);
 }
 
 float SdlHost::frameSeconds() {

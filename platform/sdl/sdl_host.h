@@ -18,6 +18,9 @@ namespace bp::sdl {
 struct WindowOptions {
     std::string title = "Bobblepip";
     int width = 540, height = 960;  // initial window size; the canvas scales to fit
+    FontFiles fonts = {};
+    // False where the caller owns the waiting (a browser): poll only collects what has arrived.
+    bool waitForEvents = true;
     std::filesystem::path assetDir;
     bool vsync = true;
 };
@@ -52,6 +55,7 @@ private:
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastPoll_ = std::chrono::steady_clock::now();
     long framesDrawn_ = 0;
+    bool waitForEvents_ = true;
     bool held_ = false;
     float pointerX_ = 0, pointerY_ = 0;
 };

@@ -82,6 +82,19 @@ bool offScreen(const DrawQuad& quad) {
     return bounds.x1 < 0 || bounds.y1 < 0 || bounds.x0 > ui::kCanvasWidth || bounds.y0 > ui::kCanvasHeight;
 }
 
+// Whether the face has a glyph for every character of the UTF-8 text.
+bool providesAll(TTF_Font* font, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        Uint32 code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        if (!TTF_GlyphIsProvided32(font, code)) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
 
 ui::Affine worldToScreen(const ui::Camera& camera) {
@@ -302,7 +315,13 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
         texts_.clear();
     }
     TextTexture result;
-    if (TTF_Font* f = font(face, bold, pixelSize)) {
+    TTF_Font* f = font(face, bold, pixelSize);
+    // A bold face cut down to the interface's own texts (the web's) lacks much that players
+    // type: such a text takes the regular face, emboldened.
+    const bool embolden = f && bold && !providesAll(f, text);
+    if (embolden) f = font(face, false, pixelSize);
+    if (f) {
+        if (embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             result.serial = ++lastSerial_;
@@ -310,6 +329,7 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
             result.height = surface->h;
             SDL_FreeSurface(surface);
         }
+        if (embolden) TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     }
     texts_[key] = result;
     return result;

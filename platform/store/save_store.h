@@ -1,5 +1,6 @@
-// Typed key-value save store and string preference store, both tables of one SQLite file.
-// Write-through: every save is its own durable transaction; nothing is cached or batched.
+// Typed key-value save store and string preference store over one value table (a SQLite file
+// on the desktop, the browser's storage on the web). Write-through: every save is its own
+// durable write; nothing is cached or batched.
 #pragma once
 
 #include "platform/clock.h"
@@ -15,19 +16,19 @@
 namespace bp {
 
 namespace store {
-class Database;
+class ValueTable;
 }
 
 // Application preferences: strings under string keys, kept apart from the save data.
 class PreferenceStore {
 public:
-    explicit PreferenceStore(store::Database& db) : db_(db) {}
+    explicit PreferenceStore(store::ValueTable& table) : table_(table) {}
 
     std::string get(std::string_view key) const;  // "" when absent
     bool set(std::string_view key, std::string_view value);  // false (and logged) when it failed
 
 private:
-    store::Database& db_;
+    store::ValueTable& table_;
 };
 
 // Every value is kept with its type: loading a key saved with another type (or a value that
@@ -39,6 +40,7 @@ public:
     // (a note naming both paths goes to stderr) and a fresh store is started. When the file
     // cannot be opened for writing, returns null with `error` naming the path.
     static std::unique_ptr<SaveStore> open(const std::filesystem::path& file, std::string& error);
+    explicit SaveStore(std::unique_ptr<store::ValueTable> table);
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -69,9 +71,7 @@ public:
     PreferenceStore& preferences() { return preferences_; }
 
 private:
-    explicit SaveStore(std::unique_ptr<store::Database> db);
-
-    std::unique_ptr<store::Database> db_;
+    std::unique_ptr<store::ValueTable> table_;
     PreferenceStore preferences_;
 };
 

@@ -37,6 +37,7 @@ void Statement::bindBlob(int index, std::string_view bytes) {
 void Statement::bindInt(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
 void Statement::bindDouble(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }
 
 int Statement::step() { return sqlite3_step(stmt_); }
 

@@ -28,6 +28,7 @@ public:
     void bindBlob(int index, std::string_view bytes);
     void bindInt(int index, std::int64_t value);
     void bindDouble(int index, double value);
+    void bindNull(int index);
 
     // Returns SQLITE_ROW, SQLITE_DONE or an error code.
     int step();

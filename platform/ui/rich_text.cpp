@@ -1,6 +1,8 @@
 #include "platform/ui/rich_text.h"
 
-#include <charconv>
+#include <cctype>
+#include <cstdlib>
+#include <string>
 
 namespace bp::ui {
 namespace {
@@ -12,9 +14,13 @@ std::size_t openSizeTag(std::string_view rest, float& size) {
     const std::size_t close = rest.find('>');
     if (close == std::string_view::npos) return 0;
     const std::string_view number = rest.substr(prefix.size(), close - prefix.size());
-    float value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc{} || end != number.data() + number.size() || value <= 0) return 0;
+    // strtof, not from_chars: the web build's C++ library parses no floating point with it.
+    const std::string digits(number);
+    char* end = nullptr;
+    const float value = std::strtof(digits.c_str(), &end);
+    if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.front())) ||
+        end != digits.c_str() + digits.size() || !(value > 0))
+        return 0;
     size = value;
     return close + 1;
 }

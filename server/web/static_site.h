@@ -19,8 +19,9 @@ struct StaticRequest {
 };
 
 struct StaticAnswer {
-    // 200 or 304 carry headers and (for GET 200) a body. For a status of 400 or more the front
-    // end answers with the API's error body for that status and ignores the rest.
+    // 200 or 304 carry headers and (for GET 200) a body; a HEAD 200 names the body's length in
+    // a Content-Length header instead. For a status of 400 or more the front end answers with
+    // the API's error body for that status and ignores the rest.
     int status = 404;
     std::vector<std::pair<std::string, std::string>> headers;  // Content-Type, ETag, Cache-Control, ...
     std::shared_ptr<const std::string> body;                    // shared: a cached file is not copied per request

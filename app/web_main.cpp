@@ -1,0 +1,195 @@
+// bobblepip in a browser: the same game over the web back ends (the page's canvas, fetch,
+// localStorage), started by the page shell. Query parameters: server=URL, lang=CODE,
+// seed=N and demo=1 (a nearly full board played by itself, for tests and benchmarks).
+#include <emscripten.h>
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "ads/house_ad_client.h"
+#include "app/content/links.h"
+#include "app/content/sushi_content.h"
+#include "app/game_loop.h"
+#include "app/localisation/localise.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/waiting_view.h"
+#include "book/sushi_book.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "book/content_tables.h"
+#include "platform/clock.h"
+#include "platform/http/http_backend_client.h"
+#include "platform/random.h"
+#include "platform/web/browser_host.h"
+#include "platform/web/browser_value_table.h"
+#include "platform/web/fetch_transport.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_desktop.h"
+
+namespace {
+
+constexpr const char* kContentDir = "/data";
+constexpr const char* kAssetDir = "/assets";
+constexpr auto kRequestTimeout = std::chrono::seconds(10);
+// The notice of refused storage comes again at most this often, not on every write.
+constexpr double kRefusalNoticeEverySeconds = 30;
+
+EM_JS(char*, bp_query_parameter, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+
+// The browser's secure random source (the C++ library's random_device has none here).
+EM_JS(double, bp_fresh_seed, (), {
+    const words = new Uint32Array(2);
+    crypto.getRandomValues(words);
+    return words[0] * 2097152 + (words[1] >>> 11);
+});
+
+std::optional<std::string> queryParameter(const char* name) {
+    char* value = bp_query_parameter(name);
+    if (!value) return std::nullopt;
+    std::string result(value);
+    std::free(value);
+    return result;
+}
+
+// Everything the game needs, alive for as long as the page.
+struct WebGame {
+    std::optional<bp::content::SushiContent> sushi;
+    std::optional<bp::Localise> texts;
+    std::optional<bp::content::Links> links;
+    std::optional<bp::ContentTables> tables;
+    std::unique_ptr<bp::SaveStore> store;
+    bool storageRefused = false;
+    double lastRefusalNotice = -1e9;
+    bp::SystemClock clock;
+    std::optional<bp::SeededRandom> random;
+    std::unique_ptr<bp::web::BrowserHost> host;
+    std::optional<bp::web::WebAudio> audio;
+    bp::web::WebDesktop desktop;
+    std::optional<bp::HttpBackendClient> backend;
+    std::optional<bp::GameLoop> loop;
+    double titleShownAt = -1;  // ms after the page started, when the game scene was first drawn
+    long framesAtSceneLoad = -1;
+};
+
+WebGame* theGame = nullptr;
+
+// A nearly full board that plays by itself, straight from the start.
+void startDemo(bp::GameScene& scene) {
+    auto& board = scene.tokyoManager();
+    scene.gameManager().nameEntry->view().hide(true);
+    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
+    if (!board.start) board.FirstInfoClose();
+    board.growForDemo();
+    board.AutoMode();
+}
+
+void noteFirstTitleFrame(WebGame& game) {
+    if (game.titleShownAt >= 0 || !game.loop->sceneLoaded()) return;
+    if (game.framesAtSceneLoad < 0) game.framesAtSceneLoad = game.host->framesDrawn();
+    if (game.host->framesDrawn() > game.framesAtSceneLoad) game.titleShownAt = emscripten_get_now();
+}
+
+// Shown once the waiting view is free, so the login's "Loading" does not cover it.
+void showRefusalNotice(WebGame& game) {
+    if (!game.storageRefused || !game.loop->sceneLoaded() || game.loop->scene().gameManager().waiting->shown()) return;
+    game.storageRefused = false;
+    const double now = emscripten_get_now() / 1000.0;
+    if (now - game.lastRefusalNotice < kRefusalNoticeEverySeconds) return;
+    game.lastRefusalNotice = now;
+    bp::GameManager& manager = game.loop->scene().gameManager();
+    manager.notice(manager.localiser.fixed(bp::FixedText::StorageRefused));
+}
+
+}  // namespace
+
+int main() {
+    auto* game = theGame = new WebGame();  // never freed: the page owns the loop after main returns
+    std::string error;
+    game->sushi = bp::content::loadSushiContent(kContentDir, error);
+    if (game->sushi) game->texts = bp::Localise::load(kContentDir, error);
+    if (game->texts) game->links = bp::content::loadLinks(kContentDir, error);
+    if (game->links) game->tables = bp::loadContentTables(kContentDir, error);
+    if (!game->tables) {
+        std::cerr << "bobblepip: content table fault: " << error << "\n";
+        return 1;
+    }
+    std::optional<int> forcedLanguage;
+    if (const auto code = queryParameter("lang"))
+        for (int language = 0; language < bp::kLanguageCount; ++language)
+            if (*code == bp::languageCode(language)) forcedLanguage = language;
+    std::optional<std::uint64_t> seed;
+    if (const auto text = queryParameter("seed")) seed = std::strtoull(text->c_str(), nullptr, 10);
+    const bool demo = queryParameter("demo").value_or("") == "1";
+
+    game->store = bp::web::openBrowserSaveStore([game] { game->storageRefused = true; });
+    game->random.emplace(seed.value_or(static_cast<std::uint64_t>(bp_fresh_seed())));
+    game->host = bp::web::BrowserHost::open({.fonts = {.regular = "/fonts/ui-regular.ttc", .bold = "/fonts/ui-bold.ttc"},
+                                             .assetDir = kAssetDir},
+                                            error);
+    if (!game->host) {
+        std::cerr << "bobblepip: " << error << "\n";
+        return 1;
+    }
+    game->audio.emplace(kAssetDir);
+    game->backend.emplace(std::make_unique<bp::web::FetchTransport>(bp::web::pageServiceUrl(), kRequestTimeout),
+                          &bp::web::BrowserHost::wake);
+    const bp::AdClientFactory adClients = [](bp::GameManager& manager) -> std::unique_ptr<bp::AdClient> {
+        return std::make_unique<bp::HouseAdClient>(manager);
+    };
+    game->loop.emplace(*game->host,
+                       bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->sushi,
+                                    *game->texts, *game->links, *game->backend, adClients, forcedLanguage, &*game->tables},
+                       bp::Loadings::picturesOf(std::string(kAssetDir) + "/assets.txt"));
+    if (demo)
+        game->loop->onSceneLoaded = [first = true](bp::GameScene& scene) mutable {
+            if (first) startDemo(scene);
+            first = false;
+        };
+    game->host->run([game] {
+        game->loop->step();
+        noteFirstTitleFrame(*game);
+        showRefusalNotice(*game);
+    });
+    return 0;
+}
+
+// What tests and benchmarks read about the running game (Module.bobblepipState in page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
+    static std::string text;
+    nlohmann::json state{{"titleShownAt", theGame->titleShownAt},
+                         {"framesDrawn", theGame->host->framesDrawn()},
+                         {"steps", theGame->host->steps()},
+                         {"longestStep", theGame->host->longestStep()},
+                         {"drawingStepMs", theGame->host->drawingStepMs()},
+                         {"sceneLoaded", theGame->loop->sceneLoaded()},
+                         {"loggedIn", theGame->backend->loggedIn()},
+                         {"backendPending", theGame->backend->pending()}};
+    if (theGame->loop->sceneLoaded()) {
+        bp::GameScene& scene = theGame->loop->scene();
+        const bp::TokyoManager& board = scene.tokyoManager();
+        state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
+        state["titlePage"] = scene.gameManager().titleMenu->view;
+        state["gameStarted"] = board.isGameStart;
+        state["ended"] = board.ended();
+        state["score"] = board.rules().score();
+        state["highScore"] = scene.gameManager().highScore;
+        state["userName"] = scene.gameManager().USER_NAME;
+        state["turnDegrees"] = board.rules().turn();
+        state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
+        state["waitingShown"] = scene.gameManager().waiting->shown();
+        state["waitingText"] = scene.gameManager().waiting->text();
+        state["loginFailed"] = scene.gameManager().backendController->logginErr;
+        nlohmann::json rows = nlohmann::json::array();
+        for (const bp::RankingNode& row : scene.gameManager().ranking->rows())
+            rows.push_back({{"name", row.nameText->txt().text}, {"points", row.pointText->txt().text}});
+        state["rankingRows"] = rows;
+    }
+    text = state.dump();
+    return text.c_str();
+}

@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Web benchmark in headless Chromium (SwiftShader WebGL) on a phone's viewport, against
+bobblepip-server --web-root on a loopback port: first and repeat visit (time to the first
+drawn title frame, bytes over the wire), main-thread time per frame while a full 5 x 5 board
+turns, and the renderer's CPU while the title and the pet room stand idle.
+
+    bench/web/run.py SERVER_BINARY WEB_ROOT [--out FILE]
+
+Budgets: first visit <= 3 s and <= 12 MB; repeat visit <= 1 s and <= 200 KB; <= 8 ms of main
+thread per frame; idle renderer <= 1 % of a core over 10 s. Exits 1 when one is missed.
+"""
+import argparse
+import asyncio
+import json
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web'))
+from browser import Browser, Server  # noqa: E402
+
+IDLE_SECONDS = 10
+WARM_UP_SECONDS = 6
+MEASURED_SECONDS = 8
+PET_TAB = (360 - 0.5 * 170, 1201)
+
+
+def transferred(events):
+    """Bytes the network carried for the page (service-worker and cache answers excluded)."""
+    local = {e['params']['requestId'] for e in events if e['method'] == 'Network.responseReceived' and (
+        e['params']['response'].get('fromServiceWorker') or e['params']['response'].get('fromDiskCache'))}
+    return sum(e['params']['encodedDataLength'] for e in events
+               if e['method'] == 'Network.loadingFinished' and e['params']['requestId'] not in local)
+
+
+def descendants(pid):
+    parents = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open('/proc/%s/stat' % entry) as f:
+                    parents[int(entry)] = int(f.read().rsplit(')', 1)[1].split()[1])
+            except OSError:
+                continue
+    found, frontier = [], [pid]
+    while frontier:
+        parent = frontier.pop()
+        children = [child for child, p in parents.items() if p == parent]
+        found += children
+        frontier += children
+    return found
+
+
+def renderer_cpu_seconds(browser_pid):
+    """CPU seconds of the browser's renderer processes so far."""
+    ticks = os.sysconf('SC_CLK_TCK')
+    total = 0.0
+    for pid in descendants(browser_pid):
+        try:
+            with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                if b'--type=renderer' not in f.read():
+                    continue
+            with open('/proc/%s/stat' % pid) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / ticks
+        except OSError:
+            continue
+    return total
+
+
+async def visit(browser, url):
+    """Navigates and waits for the first drawn title frame; ms after navigation start."""
+    await browser.open(url)
+    await browser.wait_for('window.Module && Module.bobblepipState && JSON.parse(Module.bobblepipState()).titleShownAt > 0',
+                           60, interval=0.05)
+    return (await browser.state())['titleShownAt']
+
+
+async def idle_cpu(browser, seconds):
+    state = await browser.state()
+    cpu = renderer_cpu_seconds(browser.process.pid)
+    started = time.monotonic()
+    await asyncio.sleep(seconds)
+    after = await browser.state()
+    spent = renderer_cpu_seconds(browser.process.pid) - cpu
+    wall = time.monotonic() - started
+    return {'cpu_percent': round(100 * spent / wall, 2), 'frames_drawn': after['framesDrawn'] - state['framesDrawn'],
+            'steps': after['steps'] - state['steps']}
+
+
+async def measure(server):
+    figures = {}
+    profile = tempfile.mkdtemp(prefix='bobblepip-bench-web-')
+    browser = await Browser(profile=profile).start()
+    try:
+        figures['first_visit_ms'] = round(await visit(browser, server.url + '/?lang=en'))
+        await asyncio.sleep(3)  # the service worker takes the files into its cache
+        figures['first_visit_bytes'] = transferred(browser.events)
+        await browser.wait_for('navigator.serviceWorker.controller !== null', 20)
+        figures['repeat_visit_ms'] = round(await visit(browser, server.url + '/?lang=en'))
+        await asyncio.sleep(1)
+        figures['repeat_visit_bytes'] = transferred(browser.events)
+
+        await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
+        await asyncio.sleep(2)
+        figures['idle_title'] = await idle_cpu(browser, IDLE_SECONDS)
+        await browser.tap(*PET_TAB)
+        await asyncio.sleep(2)
+        figures['idle_pet_room'] = await idle_cpu(browser, IDLE_SECONDS)
+
+        await browser.open(server.url + '/?lang=en&seed=9&demo=1')
+        await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 60)
+        # The first turns load each piece's picture once; the turns after them are the measure.
+        await asyncio.sleep(WARM_UP_SECONDS)
+        before = len((await browser.state())['drawingStepMs'])
+        await asyncio.sleep(MEASURED_SECONDS)
+        timed = (await browser.state())['drawingStepMs']
+        assert len(timed) < 600, 'the game keeps the times of its latest 600 frames only'
+        steps = timed[before:]
+        figures['full_board_frame_ms'] = {'frames': len(steps), 'median': round(statistics.median(steps), 2),
+                                          'p95': round(sorted(steps)[int(len(steps) * 0.95) - 1], 2),
+                                          'max': round(max(steps), 2)}
+    finally:
+        await browser.close()
+    return figures
+
+
+def verdicts(f):
+    return {
+        'first visit within 3 s': f['first_visit_ms'] <= 3000,
+        'first visit within 12 MB': f['first_visit_bytes'] <= 12 * 1024 * 1024,
+        'repeat visit within 1 s': f['repeat_visit_ms'] <= 1000,
+        'repeat visit within 200 KB': f['repeat_visit_bytes'] <= 200 * 1024,
+        'full-board frame within 8 ms (p95)': f['full_board_frame_ms']['p95'] <= 8,
+        'idle title within 1 % CPU': f['idle_title']['cpu_percent'] <= 1,
+        'idle pet room within 1 % CPU': f['idle_pet_room']['cpu_percent'] <= 1,
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('server')
+    parser.add_argument('web_root')
+    parser.add_argument('--out', default='build/bench-web.json')
+    args = parser.parse_args()
+    server = Server(args.server, args.web_root).start()
+    try:
+        figures = asyncio.run(measure(server))
+    finally:
+        server.stop()
+    checks = verdicts(figures)
+    figures['budgets'] = checks
+    with open(args.out, 'w') as out:
+        json.dump(figures, out, indent=2)
+    print(json.dumps(figures, indent=2))
+    sys.exit(0 if all(checks.values()) else 1)
+
+
+if __name__ == '__main__':
+    main()

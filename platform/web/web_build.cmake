@@ -24,6 +24,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 include_directories(${CMAKE_SOURCE_DIR})
 
+add_subdirectory(api)
 add_subdirectory(platform)
 add_subdirectory(platform/web)
 foreach(dir board book pet online ads app)

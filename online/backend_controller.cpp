@@ -51,6 +51,11 @@ std::string BackendController::GenerateCustomID() {
     return id;
 }
 
+std::string BackendController::maskedCustomId(std::string_view id) {
+    constexpr std::size_t kShown = 4;
+    return std::string(id.substr(0, kShown)) + "\u2026 (" + std::to_string(id.size()) + ")";
+}
+
 std::string BackendController::LoadCustomID() {
     const std::string stored = preferences_.get(CUSTOM_ID_SAVE_KEY);
     _shouldCreateAccount = stored.empty();
@@ -68,13 +73,13 @@ void BackendController::Login() {
 
 void BackendController::OnLoginSuccess(const LoginResult& result) {
     if (_shouldCreateAccount && !result.newlyCreated) {
-        Log::warning("CustomId : " + _customID + " は既に使われています。");
+        Log::warning("CustomId : " + maskedCustomId(_customID) + " は既に使われています。");
         Login();
         return;
     }
     if (result.newlyCreated) SaveCustomID();
     playerId_ = result.playerId;
-    Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + _customID +
+    Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + maskedCustomId(_customID) +
               "\nアカウントを作成したか : " + (result.newlyCreated ? "True" : "False"));
     logginErr = false;
     const std::string_view code = languageCode(gameManager->LANGUAGE);

@@ -31,6 +31,9 @@ public:
     void SaveCustomID();
     // 32 characters from the operating system's secure random source.
     static std::string GenerateCustomID();
+    // The custom ID is an anonymous account's only credential: logs show its first four
+    // characters and its length, never the whole of it.
+    static std::string maskedCustomId(std::string_view id);
     void OnLoginSuccess(const LoginResult& result);
     void OnLoginFailure(const BackendError& error);
     void SetProfileLanguage(const std::string& language);

@@ -2,6 +2,7 @@
 // offline mode, the display name, the score post, the leaderboard and the currency.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/save/save_keys.h"
@@ -64,6 +65,28 @@ TEST_F(Online, FailedLoginPlaysOfflineAndTheLeaderboardShowsTheOfflineNotice) {
     EXPECT_EQ(backend.count("leaderboard"), 0u);
     run(0.6f);
     EXPECT_FALSE(shell().waiting->shown());
+}
+
+// The custom ID is the account's only credential: the log shows its first four characters
+// and its length, in the login line and in the warning about a taken ID alike.
+TEST_F(Online, TheLogNeverShowsAWholeCustomId) {
+    std::vector<std::string> lines;
+    ScopedLogSink capture([&lines](LogLevel, std::string_view text) { lines.emplace_back(text); });
+    backend.loginAnswers.push_back([](OnResult<LoginResult>& onResult, OnError&) { onResult({"someone", false}); });
+    openScene();
+    ASSERT_EQ(backend.count("login"), 2u);
+    const std::string taken = backend.calls[0].argument, stored = storedId(*store);
+    ASSERT_EQ(stored, backend.calls[1].argument);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(taken), std::string::npos) << line;
+        EXPECT_EQ(line.find(stored), std::string::npos) << line;
+    }
+    const auto logged = [&lines](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("CustomId : " + taken.substr(0, 4) + "\u2026 (32) は既に使われています。"));
+    EXPECT_TRUE(logged("Corvaneのログインに成功\nCorvaneId : player-1, CustomId : " + stored.substr(0, 4) +
+                       "\u2026 (32)\nアカウントを作成したか : True"));
 }
 
 struct LanguageCase {

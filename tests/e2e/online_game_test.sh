@@ -28,7 +28,8 @@ entries=$(curl -sf "$url/v1/leaderboards/Mobile_Ranking?start=0&max=100" -H "Aut
 (( entries >= 1 )) || fail "no score reached the leaderboard"
 
 "$game" --headless --frames 20000 --server "$url" --data-dir "$work/game" >/dev/null 2>"$work/second.log"
-grep -q "CustomId : $id" "$work/second.log" || fail "the second start did not log in with the stored ID"
+grep -qF "CustomId : ${id:0:4}… (32)" "$work/second.log" || fail "the second start did not log in with the stored ID"
+! grep -qF "$id" "$work/first.log" "$work/second.log" || fail "a log shows the whole custom ID"
 grep -q "アカウントを作成したか : False" "$work/second.log" || fail "the second start created another account"
 echo "ok: account created once, $entries leaderboard entries"
 exit 0

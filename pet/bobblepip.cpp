@@ -140,14 +140,22 @@ void Bobblepip::InputTextEnterBobblepip_First_() {
     save(store, keys::myName, s.myName);
     room.nameInputBobblepip_->txt().text = typed;
     room.bobblepipName->hide();
-    s.myStartTime = pet_.gameManager.clock.nowUtc();
-    save(store, keys::myStartTime, s.myStartTime);
+    stampNamingTime();
     BobblepipStatePrint();
 }
 
+// A rename keeps the naming time; the first name of an unnamed pet starts it, as the naming
+// view does, so neglect is measured the same way whichever field named the pet.
 void Bobblepip::InputTextBobblepipEnter(const std::string& typed) {
+    const bool naming = !named();
     pet_.state.myName = typed;
     save(pet_.gameManager.store, keys::myName, pet_.state.myName);
+    if (naming && named()) stampNamingTime();
+}
+
+void Bobblepip::stampNamingTime() {
+    pet_.state.myStartTime = pet_.gameManager.clock.nowUtc();
+    save(pet_.gameManager.store, keys::myStartTime, *pet_.state.myStartTime);
 }
 
 }  // namespace bp

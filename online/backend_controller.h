@@ -61,6 +61,8 @@ private:
     PreferenceStore& preferences_;
     GameManager* gameManager = nullptr;
     bool _shouldCreateAccount = false;
+    bool loggingIn_ = false;        // from Login() until its answer (retries included)
+    bool nameAwaitsLogin_ = false;  // a display name was confirmed while logging in
     std::string _customID;
     std::string playerId_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

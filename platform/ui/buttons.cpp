@@ -33,6 +33,13 @@ Buttons::Button* Buttons::hit(const Vec3& canvasPoint, const Scene& scene) {
     return top;
 }
 
+const Node* Buttons::topmostAt(const Vec3& canvasPoint, const Scene& scene) {
+    const Button* top = hit(canvasPoint, scene);
+    if (!top) return nullptr;
+    const auto node = top->node.lock();
+    return node.get();
+}
+
 bool Buttons::handle(const InputFrame& input, const Scene& scene) {
     if (!input.pointerPressed && !input.pointerReleased) return false;
     const Vec3 point = scene.screenToCanvas(input.pointerX, input.pointerY);

@@ -18,6 +18,8 @@ public:
     void addBlocker(const NodePtr& node, float width, float height) { add(node, width, height, nullptr); }
     // Returns true when the frame's press or release landed on a button (not on a blocker).
     bool handle(const InputFrame& input, const Scene& scene);
+    // The node of the button or blocker drawn on top at a canvas point, or nullptr.
+    const Node* topmostAt(const Vec3& canvasPoint, const Scene& scene);
     void clear() { buttons_.clear(); }
 
 private:

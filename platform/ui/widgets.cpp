@@ -8,6 +8,7 @@ namespace {
 
 constexpr float kSliderGrabHeight = 70;
 constexpr Color kFieldInk{0.36f, 0.22f, 0.17f, 1};
+constexpr Color kHintInk{0.36f, 0.22f, 0.17f, 0.45f};
 
 bool inside(const Node& node, const Scene& scene, const InputFrame& input, float width, float height) {
     if (!node.activeInHierarchy()) return false;
@@ -68,14 +69,20 @@ bool Slider::handle(const InputFrame& input, const Scene& scene) {
     return true;
 }
 
-TextField::TextField(Desktop& desktop, float width, float height, std::size_t maxCodePoints)
-    : desktop_(desktop), width_(width), height_(height), maxCodePoints_(maxCodePoints) {
+TextField::TextField(Desktop& desktop, Buttons& buttons, float width, float height, std::size_t maxCodePoints)
+    : desktop_(desktop), buttons_(buttons), width_(width), height_(height), maxCodePoints_(maxCodePoints) {
     root_ = Node::image("inputField", "ui/input_field", width, height);
     root_->img().slice = 28;
     label_ = Node::text("text", "", 34);
     label_->txt().color = kFieldInk;
     label_->txt().bold = false;
+    hint_ = Node::text("hint", "", 30);
+    hint_->txt().color = kHintInk;
+    hint_->txt().bold = false;
+    root_->addChild(hint_);
     root_->addChild(label_);
+    buttons.addBlocker(root_, width, height);
+    refresh();
 }
 
 TextField::~TextField() {
@@ -87,7 +94,23 @@ void TextField::setText(std::string text) {
     refresh();
 }
 
-void TextField::refresh() { label_->txt().text = focused_ ? text_ + "|" : text_; }
+void TextField::setHint(std::string hint) {
+    hint_->txt().text = std::move(hint);
+    refresh();
+}
+
+void TextField::refresh() {
+    label_->txt().text = focused_ ? text_ + "|" : text_;
+    hint_->active = text_.empty() && !focused_;
+}
+
+// Whether something drawn above the field takes the pointer at `input`'s position, or, for
+// keys, at the field's own centre.
+bool TextField::covered(const InputFrame& input, const Scene& scene) const {
+    const Vec3 centre = root_->worldPosition();
+    const Vec3 at = input.pointerPressed ? scene.screenToCanvas(input.pointerX, input.pointerY) : centre;
+    return buttons_.topmostAt(at, scene) != root_.get();
+}
 
 void TextField::blur() {
     if (!focused_) return;
@@ -97,6 +120,15 @@ void TextField::blur() {
 }
 
 bool TextField::handle(const InputFrame& input, const Scene& scene) {
+    if (!root_->activeInHierarchy()) {
+        blur();
+        return false;
+    }
+    const bool keys = !input.typed.empty() || input.backspace || input.enter;
+    if ((input.pointerPressed || (focused_ && keys)) && covered(input, scene)) {
+        if (input.pointerPressed || focused_) blur();
+        return false;
+    }
     if (input.pointerPressed) {
         const bool hit = inside(*root_, scene, input, width_, height_);
         if (hit && !focused_) {

@@ -79,6 +79,32 @@ public:
         host.queueDrag(300, 640, dx, 3);
         for (int frame = 0; frame < 5; ++frame) loop->step();
     }
+    // A press and a release on the centre of `node` (an interface node), one frame each.
+    void tap(const ui::Node& node) {
+        const ui::Vec3 at = node.worldPosition();
+        InputFrame press;
+        press.pointerPressed = press.pointerHeld = true;
+        press.pointerX = ui::kCanvasWidth / 2 + at.x;
+        press.pointerY = ui::kCanvasHeight / 2 - at.y;
+        host.queue(press);
+        InputFrame release = press;
+        release.pointerPressed = release.pointerHeld = false;
+        release.pointerReleased = true;
+        host.queue(release);
+        loop->step();
+        loop->step();
+    }
+    // Text typed in one frame, then Return in the next.
+    void typeAndReturn(const std::string& text) {
+        InputFrame typed;
+        typed.typed = text;
+        host.queue(typed);
+        InputFrame enter;
+        enter.enter = true;
+        host.queue(enter);
+        loop->step();
+        loop->step();
+    }
     TokyoManager& board() { return loop->scene().tokyoManager(); }
     GameManager& shell() { return loop->scene().gameManager(); }
 

@@ -89,6 +89,64 @@ TEST_F(Online, TheLogNeverShowsAWholeCustomId) {
                        "\u2026 (32)\nアカウントを作成したか : True"));
 }
 
+// The waiting view stands over everything until the login answers: the first-run name field
+// beneath it takes neither taps nor keys, like the buttons beside it.
+TEST_F(Online, TheFirstRunNameFieldIsBlockedWhileTheLoginIsAwaited) {
+    backend.hold = true;
+    openScene();
+    auto& entry = *shell().nameEntry;
+    ASSERT_TRUE(shell().waiting->shown());
+    ASSERT_TRUE(entry.view().shown());
+    tap(*entry.field().root());
+    typeAndReturn("Mika");
+    EXPECT_FALSE(entry.field().focused());
+    EXPECT_EQ(entry.field().text(), "");
+    EXPECT_FALSE(load(*store, keys::isFirstName));
+    EXPECT_EQ(backend.count("name"), 0u);
+
+    backend.hold = false;
+    run(0.5f);
+    ASSERT_FALSE(shell().waiting->shown());
+    tap(*entry.field().root());
+    typeAndReturn("Mika");
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_EQ(backend.last("name").argument, "Mika\u3000\u3000");
+}
+
+// A name confirmed before the login answers (the --player-name start, a settings rename)
+// is sent once the login succeeds: once, and the latest one.
+TEST_F(Online, ANameConfirmedWhileLoggingInIsSentOnceAfterTheLogin) {
+    backend.hold = true;
+    openScene();
+    shell().nameEntry->field().setText("Mika");
+    shell().nameEntry->InputTextEnter_First();
+    shell().confirmUserName("Mio");
+    EXPECT_EQ(backend.count("name"), 0u);
+    backend.hold = false;
+    run(0.2f);
+    ASSERT_EQ(backend.count("name"), 1u);
+    EXPECT_EQ(backend.last("name").argument, "Mio\u3000\u3000");
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(4));
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+    EXPECT_EQ(backend.count("name"), 1u);
+}
+
+TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
+    backend.hold = true;
+    backend.failEverything = true;
+    openScene();
+    shell().nameEntry->field().setText("Mika");
+    shell().nameEntry->InputTextEnter_First();
+    backend.hold = false;
+    run(0.1f);
+    EXPECT_TRUE(shell().backendController->logginErr);
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(5));
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
 struct LanguageCase {
     const char* name;
     int language;

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
+#include "app/shell/ui_kit.h"
 #include "app/shell/settings_page.h"
 #include "book/content_tables.h"
 #include "pet/backgrounds.h"
@@ -126,8 +127,9 @@ void Bobblepip::Die() {
 }
 
 void Bobblepip::InputTextEnterBobblepip_First() {
-    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, pet_.state.myName);
-    pet_.gameManager.settings->showPetName(pet_.state.myName);
+    const std::string shown = shownName(pet_.state.myName);
+    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, shown);
+    pet_.gameManager.settings->showPetName(shown);
 }
 
 void Bobblepip::InputTextEnterBobblepip_First_() {

@@ -20,7 +20,6 @@
 namespace bp {
 namespace {
 
-constexpr std::size_t kNameMaxCodePoints = 12;
 // The pet stands on the background's floor and grows upward from its feet.
 constexpr float kFeetY = -330;
 constexpr float kGrainAreaY = -400;
@@ -217,7 +216,7 @@ void PetRoom::buildNamingView() {
     statusText = label("statusText", "", 26, palette::kSoftInk, {0, 95, 0});
     statusText->txt().bold = false;
     root->addChild(localiser.bind(statusText, FixedText::PetStatus));
-    inputFieldBobblepip_ = std::make_unique<ui::TextField>(gameManager.desktop, 460, 80, kNameMaxCodePoints);
+    inputFieldBobblepip_ = nameField(gameManager.desktop, gameManager.buttons, localiser, 460, 80);
     inputFieldBobblepip_->root()->localPosition = {0, 0, 0};
     inputFieldBobblepip_->onSubmit = [this](const std::string&) { pet_.bobblepip->InputTextEnterBobblepip_First_(); };
     root->addChild(inputFieldBobblepip_->root());

@@ -10,7 +10,6 @@ namespace bp {
 namespace {
 
 constexpr float kSliderWidth = 400;
-constexpr std::size_t kNameMaxCodePoints = 12;
 constexpr float kLeft = -250;
 
 ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
@@ -45,7 +44,7 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(ui::Node::image("globe", "ui/language", 56, 56)).localPosition = {-200, 110, 0};
 
     page.addChild(rowLabel(gameManager, FixedText::SettingsPlayerName, 20));
-    inputField = std::make_unique<ui::TextField>(gameManager.desktop, 440, 76, kNameMaxCodePoints);
+    inputField = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, 440, 76);
     inputField->root()->localPosition = {-40, -40, 0};
     inputField->onChange = [this](const std::string&) { InputName(); };
     inputField->onSubmit = [this](const std::string&) { InputTextEnter(); };
@@ -57,7 +56,7 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(nameInput);
 
     page.addChild(rowLabel(gameManager, FixedText::SettingsPetName, -160));
-    inputFieldBobblepip = std::make_unique<ui::TextField>(gameManager.desktop, 440, 76, kNameMaxCodePoints);
+    inputFieldBobblepip = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, 440, 76);
     inputFieldBobblepip->root()->localPosition = {-40, -215, 0};
     inputFieldBobblepip->onChange = [this](const std::string&) { InputNameBobblepip(); };
     inputFieldBobblepip->onSubmit = [this](const std::string&) { InputTextBobblepipEnter(); };
@@ -76,12 +75,14 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(moneyText);
 }
 
+// A placeholder name is not put into a field: typing there would append to it.
 void SettingsPage::ConfigStart() {
-    const std::string shown = gameManager_.savedUserName();
+    const std::string shown = shownName(gameManager_.savedUserName());
     inputField->setText(shown);
     nameInput->txt().text = shown;
-    inputFieldBobblepip->setText(gameManager_.pet->state.myName);
-    nameInputBobblepip->txt().text = gameManager_.pet->state.myName;
+    const std::string petName = shownName(gameManager_.pet->state.myName);
+    inputFieldBobblepip->setText(petName);
+    nameInputBobblepip->txt().text = petName;
     bgm_slider->setValue(gameManager_.BGMVol);
     se_slider->setValue(gameManager_.SEVol);
     gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));

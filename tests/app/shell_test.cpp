@@ -2,6 +2,8 @@
 // pages, language changes, message popups, the end of a game and the settings page.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/save/save_keys.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
@@ -106,6 +108,20 @@ TEST_F(Shell, LanguageChangeRewritesBoundTextsWithTheirFont) {
     EXPECT_EQ(title.font, "sc");
 }
 
+TEST_F(Shell, TheCreditsLineIsWrittenInEveryLanguage) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    const ui::Node& team = *shell().titleMenu->page(3).find("team");
+    std::set<std::string> lines;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        EXPECT_EQ(team.textVisual->text, texts.fixed(FixedText::CreditsTeam, shell().LANGUAGE));
+        EXPECT_EQ(team.textVisual->font, fontFace(shell().LANGUAGE));
+        lines.insert(team.textVisual->text);
+        shell().settings->LanguageChange();
+    }
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(kLanguageCount));
+}
+
 struct SwipeCase {
     const char* name;
     int from;
@@ -182,6 +198,31 @@ TEST_F(Shell, ConfirmedNameIsSavedAsTypedAndShownWithoutTheBackendSpaces) {
     settings.InputTextEnter();  // confirming the refilled field again
     EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
     EXPECT_EQ(shell().USER_NAME, "Mika\u3000\u3000");
+}
+
+// Name fields follow the font rule like every text, and a placeholder name is a hint, not
+// text to type after.
+TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
+    save(*store, keys::isFirstName, true);
+    language = 4;
+    openScene();
+    auto& settings = *shell().settings;
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    for (ui::TextField* field : {&settings.nameField(), &settings.petNameField(), &shell().nameEntry->field()}) {
+        EXPECT_EQ(field->label()->txt().font, "kr");
+        EXPECT_EQ(field->hintLabel()->txt().font, "kr");
+    }
+    ui::TextField& petName = settings.petNameField();
+    EXPECT_EQ(petName.text(), "");
+    EXPECT_TRUE(petName.hintLabel()->activeInHierarchy());
+    EXPECT_EQ(petName.hintLabel()->txt().text, shell().localiser.fixed(FixedText::NameHint));
+    EXPECT_EQ(settings.nameField().text(), "") << "the player has no name yet either";
+    tap(*petName.root());
+    typeAndReturn("Pip");
+    EXPECT_EQ(load(*store, keys::myName), "Pip");
+    EXPECT_FALSE(petName.hintLabel()->active);
+    EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
 }
 
 TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {

@@ -45,6 +45,7 @@ private:
     std::unique_ptr<Loadings> loading_;
     std::unique_ptr<GameScene> scene_;
     bool needsDraw_ = true;
+    InputFrame lastInput_;
 };
 
 }  // namespace bp

@@ -22,10 +22,17 @@ void GameScene::start() { gameManager_.Start(); }
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     gameManager_.Update();
-    tokyoManager_.frame(boardInput(input), frameSeconds);
+    advance(input, frameSeconds);
+}
+
+void GameScene::elapse(const InputFrame& still, float seconds) { advance(still, seconds); }
+
+// Everything that counts time: the board, the cursor, the advertisement time-out, the tweens.
+void GameScene::advance(const InputFrame& input, float seconds) {
+    tokyoManager_.frame(boardInput(input), seconds);
     cursor_.frame(input);
-    gameManager_.adController->frame(frameSeconds * tweens_.timeScale(), frameSeconds);
-    tweens_.update(frameSeconds);
+    gameManager_.adController->frame(seconds * tweens_.timeScale(), seconds);
+    tweens_.update(seconds);
 }
 
 // While a popup covers the board, presses and keys are the popup's, not flicks. Releases still

@@ -19,6 +19,9 @@ public:
 
     void start();
     void frame(const InputFrame& input, float frameSeconds);
+    // Time that passed while the loop waited for input: what counts time catches up (delayed
+    // calls, time-outs), nothing handles input. `still` holds the pointer as it stood.
+    void elapse(const InputFrame& still, float seconds);
 
     // Whether the next frame must run without waiting for input.
     bool animating() const;
@@ -32,6 +35,7 @@ public:
 
 private:
     InputFrame boardInput(const InputFrame& input) const;
+    void advance(const InputFrame& input, float seconds);
 
     // Declaration order is destruction order in reverse: controllers go first, then the
     // animations that may still hold pieces, then the scene graph they all point into.

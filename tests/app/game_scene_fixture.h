@@ -56,7 +56,7 @@ public:
 
     // Starts the game scene as a player would see it.
     void openScene() {
-        loop = std::make_unique<GameLoop>(host,
+        loop = std::make_unique<GameLoop>(*frameHost,
                                           Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
         run(0.5f);
     }
@@ -127,6 +127,7 @@ public:
     }
     std::optional<int> language;
     headless::HeadlessHost host;
+    FrameHost* frameHost = &host;  // a test may drive the loop through another host
     headless::RecordingAudio audio;
     static constexpr std::uint64_t kSeed = 11;
     SeededRandom random{kSeed};

@@ -1,0 +1,112 @@
+// Timing through the frame loop on a host that waits like a real window: after an idle wait
+// the animations an input starts run their full, specified time from that input.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/save/save_keys.h"
+#include "app/shell/waiting_view.h"
+#include "online/ranking_view.h"
+#include "platform/headless/paced_host.h"
+#include "tests/app/pet_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+constexpr double kFrame = headless::PacedHost::kRefreshSeconds;
+constexpr double kIdleWait = 0.9;
+
+class FrameLoop : public PetFixture {
+public:
+    void SetUp() override {
+        PetFixture::SetUp();
+        frameHost = &paced;
+    }
+    // Steps for `seconds` of the host's time.
+    void runFor(double seconds) {
+        const double until = paced.now() + seconds;
+        while (paced.now() < until) loop->step();
+    }
+    // Steps until nothing animates, so the next step waits.
+    void settle() {
+        for (int i = 0; i < 600 && loop->scene().animating(); ++i) loop->step();
+        ASSERT_FALSE(loop->scene().animating());
+    }
+    // A quick click: press and release in one frame, as when both wait in the event queue.
+    InputFrame clickOn(const ui::Node& node) const {
+        const ui::Vec3 at = node.worldPosition();
+        InputFrame click;
+        click.pointerPressed = click.pointerReleased = true;
+        click.pointerX = ui::kCanvasWidth / 2 + at.x;
+        click.pointerY = ui::kCanvasHeight / 2 - at.y;
+        return click;
+    }
+    // Queues `input` after an idle wait, steps until `landed`, and returns the seconds from
+    // the input's frame to the frame where it landed.
+    double secondsUntil(const InputFrame& input, const std::function<bool()>& landed) {
+        settle();
+        paced.queueAfter(kIdleWait, input);
+        while (!paced.scriptDone()) loop->step();
+        const double inputAt = paced.now();
+        for (int i = 0; i < 600 && !landed(); ++i) loop->step();
+        EXPECT_TRUE(landed());
+        return paced.now() - inputAt;
+    }
+
+    headless::PacedHost paced;
+};
+
+#define EXPECT_LANDS_AT(seconds, expected)                             \
+    do {                                                               \
+        const double measured = (seconds);                             \
+        EXPECT_GE(measured, (expected) - 1e-6) << "came early";        \
+        EXPECT_LE(measured, (expected) + kFrame + 1e-6) << "came late"; \
+    } while (false)
+
+TEST_F(FrameLoop, TheLevelUpAfterAFeedingComesAtItsTestTime) {
+    saveNamedPet();
+    save(*store, keys::myEx, 24);
+    openTitle();
+    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    runFor(0.5);
+    const auto& grain = pet().grains->kometubuList().back();
+    EXPECT_LANDS_AT(secondsUntil(clickOn(*grain.node()), [&] { return load(*store, keys::myLevel) == 2; }),
+                    Bobblepip::kGrowthDelaySeconds + 2 * Bobblepip::kBounceSeconds);
+}
+
+TEST_F(FrameLoop, TheAngrySpeechFollowsTheWholeShake) {
+    saveNamedPet();
+    save(*store, keys::myLevel, 2);
+    openTitle();
+    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    runFor(0.5);
+    EXPECT_LANDS_AT(secondsUntil(clickOn(*room().touchArea), [&] { return popupName() == "pop_Action"; }), 1.0);
+}
+
+TEST_F(FrameLoop, TheOfflineNoticeStaysHalfASecond) {
+    backend.failEverything = true;
+    openTitle();
+    runFor(0.5);
+    const ui::Node& rankingButton = *shell().titleMenu->page(0).find("startRanking");
+    EXPECT_LANDS_AT(secondsUntil(clickOn(rankingButton), [&] { return !shell().waiting->shown(); }),
+                    WaitingView::kNoticeSeconds);
+    EXPECT_EQ(backend.count("leaderboard"), 0u);
+}
+
+TEST_F(FrameLoop, AnArrowKeyAfterAPauseTurnsThenSlidesOnTime) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().startPuzzleGame();
+    runFor(0.5);
+    board().FirstInfoClose();
+    runFor(0.5);
+    InputFrame key;
+    key.rightReleased = true;
+    const std::size_t before = board().rules().board().pieces().size();
+    // Turn (0.25 s until the slide) and slide (0.2 s); the new piece comes with the finish.
+    EXPECT_LANDS_AT(secondsUntil(key, [&] { return board().rules().board().pieces().size() != before; }),
+                    0.25 + TokyoManager::MOVE_LENGTH);
+}
+
+}  // namespace
+}  // namespace bp::testing

@@ -1,6 +1,9 @@
 #include "platform/ui/rich_text.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "platform/ui/scene.h"
 
 namespace bp::ui {
 namespace {
@@ -57,6 +60,40 @@ std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float
     }
     flush();
     return lines;
+}
+
+namespace {
+
+LaidText layOutAt(const std::vector<TextLine>& lines, float lineSize, float scale, const MeasureRun& measure) {
+    LaidText laid;
+    for (const TextLine& line : lines) {
+        LaidLine& out = laid.lines.emplace_back();
+        out.height = lineSize * scale * 1.2f;
+        for (const TextRun& run : line) {
+            TextRun scaled{run.text, run.size * scale};
+            const RunExtent extent = measure(scaled);
+            out.runs.push_back({std::move(scaled), extent});
+            out.width += extent.width;
+            out.height = std::max(out.height, extent.height);
+        }
+        laid.width = std::max(laid.width, out.width);
+        laid.height += out.height;
+    }
+    return laid;
+}
+
+}  // namespace
+
+LaidText layOutText(const TextVisual& text, const MeasureRun& measure) {
+    const auto lines = parseRichText(text.text, text.size, kMarkupToCanvas);
+    LaidText laid = layOutAt(lines, text.size, 1, measure);
+    // Glyph widths do not shrink exactly in proportion (hinting), so a few tries may be needed.
+    float scale = 1;
+    for (int attempt = 0; attempt < 4 && text.maxWidth > 0 && laid.width > text.maxWidth; ++attempt) {
+        scale *= text.maxWidth / laid.width * (attempt == 0 ? 1.0f : 0.97f);
+        laid = layOutAt(lines, text.size, scale, measure);
+    }
+    return laid;
 }
 
 }  // namespace bp::ui

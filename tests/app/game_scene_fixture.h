@@ -15,6 +15,7 @@
 #include "book/content_tables.h"
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
+#include "tests/app/shipped_content.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -35,18 +36,12 @@ public:
         std::string error;
         store = SaveStore::open(dir_ / "save.db", error);
         ASSERT_TRUE(store) << error;
-        auto sushiContent = content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(sushiContent) << error;
-        sushi = *sushiContent;
-        auto localise = Localise::load(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(localise) << error;
-        texts = std::move(*localise);
-        auto linkTable = content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(linkTable) << error;
-        links = *linkTable;
-        auto contentTables = loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(contentTables) << error;
-        tables = std::move(*contentTables);
+        auto shipped = loadShippedContent(error);
+        ASSERT_TRUE(shipped) << error;
+        sushi = shipped->sushi;
+        texts = std::move(shipped->texts);
+        links = shipped->links;
+        tables = std::move(shipped->tables);
     }
     void TearDown() override {
         loop.reset();

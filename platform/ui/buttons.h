@@ -22,6 +22,14 @@ public:
     const Node* topmostAt(const Vec3& canvasPoint, const Scene& scene);
     void clear() { buttons_.clear(); }
 
+    // Every live area, for layout checks: its node, its size and whether it clicks.
+    struct Area {
+        const Node* node;
+        float width, height;
+        bool clicks;
+    };
+    std::vector<Area> areas() const;
+
 private:
     struct Button {
         std::weak_ptr<Node> node;

@@ -9,6 +9,7 @@ namespace {
 constexpr float kSliderGrabHeight = 70;
 constexpr Color kFieldInk{0.36f, 0.22f, 0.17f, 1};
 constexpr Color kHintInk{0.36f, 0.22f, 0.17f, 0.45f};
+constexpr float kFieldPadding = 18;  // the well's rim and a margin, on each side
 
 bool inside(const Node& node, const Scene& scene, const InputFrame& input, float width, float height) {
     if (!node.activeInHierarchy()) return false;
@@ -79,6 +80,8 @@ TextField::TextField(Desktop& desktop, Buttons& buttons, float width, float heig
     hint_ = Node::text("hint", "", 30);
     hint_->txt().color = kHintInk;
     hint_->txt().bold = false;
+    // A long name is drawn smaller rather than past the field's ends.
+    label_->txt().maxWidth = hint_->txt().maxWidth = width - 2 * kFieldPadding;
     root_->addChild(hint_);
     root_->addChild(label_);
     buttons.addBlocker(root_, width, height);

@@ -49,11 +49,11 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    // Starts the game scene as a player would see it.
-    void openScene() {
+    // Starts the game scene as a player would see it, `settleSeconds` after the start.
+    void openScene(float settleSeconds = 0.5f) {
         loop = std::make_unique<GameLoop>(*frameHost,
                                           Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
-        run(0.5f);
+        run(settleSeconds);
     }
     // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
     // otherwise.

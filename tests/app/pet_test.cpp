@@ -414,6 +414,19 @@ TEST_F(Pet, TappingAGrainFeedsIt) {
     EXPECT_EQ(state().myKometubuCount, 9);
 }
 
+TEST_F(Pet, ThePetStandsInFrontOfTheGrainsAndTakesItsOwnTaps) {
+    saveNamedPet();
+    save(*store, keys::myLevel, 3);
+    openTitle();
+    enterPetRoom();
+    auto& grain = const_cast<Kometubu&>(pet().grains->kometubuList().front());
+    grain.node()->setWorldPosition(room().touchArea->worldPosition());
+    tap(*room().touchArea);
+    EXPECT_TRUE(pet().moods->isMove) << "the touch reaction started";
+    EXPECT_FALSE(grain.touch);
+    EXPECT_EQ(state().myKometubuCount, 10);
+}
+
 struct MouthCase {
     const char* name;
     int level;

@@ -108,6 +108,27 @@ TEST_F(Shell, LanguageChangeRewritesBoundTextsWithTheirFont) {
     EXPECT_EQ(title.font, "sc");
 }
 
+// A title view pops in from a smaller scale; an opaque backdrop behind it keeps the board's
+// interface from showing around it meanwhile.
+TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
+    for (const bool firstRun : {true, false}) {
+        save(*store, keys::isFirstName, !firstRun);
+        openScene(2 * kFrame);
+        const ui::Node& view = firstRun ? *shell().nameEntry->view().node() : shell().titleMenu->page(0);
+        ASSERT_LT(view.localScale.x, 1.0f) << "still popping in";
+        const ui::Node* backdrop = shell().titleLayer->find("titleBackdrop");
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_TRUE(backdrop->activeInHierarchy());
+        EXPECT_EQ(backdrop->worldTransform().a, 1.0f) << "the backdrop itself does not scale";
+        EXPECT_EQ(backdrop->imageVisual->width, ui::kCanvasWidth);
+        EXPECT_EQ(backdrop->imageVisual->height, ui::kCanvasHeight);
+        EXPECT_EQ(backdrop->imageVisual->color.a, 1.0f);
+        shell().startPuzzleGame();
+        EXPECT_FALSE(backdrop->activeInHierarchy()) << "the game shows once it starts";
+        loop.reset();
+    }
+}
+
 TEST_F(Shell, TheCreditsLineIsWrittenInEveryLanguage) {
     save(*store, keys::isFirstName, true);
     openScene();

@@ -20,6 +20,10 @@ struct TextRun {
 
 using TextLine = std::vector<TextRun>;
 
+// Removes the last UTF-8 character of `text`.
+void popUtf8(std::string& text);
+std::size_t utf8Length(const std::string& text);
+
 // Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>.
 // Tag sizes are multiplied by `markupScale`.
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale = 1);
@@ -47,7 +51,9 @@ struct LaidText {
 using MeasureRun = std::function<RunExtent(const TextRun& run)>;
 
 // A line is as wide as its runs and as tall as its tallest run, at least 1.2 times the text's
-// size. A text with a maximum width is drawn smaller, all of it alike, until it fits.
+// size. A text with a maximum width is drawn smaller, all of it alike, until it fits; below
+// kSmallestFit of its size it is cut short with an ellipsis instead.
+inline constexpr float kSmallestFit = 0.6f;
 LaidText layOutText(const TextVisual& text, const MeasureRun& measure);
 
 }  // namespace bp::ui

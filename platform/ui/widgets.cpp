@@ -19,19 +19,6 @@ bool inside(const Node& node, const Scene& scene, const InputFrame& input, float
 
 }  // namespace
 
-void popUtf8(std::string& text) {
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((byte & 0xC0) != 0x80) return;  // reached the first byte of the character
-    }
-}
-
-std::size_t utf8Length(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 Slider::Slider(float width, float height) : width_(width), height_(height) {
     root_ = Node::create("slider");
     track_ = Node::image("track", "ui/slider_track", width, height);

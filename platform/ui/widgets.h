@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/input.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/scene.h"
 
 namespace bp::ui {
@@ -67,9 +68,5 @@ private:
     std::string text_;
     bool focused_ = false;
 };
-
-// Removes the last UTF-8 character of `text`.
-void popUtf8(std::string& text);
-std::size_t utf8Length(const std::string& text);
 
 }  // namespace bp::ui

@@ -9,7 +9,8 @@
 namespace bp {
 namespace {
 
-constexpr float kLongestIdleWaitSeconds = 1.0f;
+// Nothing wakes the loop but input and what comes due; an hour bounds a wait all the same.
+constexpr float kLongestIdleWaitSeconds = 3600;
 
 // The pointer as it stood, with none of a frame's presses, releases, keys or text.
 InputFrame stillPointer(const InputFrame& last) {
@@ -59,7 +60,7 @@ bool GameLoop::step() {
     if (!scene_) loadScene();
     const bool animating = scene_->animating();
     const bool idle = !animating && !needsDraw_;
-    const float wait = idle ? std::clamp(scene_->secondsUntilNextCall(), 0.001f, kLongestIdleWaitSeconds) : 0.0f;
+    const float wait = idle ? std::clamp(scene_->secondsUntilDue(), 0.001f, kLongestIdleWaitSeconds) : 0.0f;
     const InputFrame input = host_.poll(wait);
     if (input.quitRequested) return false;
     float seconds = host_.frameSeconds();

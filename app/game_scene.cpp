@@ -1,5 +1,8 @@
 #include "app/game_scene.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/ad_controller.h"
 #include "pet/pet_mode.h"
 
@@ -43,6 +46,13 @@ InputFrame GameScene::boardInput(const InputFrame& input) const {
     covered.pointerPressed = false;
     covered.leftReleased = covered.rightReleased = false;
     return covered;
+}
+
+float GameScene::secondsUntilDue() const {
+    const float scale = tweens_.timeScale();
+    const float adTimeOut = scale > 0 ? gameManager_.adController->secondsUntilTimeOut() / scale
+                                      : std::numeric_limits<float>::infinity();
+    return std::min({tweens_.secondsUntilNextCall(), tokyoManager_.secondsUntilAutoTurn(), adTimeOut});
 }
 
 bool GameScene::animating() const {

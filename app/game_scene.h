@@ -25,7 +25,9 @@ public:
 
     // Whether the next frame must run without waiting for input.
     bool animating() const;
-    float secondsUntilNextCall() const { return tweens_.secondsUntilNextCall(); }
+    // Real seconds until something timed comes due without input: a delayed call, the debug
+    // auto-play's turn, an advertisement's time-out (infinity when nothing is pending).
+    float secondsUntilDue() const;
     bool reloadRequested() const { return gameManager_.reloadRequested(); }
 
     ui::Scene& scene() { return scene_; }

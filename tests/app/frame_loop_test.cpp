@@ -2,6 +2,7 @@
 // the animations an input starts run their full, specified time from that input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "app/save/save_keys.h"
@@ -22,14 +23,19 @@ public:
         PetFixture::SetUp();
         frameHost = &paced;
     }
+    // One step of the loop; the wall clock keeps pace with the host's.
+    void step() {
+        loop->step();
+        clock.set(clockAtStart_ + std::chrono::milliseconds(std::llround(paced.now() * 1000)));
+    }
     // Steps for `seconds` of the host's time.
     void runFor(double seconds) {
         const double until = paced.now() + seconds;
-        while (paced.now() < until) loop->step();
+        while (paced.now() < until) step();
     }
     // Steps until nothing animates, so the next step waits.
     void settle() {
-        for (int i = 0; i < 600 && loop->scene().animating(); ++i) loop->step();
+        for (int i = 0; i < 600 && loop->scene().animating(); ++i) step();
         ASSERT_FALSE(loop->scene().animating());
     }
     // A quick click: press and release in one frame, as when both wait in the event queue.
@@ -46,14 +52,17 @@ public:
     double secondsUntil(const InputFrame& input, const std::function<bool()>& landed) {
         settle();
         paced.queueAfter(kIdleWait, input);
-        while (!paced.scriptDone()) loop->step();
+        while (!paced.scriptDone()) step();
         const double inputAt = paced.now();
-        for (int i = 0; i < 600 && !landed(); ++i) loop->step();
+        for (int i = 0; i < 600 && !landed(); ++i) step();
         EXPECT_TRUE(landed());
         return paced.now() - inputAt;
     }
 
     headless::PacedHost paced;
+
+private:
+    const UtcTime clockAtStart_ = clock.nowUtc();
 };
 
 #define EXPECT_LANDS_AT(seconds, expected)                             \
@@ -106,6 +115,33 @@ TEST_F(FrameLoop, AnArrowKeyAfterAPauseTurnsThenSlidesOnTime) {
     // Turn (0.25 s until the slide) and slide (0.2 s); the new piece comes with the finish.
     EXPECT_LANDS_AT(secondsUntil(key, [&] { return board().rules().board().pieces().size() != before; }),
                     0.25 + TokyoManager::MOVE_LENGTH);
+}
+
+// When nothing on screen moves the loop sleeps: no frame drawn and no wake-up, even while the
+// pet room behind the title counts down to its next grain.
+TEST_F(FrameLoop, TheTitleAtRestDrawsNothingAndNeverWakes) {
+    openTitle();
+    runFor(3);
+    settle();
+    const long drawn = paced.framesDrawn();
+    const double before = paced.now();
+    step();
+    EXPECT_GE(paced.now() - before, 60.0) << "woke without anything to do";
+    EXPECT_LE(paced.framesDrawn(), drawn + 1) << "one frame at most, for what the hour changed";
+}
+
+// What comes due without input still wakes the loop: the debug auto-play turns every second.
+TEST_F(FrameLoop, TheAutoPlayWakesTheLoopForEachTurn) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().startPuzzleGame();
+    runFor(0.5);
+    board().FirstInfoClose();
+    board().AutoMode();
+    runFor(0.5);
+    const int turnBefore = board().rules().turn();
+    runFor(5);
+    EXPECT_GE(board().rules().turn() - turnBefore, 4 * 90);
 }
 
 }  // namespace

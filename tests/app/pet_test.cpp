@@ -372,6 +372,17 @@ TEST_F(Pet, ANewCountdownSecondAsksForARedrawWhileNothingAnimates) {
     EXPECT_FALSE(loop->scene().animating());
 }
 
+TEST_F(Pet, ACountdownSecondBehindAnotherPageAsksForNoFrame) {
+    saveNamedPet();
+    save(*store, keys::myKometubuCount, 20);
+    openTitle();
+    run(1.0f);
+    EXPECT_FALSE(loop->scene().animating());
+    clock.advance(1s);
+    loop->step();
+    EXPECT_FALSE(loop->scene().animating());
+}
+
 TEST_F(Pet, FeedingFromAStoreFullForTenMinutesBringsAReplacementAtOnceThenAnOrdinaryMinute) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 50);

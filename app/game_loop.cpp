@@ -9,9 +9,6 @@
 namespace bp {
 namespace {
 
-// Nothing wakes the loop but input and what comes due; an hour bounds a wait all the same.
-constexpr float kLongestIdleWaitSeconds = 3600;
-
 // The pointer as it stood, with none of a frame's presses, releases, keys or text.
 InputFrame stillPointer(const InputFrame& last) {
     InputFrame still;
@@ -55,12 +52,12 @@ void GameLoop::loadScene() {
 // the input, and the backend answers that woke the loop, then start their animations from
 // zero. A host whose platform owns the loop (a browser calling one step per frame) needs
 // nothing more than to report the time since its previous frame.
-bool GameLoop::step() {
+bool GameLoop::step(float longestWait) {
     if (loading_) return stepLoading();
     if (!scene_) loadScene();
     const bool animating = scene_->animating();
     const bool idle = !animating && !needsDraw_;
-    const float wait = idle ? std::clamp(scene_->secondsUntilDue(), 0.001f, kLongestIdleWaitSeconds) : 0.0f;
+    const float wait = idle ? std::clamp(scene_->secondsUntilDue(), 0.001f, std::max(0.001f, longestWait)) : 0.0f;
     const InputFrame input = host_.poll(wait);
     if (input.quitRequested) return false;
     float seconds = host_.frameSeconds();

@@ -23,15 +23,7 @@ InputFrame PacedHost::poll(float maxWaitSeconds) {
         now_ = deadline;
     }
     lastPoll_ = now_;
-    if (frame.pointerPressed || frame.pointerReleased) {
-        pointerX_ = frame.pointerX;
-        pointerY_ = frame.pointerY;
-    }
-    if (frame.pointerPressed) held_ = true;
-    if (frame.pointerReleased) held_ = false;
-    frame.pointerHeld = held_;
-    frame.pointerX = pointerX_;
-    frame.pointerY = pointerY_;
+    pointer_.follow(frame);
     return frame;
 }
 

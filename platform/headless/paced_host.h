@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/frame_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace bp::headless {
 
@@ -37,8 +38,7 @@ private:
     double lastPoll_ = 0;
     double lastFrame_ = 0;
     long framesDrawn_ = 0;
-    bool held_ = false;
-    float pointerX_ = 0, pointerY_ = 0;
+    ScriptedPointer pointer_;
 };
 
 }  // namespace bp::headless

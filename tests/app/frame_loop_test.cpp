@@ -39,12 +39,10 @@ public:
         ASSERT_FALSE(loop->scene().animating());
     }
     // A quick click: press and release in one frame, as when both wait in the event queue.
-    InputFrame clickOn(const ui::Node& node) const {
-        const ui::Vec3 at = node.worldPosition();
-        InputFrame click;
-        click.pointerPressed = click.pointerReleased = true;
-        click.pointerX = ui::kCanvasWidth / 2 + at.x;
-        click.pointerY = ui::kCanvasHeight / 2 - at.y;
+    static InputFrame clickOn(const ui::Node& node) {
+        InputFrame click = pressOn(node);
+        click.pointerReleased = true;
+        click.pointerHeld = false;
         return click;
     }
     // Queues `input` after an idle wait, steps until `landed`, and returns the seconds from

@@ -74,13 +74,18 @@ public:
         host.queueDrag(300, 640, dx, 3);
         for (int frame = 0; frame < 5; ++frame) loop->step();
     }
-    // A press and a release on the centre of `node` (an interface node), one frame each.
-    void tap(const ui::Node& node) {
+    // A press on the centre of `node` (an interface node).
+    static InputFrame pressOn(const ui::Node& node) {
         const ui::Vec3 at = node.worldPosition();
         InputFrame press;
         press.pointerPressed = press.pointerHeld = true;
         press.pointerX = ui::kCanvasWidth / 2 + at.x;
         press.pointerY = ui::kCanvasHeight / 2 - at.y;
+        return press;
+    }
+    // A press and a release on the centre of `node`, one frame each.
+    void tap(const ui::Node& node) {
+        const InputFrame press = pressOn(node);
         host.queue(press);
         InputFrame release = press;
         release.pointerPressed = release.pointerHeld = false;

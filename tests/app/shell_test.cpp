@@ -269,11 +269,7 @@ TEST_F(Shell, MovingOneVolumeSliderSavesAndAppliesBoth) {
     run(0.3f);
     auto& slider = shell().settings->bgmSlider();
     // Drag the music knob to the right end of its track.
-    const ui::Vec3 centre = slider.root()->worldPosition();
-    InputFrame press;
-    press.pointerPressed = press.pointerHeld = true;
-    press.pointerX = ui::kCanvasWidth / 2 + centre.x;
-    press.pointerY = ui::kCanvasHeight / 2 - centre.y;
+    const InputFrame press = pressOn(*slider.root());
     host.queue(press);
     InputFrame release = press;
     release.pointerPressed = release.pointerHeld = false;

@@ -64,7 +64,9 @@ void startGame(GameScene& scene) {
     scene.tokyoManager().FirstInfoClose();
 }
 
-std::vector<ViewCase> buildCatalogue(const ShippedContent& content) {
+}  // namespace
+
+std::vector<ViewCase> everyView(const ShippedContent& content) {
     std::vector<ViewCase> views;
     const auto nothing = [](GameScene&, int) {};
     views.push_back({"title", returningPlayer, nothing});
@@ -182,10 +184,6 @@ std::vector<ViewCase> buildCatalogue(const ShippedContent& content) {
                      2, static_cast<float>(HouseAdClient::kRewardSeconds) / 2 + 1});
     return views;
 }
-
-}  // namespace
-
-std::vector<ViewCase> everyView(const ShippedContent& content) { return buildCatalogue(content); }
 
 ViewStage::ViewStage(const ShippedContent& content)
     : content_(content),

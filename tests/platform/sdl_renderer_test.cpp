@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -61,7 +62,10 @@ protected:
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
         SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
-        assets_ = std::filesystem::path(::testing::TempDir()) / "software-window-assets";
+        // Tests run side by side: each has its own pictures.
+        assets_ = std::filesystem::path(::testing::TempDir()) /
+                  ("software-window-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(assets_);
     }
     void TearDown() override {

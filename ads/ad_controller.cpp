@@ -1,5 +1,8 @@
 #include "ads/ad_controller.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/game_manager.h"
 #include "board/tokyo_manager.h"
 #include "platform/log.h"
@@ -21,6 +24,10 @@ void AdController::frame(float scaledSeconds, float realSeconds) {
     if (!timeCount) return;
     time += scaledSeconds;
     if (time >= MAX_TIME) TimeOver();
+}
+
+float AdController::secondsUntilTimeOut() const {
+    return timeCount ? std::max(0.0f, MAX_TIME - time) : std::numeric_limits<float>::infinity();
 }
 
 void AdController::TimeOver() {

@@ -22,6 +22,8 @@ public:
     // Per-frame handler: the time-out counts game time (scaled).
     void frame(float scaledSeconds, float realSeconds);
     void TimeOver();
+    // Seconds of game time until the running request times out (infinity when none runs).
+    float secondsUntilTimeOut() const;
 
     void RewardStart();
     void RewardStartKometubu();

@@ -37,10 +37,10 @@ void HouseAdClient::build() {
         auto tagline = label("tagline", "", 28, palette::kSoftInk, {0, game.y - 135, 0});
         card_->addChild(localiser.bind(tagline, game.tagline));
     }
-    countdown_ = label("countdown", "", 30, palette::kGold, {0, -360, 0});
+    countdown_ = label("countdown", "", 30, palette::kGold, {0, -335, 0});
     card_->addChild(countdown_);
     close_ = textButton(buttons, localiser, "adClose", FixedText::Close, {.primary = true, .width = 240, .height = 80},
-                        {0, -420, 0}, [this] { closeCard(showing_); });
+                        {0, -405, 0}, [this] { closeCard(showing_); });
     card_->addChild(close_);
     card_->active = false;
     gameManager_.overlayLayer->addChild(card_);

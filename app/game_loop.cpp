@@ -9,7 +9,14 @@
 namespace bp {
 namespace {
 
-constexpr float kLongestIdleWaitSeconds = 1.0f;
+// The pointer as it stood, with none of a frame's presses, releases, keys or text.
+InputFrame stillPointer(const InputFrame& last) {
+    InputFrame still;
+    still.pointerHeld = last.pointerHeld;
+    still.pointerX = last.pointerX;
+    still.pointerY = last.pointerY;
+    return still;
+}
 
 }  // namespace
 
@@ -40,17 +47,28 @@ void GameLoop::loadScene() {
     needsDraw_ = true;
 }
 
-bool GameLoop::step() {
+// A frame step measures animation time only. After an idle wait the time that passed runs
+// first in a frame without input (delayed calls and time-outs come due as they would have);
+// the input, and the backend answers that woke the loop, then start their animations from
+// zero. A host whose platform owns the loop (a browser calling one step per frame) needs
+// nothing more than to report the time since its previous frame.
+bool GameLoop::step(float longestWait) {
     if (loading_) return stepLoading();
     if (!scene_) loadScene();
     const bool animating = scene_->animating();
-    const float wait = animating || needsDraw_ ? 0.0f
-                                               : std::clamp(scene_->secondsUntilNextCall(), 0.001f, kLongestIdleWaitSeconds);
+    const bool idle = !animating && !needsDraw_;
+    const float wait = idle ? std::clamp(scene_->secondsUntilDue(), 0.001f, std::max(0.001f, longestWait)) : 0.0f;
     const InputFrame input = host_.poll(wait);
     if (input.quitRequested) return false;
+    float seconds = host_.frameSeconds();
+    if (idle) {
+        scene_->elapse(stillPointer(lastInput_), seconds);
+        seconds = 0;
+    }
+    lastInput_ = input;
     // Backend answers arrive between frames, before the scene handles its input.
     services_.backend.deliver();
-    scene_->frame(input, host_.frameSeconds());
+    scene_->frame(input, seconds);
     if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
     // Redraw only when something could have changed what is on screen.

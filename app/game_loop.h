@@ -21,8 +21,12 @@ public:
     GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {});
     ~GameLoop();
 
-    // One iteration; returns false when the player asked to quit.
-    bool step();
+    // Nothing wakes the loop but input and what comes due; an hour bounds a wait all the same.
+    static constexpr float kLongestIdleWaitSeconds = 3600;
+
+    // One iteration, waiting at most `longestWait` when idle; returns false when the player
+    // asked to quit.
+    bool step(float longestWait = kLongestIdleWaitSeconds);
 
     GameScene& scene() { return *scene_; }
     bool sceneLoaded() const { return scene_ != nullptr; }
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<Loadings> loading_;
     std::unique_ptr<GameScene> scene_;
     bool needsDraw_ = true;
+    InputFrame lastInput_;
 };
 
 }  // namespace bp

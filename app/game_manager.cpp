@@ -133,6 +133,7 @@ void GameManager::Start() {
         titleMenu->titleView(0).show();
         graphController.enter(TitleMenu::nodeName(0));
     } else {
+        titleMenu->showBackdrop(true);
         nameEntry->view().show();
     }
     backendController->Init(*this);

@@ -1,5 +1,8 @@
 #include "app/game_scene.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/ad_controller.h"
 #include "pet/pet_mode.h"
 
@@ -22,10 +25,17 @@ void GameScene::start() { gameManager_.Start(); }
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     gameManager_.Update();
-    tokyoManager_.frame(boardInput(input), frameSeconds);
+    advance(input, frameSeconds);
+}
+
+void GameScene::elapse(const InputFrame& still, float seconds) { advance(still, seconds); }
+
+// Everything that counts time: the board, the cursor, the advertisement time-out, the tweens.
+void GameScene::advance(const InputFrame& input, float seconds) {
+    tokyoManager_.frame(boardInput(input), seconds);
     cursor_.frame(input);
-    gameManager_.adController->frame(frameSeconds * tweens_.timeScale(), frameSeconds);
-    tweens_.update(frameSeconds);
+    gameManager_.adController->frame(seconds * tweens_.timeScale(), seconds);
+    tweens_.update(seconds);
 }
 
 // While a popup covers the board, presses and keys are the popup's, not flicks. Releases still
@@ -36,6 +46,13 @@ InputFrame GameScene::boardInput(const InputFrame& input) const {
     covered.pointerPressed = false;
     covered.leftReleased = covered.rightReleased = false;
     return covered;
+}
+
+float GameScene::secondsUntilDue() const {
+    const float scale = tweens_.timeScale();
+    const float adTimeOut = scale > 0 ? gameManager_.adController->secondsUntilTimeOut() / scale
+                                      : std::numeric_limits<float>::infinity();
+    return std::min({tweens_.secondsUntilNextCall(), tokyoManager_.secondsUntilAutoTurn(), adTimeOut});
 }
 
 bool GameScene::animating() const {

@@ -19,10 +19,15 @@ public:
 
     void start();
     void frame(const InputFrame& input, float frameSeconds);
+    // Time that passed while the loop waited for input: what counts time catches up (delayed
+    // calls, time-outs), nothing handles input. `still` holds the pointer as it stood.
+    void elapse(const InputFrame& still, float seconds);
 
     // Whether the next frame must run without waiting for input.
     bool animating() const;
-    float secondsUntilNextCall() const { return tweens_.secondsUntilNextCall(); }
+    // Real seconds until something timed comes due without input: a delayed call, the debug
+    // auto-play's turn, an advertisement's time-out (infinity when nothing is pending).
+    float secondsUntilDue() const;
     bool reloadRequested() const { return gameManager_.reloadRequested(); }
 
     ui::Scene& scene() { return scene_; }
@@ -32,6 +37,7 @@ public:
 
 private:
     InputFrame boardInput(const InputFrame& input) const;
+    void advance(const InputFrame& input, float seconds);
 
     // Declaration order is destruction order in reverse: controllers go first, then the
     // animations that may still hold pieces, then the scene graph they all point into.

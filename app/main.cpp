@@ -84,8 +84,8 @@ void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point
 
 // Self-play: auto-turning, closing the first-play view and starting the next game when one
 // ends. Returns false when the player closed the window.
-bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded) {
-    if (!loop.step()) return false;
+bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded, float longestWait) {
+    if (!loop.step(longestWait)) return false;
     if (autoplay && loop.sceneLoaded() && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
         loop.scene().tokyoManager().GoRetry();
@@ -138,12 +138,15 @@ void runLoop(bp::GameLoop& loop, const Options& options) {
         first = false;
     };
     const auto started = std::chrono::steady_clock::now();
-    const auto timeUp = [&] {
-        return options.quitAfter &&
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= *options.quitAfter;
+    // An idle wait ends by the time to quit.
+    const auto secondsLeft = [&] {
+        if (!options.quitAfter) return bp::GameLoop::kLongestIdleWaitSeconds;
+        const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return static_cast<float>(*options.quitAfter - run);
     };
     long games = 0, frame = 0;
-    while ((!options.frames || frame < *options.frames) && !timeUp() && stepPlaying(loop, options.autoplay, games))
+    while ((!options.frames || frame < *options.frames) && secondsLeft() > 0 &&
+           stepPlaying(loop, options.autoplay, games, secondsLeft()))
         ++frame;
     if (!options.screenshot.empty() && !loop.saveScreenshot(options.screenshot))
         std::cerr << "bobblepip: the screenshot could not be saved to " << options.screenshot << "\n";

@@ -127,7 +127,7 @@ void GUIManager::buildGameEndTable() {
     auto& localiser = gameManager_.localiser;
     auto& buttons = gameManager_.buttons;
     gameEndTable = ui::Node::create("gameEndTable");
-    gameEndTable->addChild(panel("panel", 660, 860, {0, -30, 0}));
+    gameEndTable->addChild(panel("panel", 660, 900, {0, -50, 0}));
     gameEndTable->addChild(localiser.bind(label("heading", "", 34, palette::kInk, {0, 288, 0}), FixedText::ResultHeading));
     sushinetaText = label("sushinetaText", "", 28, palette::kSoftInk, {0, 248, 0});
     gameEndTable->addChild(sushinetaText);
@@ -144,13 +144,13 @@ void GUIManager::buildGameEndTable() {
     gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
                                       {140, -345, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "retryAd", FixedText::ResultRetryAd,
-                                      {.primary = true, .width = 330, .height = 70, .textSize = 24}, {-105, -425, 0},
+                                      {.primary = true, .width = 360, .height = 70, .textSize = 24}, {-95, -435, 0},
                                       [this] {
                                           gameManager_.AdLook();
                                           gameManager_.adController->RewardStart();
                                       }));
     gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
-                                      {.width = 180, .height = 70, .textSize = 26}, {175, -425, 0},
+                                      {.width = 180, .height = 70, .textSize = 26}, {195, -435, 0},
                                       [this] { gameManager_.Twitter(); }));
     gameEndTable->localPosition = {0, 1400, 0};
     gameManager_.boardLayer->addChild(gameEndTable);

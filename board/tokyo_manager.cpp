@@ -1,6 +1,7 @@
 #include "board/tokyo_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/format.h"
 #include "app/game_manager.h"
@@ -124,6 +125,11 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
             AllUsagiMove(Swipe::Up);
         }
     }
+}
+
+float TokyoManager::secondsUntilAutoTurn() const {
+    if (!DEBUG_AUTOMODE || !start) return std::numeric_limits<float>::infinity();
+    return std::max(0.0f, kDebugTurnSeconds - DEBUG_TIME);
 }
 
 void TokyoManager::DetectFlick(const InputFrame& input) {

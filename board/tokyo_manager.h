@@ -53,6 +53,8 @@ public:
 
     const rules::PuzzleGame& rules() const { return game_; }
     bool idle() const { return start && !isMoving && isAction; }
+    // Seconds until the debug auto-play's next turn (infinity when it is off).
+    float secondsUntilAutoTurn() const;
     bool ended() const { return ended_; }
 
     // Board state the interface reads.

@@ -12,7 +12,10 @@
 namespace bp {
 namespace {
 
-constexpr float kBubbleWidth = 560, kBubbleHeight = 120;
+// The speech bubble spans most of the room; a long name and line are drawn smaller inside it.
+constexpr float kBubbleWidth = 640, kBubbleHeight = 110;
+constexpr float kBubbleTextWidth = kBubbleWidth - 40;
+constexpr float kTailHeight = 40, kTailDrop = 16;  // the tail hangs below the bubble's middle row
 constexpr float kSkinSize = 320;
 
 // A close control over the whole popup: tapping anywhere closes it.
@@ -86,7 +89,8 @@ void PopupManager::PopUsa(int i, ui::Color c) {
     first.color = c;
     m_popup->pictures[1]->img().color = c;
     m_popup->pictures[0]->img().color = c;
-    m_popup->root->localPosition = gameManager->pet->room->speechAnchor();
+    m_popup->root->localPosition =
+        gameManager->pet->room->speechAnchor() + ui::Vec3{0, kBubbleHeight / 2 + kTailDrop + kTailHeight / 2, 0};
     gameManager->popups.show(m_popup);
 }
 
@@ -95,14 +99,14 @@ void defineMessagePopup(GameManager& gameManager) {
         ui::Popup popup;
         popup.root = ui::Node::create("pop_mess");
         popup.root->addChild(shade(gameManager.buttons, [&gameManager] { gameManager.popups.closeCurrent(); }));
-        popup.root->addChild(panel("panel", 600, 440));
-        auto title = label("label0", "", 42, palette::kInk, {0, 130, 0});
-        auto body = label("label1", "", 30, palette::kSoftInk, {0, 0, 0});
+        popup.root->addChild(panel("panel", 660, 460));
+        auto title = label("label0", "", 38, palette::kInk, {0, 105, 0});
+        auto body = label("label1", "", 30, palette::kSoftInk, {0, -25, 0});
         body->txt().bold = false;
         popup.root->addChild(title);
         popup.root->addChild(body);
         popup.root->addChild(
-            iconButton(gameManager.buttons, "close", "ui/close", 72, {250, 170, 0},
+            iconButton(gameManager.buttons, "close", "ui/close", 72, {255, 165, 0},
                        [&gameManager] { gameManager.popups.closeCurrent(); }));
         popup.labels = {title, body};
         return popup;
@@ -154,9 +158,10 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         bubble->img().slice = 40;
         auto rim = ui::Node::image("picture0", "pet/speech_rim", kBubbleWidth, kBubbleHeight);
         rim->img().slice = 40;
-        auto tail = ui::Node::image("picture1", "pet/speech_tail", 48, 40);
-        tail->localPosition = {0, -kBubbleHeight / 2 - 16, 0};
+        auto tail = ui::Node::image("picture1", "pet/speech_tail", 48, kTailHeight);
+        tail->localPosition = {0, -kBubbleHeight / 2 - kTailDrop, 0};
         auto speech = label("label0", "", 30, palette::kInk, {0, 0, 0});
+        speech->txt().maxWidth = kBubbleTextWidth;
         for (const auto& node : {tail, bubble, rim, speech}) popup.root->addChild(node);
         gameManager.buttons.add(bubble, kBubbleWidth, kBubbleHeight, [&gameManager] { gameManager.popups.closeCurrent(); });
         popup.labels = {speech};

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "app/format.h"
 #include "app/game_manager.h"
@@ -52,6 +53,11 @@ std::string BackendController::GenerateCustomID() {
     return id;
 }
 
+std::string BackendController::maskedCustomId(std::string_view id) {
+    constexpr std::size_t kShown = 4;
+    return std::string(id.substr(0, kShown)) + "\u2026 (" + std::to_string(id.size()) + ")";
+}
+
 std::string BackendController::LoadCustomID() {
     const std::string stored = preferences_.get(CUSTOM_ID_SAVE_KEY);
     _shouldCreateAccount = stored.empty();
@@ -61,6 +67,7 @@ std::string BackendController::LoadCustomID() {
 void BackendController::SaveCustomID() { preferences_.set(CUSTOM_ID_SAVE_KEY, _customID); }
 
 void BackendController::Login() {
+    loggingIn_ = true;
     _customID = LoadCustomID();
     client_.loginWithCustomId(_customID, _shouldCreateAccount,
                               guarded("login", [this](const LoginResult& r) { OnLoginSuccess(r); }),
@@ -69,24 +76,32 @@ void BackendController::Login() {
 
 void BackendController::OnLoginSuccess(const LoginResult& result) {
     if (_shouldCreateAccount && !result.newlyCreated) {
-        Log::warning("CustomId : " + _customID + " は既に使われています。");
+        Log::warning("CustomId : " + maskedCustomId(_customID) + " は既に使われています。");
         Login();
         return;
     }
     if (result.newlyCreated) SaveCustomID();
     playerId_ = result.playerId;
-    Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + _customID +
+    Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + maskedCustomId(_customID) +
               "\nアカウントを作成したか : " + (result.newlyCreated ? "True" : "False"));
     logginErr = false;
+    loggingIn_ = false;
     const std::string_view code = languageCode(gameManager->LANGUAGE);
     if (!code.empty()) SetProfileLanguage(std::string(code));
     gameManager->WaitStart(false, "Loading");
+    if (std::exchange(nameAwaitsLogin_, false)) UpdateUserName();
 }
 
 void BackendController::OnLoginFailure(const BackendError& error) {
     Log::error("Corvaneのログインに失敗\n" + error.report());
     logginErr = true;
+    loggingIn_ = false;
     gameManager->WaitStart(false, "Loading");
+    // The name stays saved here; the player learns that it did not reach the service.
+    if (std::exchange(nameAwaitsLogin_, false)) {
+        Log::error("ユーザ名の更新に失敗しました\n" + error.report());
+        noticeThenFirstNameEnd(5);
+    }
 }
 
 void BackendController::SetProfileLanguage(const std::string& language) {
@@ -110,9 +125,16 @@ void BackendController::noticeThenFirstNameEnd(int textId) {
 }
 
 void BackendController::UpdateUserName() {
+    // A name confirmed while the login is on its way goes once it succeeds: the latest one,
+    // since the request reads USER_NAME when it is sent.
+    if (loggingIn_) {
+        Log::info("ユーザ名はログインの後で送ります");
+        nameAwaitsLogin_ = true;
+        return;
+    }
+    Log::info("ユーザ名の更新開始");
     // Without a login the client refuses at once: nothing is shown then.
     const bool sent = client_.loggedIn();
-    Log::info("ユーザ名の更新開始");
     client_.updateDisplayName(gameManager->USER_NAME, guarded("display name", [this](const std::string& name) {
                                   Log::info("ユーザ名の更新が成功しました : " + name);
                                   noticeThenFirstNameEnd(4);

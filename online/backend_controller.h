@@ -31,6 +31,9 @@ public:
     void SaveCustomID();
     // 32 characters from the operating system's secure random source.
     static std::string GenerateCustomID();
+    // The custom ID is an anonymous account's only credential: logs show its first four
+    // characters and its length, never the whole of it.
+    static std::string maskedCustomId(std::string_view id);
     void OnLoginSuccess(const LoginResult& result);
     void OnLoginFailure(const BackendError& error);
     void SetProfileLanguage(const std::string& language);
@@ -58,6 +61,8 @@ private:
     PreferenceStore& preferences_;
     GameManager* gameManager = nullptr;
     bool _shouldCreateAccount = false;
+    bool loggingIn_ = false;        // from Login() until its answer (retries included)
+    bool nameAwaitsLogin_ = false;  // a display name was confirmed while logging in
     std::string _customID;
     std::string playerId_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

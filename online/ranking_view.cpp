@@ -15,6 +15,9 @@ constexpr float kListTop = 330;     // centre of the first row
 constexpr float kListBottom = -330;  // lowest row centre still shown
 constexpr float kRowWidth = 580;
 constexpr float kOwnRowY = -420;
+// A row: place, name and points side by side; long names and big scores are drawn smaller.
+constexpr float kNameX = -80, kNameWidth = 190;
+constexpr float kPointsX = 265, kPointsWidth = 145;
 
 }  // namespace
 
@@ -43,7 +46,7 @@ RankingView::RankingView(GameManager& gameManager)
     ownSpace_ = ui::Node::create("ownPlace");
     root_->addChild(ownSpace_);
     root_->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {.width = 240, .height = 80},
-                               {0, -500, 0}, [this] { close(); }));
+                               {0, -495, 0}, [this] { close(); }));
     root_->active = false;
     gameManager.overlayLayer->addChild(root_);
 }
@@ -64,10 +67,12 @@ bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _poi
     row.kanmuri->active = false;
     row.noText = label("noText", "", 28, palette::kInk, {-190, 0, 0});
     row.noText->txt().align = ui::Align::Left;
-    row.nameText = gameManager_.localiser.followFont(label("nameText", "", 28, palette::kInk, {-60, 0, 0}));
+    row.nameText = gameManager_.localiser.followFont(label("nameText", "", 28, palette::kInk, {kNameX, 0, 0}));
     row.nameText->txt().align = ui::Align::Left;
-    row.pointText = label("pointText", "", 30, palette::kInk, {260, 0, 0});
+    row.nameText->txt().maxWidth = kNameWidth;
+    row.pointText = label("pointText", "", 30, palette::kInk, {kPointsX, 0, 0});
     row.pointText->txt().align = ui::Align::Right;
+    row.pointText->txt().maxWidth = kPointsWidth;
     for (const auto& part : {row.kanmuri, row.noText, row.nameText, row.pointText}) row.root->addChild(part);
     row.Change(_no, _name, _point);
     return row;

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
+#include "app/shell/ui_kit.h"
 #include "app/shell/settings_page.h"
 #include "book/content_tables.h"
 #include "pet/backgrounds.h"
@@ -126,8 +127,9 @@ void Bobblepip::Die() {
 }
 
 void Bobblepip::InputTextEnterBobblepip_First() {
-    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, pet_.state.myName);
-    pet_.gameManager.settings->showPetName(pet_.state.myName);
+    const std::string shown = shownName(pet_.state.myName);
+    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, shown);
+    pet_.gameManager.settings->showPetName(shown);
 }
 
 void Bobblepip::InputTextEnterBobblepip_First_() {
@@ -140,14 +142,22 @@ void Bobblepip::InputTextEnterBobblepip_First_() {
     save(store, keys::myName, s.myName);
     room.nameInputBobblepip_->txt().text = typed;
     room.bobblepipName->hide();
-    s.myStartTime = pet_.gameManager.clock.nowUtc();
-    save(store, keys::myStartTime, s.myStartTime);
+    stampNamingTime();
     BobblepipStatePrint();
 }
 
+// A rename keeps the naming time; the first name of an unnamed pet starts it, as the naming
+// view does, so neglect is measured the same way whichever field named the pet.
 void Bobblepip::InputTextBobblepipEnter(const std::string& typed) {
+    const bool naming = !named();
     pet_.state.myName = typed;
     save(pet_.gameManager.store, keys::myName, pet_.state.myName);
+    if (naming && named()) stampNamingTime();
+}
+
+void Bobblepip::stampNamingTime() {
+    pet_.state.myStartTime = pet_.gameManager.clock.nowUtc();
+    save(pet_.gameManager.store, keys::myStartTime, *pet_.state.myStartTime);
 }
 
 }  // namespace bp

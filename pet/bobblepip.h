@@ -33,6 +33,7 @@ public:
 
 private:
     void bounce();
+    void stampNamingTime();
     void levelUpIfDue();
     void showParts(int level);
 

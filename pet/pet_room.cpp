@@ -20,17 +20,20 @@
 namespace bp {
 namespace {
 
-constexpr std::size_t kNameMaxCodePoints = 12;
 // The pet stands on the background's floor and grows upward from its feet.
 constexpr float kFeetY = -330;
 constexpr float kGrainAreaY = -400;
 constexpr float kGroundY = 360;  // the feet on the pet canvas (y down)
-constexpr float kHeadTopY = 176;
-constexpr float kSpeechGap = 90;
-constexpr float kSpeechHighest = 420, kSpeechLowest = -150;
+// The figure's top on the pet canvas (y down): the ear buds at level 1, the ear tips from
+// level 2 on, where the speech bubble's tail points from a little above.
+constexpr float kBabyTopY = 165, kEarTipsY = 66;
+constexpr float kSpeechMargin = 12;
+constexpr float kSpeechHighest = 330, kSpeechLowest = -240;
 constexpr float kFlashPunch = 0.15f;
 constexpr float kIconX = 300;
 constexpr float kIconSize = 96;
+constexpr float kStatusNameWidth = 295;  // from the panel's left margin to the level badge
+constexpr float kMeterCardWidth = 280, kMeterCardX = -210;
 
 struct PartLayer {
     const char* picture;
@@ -74,10 +77,11 @@ ui::NodePtr bar(ui::Node& parent, const char* frame, const char* fill, float wid
 PetRoom::PetRoom(PetMode& pet, ui::Node& page) : pet_(pet) {
     bg = ui::Node::image("bg", "", ui::kCanvasWidth, ui::kCanvasHeight);
     page.addChild(bg);
-    buildPet(page);
+    // The grains lie on the floor behind the pet: it is drawn over them and takes its own taps.
     kometubuSpace = ui::Node::create("kometubuSpace");
     kometubuSpace->localPosition = {0, kGrainAreaY, 0};
     page.addChild(kometubuSpace);
+    buildPet(page);
     buildStatusPanel(page);
     buildGrainPanels(page);
     buildButtons(page);
@@ -139,6 +143,7 @@ void PetRoom::buildStatusPanel(ui::Node& page) {
     auto status = ui::Node::image("statusPanel", "pet/status_panel", 440, 150);
     status->localPosition = {-120, 535, 0};
     myNameText = localiser.followFont(leftLabel("myNameText", 34, palette::kInk, {-195, 28, 0}));
+    myNameText->txt().maxWidth = kStatusNameWidth;
     status->addChild(myNameText);
     myBar = bar(*status, "pet/exp_bar_frame", "pet/exp_bar_fill", 300, 34, {-55, -32, 0});
     myExText = localiser.followFont(label("myExText", "", 20, palette::kInk, {-55, -32, 0}));
@@ -168,10 +173,10 @@ void PetRoom::buildStatusPanel(ui::Node& page) {
 void PetRoom::buildGrainPanels(ui::Node& page) {
     auto& gameManager = pet_.gameManager;
     // The meter card turns like a card when tapped; its face switches the meter on and off.
-    komeMeterRect = ui::Node::image("komeMeterRect", "pet/meter_panel", 240, 120);
-    komeMeterRect->localPosition = {-220, 385, 0};
+    komeMeterRect = ui::Node::image("komeMeterRect", "pet/meter_panel", kMeterCardWidth, 120);
+    komeMeterRect->localPosition = {kMeterCardX, 385, 0};
     auto icon = ui::Node::image("grainIcon", "pet/grain_icon", 48, 48);
-    icon->localPosition = {-78, 26, 0};
+    icon->localPosition = {-90, 26, 0};
     komeMeterRect->addChild(icon);
     // The count is written in markup sizes of the reference canvas; drawn twice as large.
     kometubuCountText = label("kometubuCountText", "", 19, palette::kInk, {18, 26, 0});
@@ -182,10 +187,10 @@ void PetRoom::buildGrainPanels(ui::Node& page) {
     komeMeterRect->addChild(kometubuSecText);
     komeMeter = ui::Node::create("komeMeter");
     komeMeter->localPosition = {0, -42, 0};
-    komeImage = bar(*komeMeter, "pet/meter_track", "pet/meter_fill", 200, 24, {});
+    komeImage = bar(*komeMeter, "pet/meter_track", "pet/meter_fill", kMeterCardWidth - 40, 24, {});
     komeMeter->active = false;
     komeMeterRect->addChild(komeMeter);
-    gameManager.buttons.add(komeMeterRect, 240, 120, [this] { pet_.grains->KomeMeterTap(); });
+    gameManager.buttons.add(komeMeterRect, kMeterCardWidth, 120, [this] { pet_.grains->KomeMeterTap(); });
     page.addChild(komeMeterRect);
 }
 
@@ -217,7 +222,7 @@ void PetRoom::buildNamingView() {
     statusText = label("statusText", "", 26, palette::kSoftInk, {0, 95, 0});
     statusText->txt().bold = false;
     root->addChild(localiser.bind(statusText, FixedText::PetStatus));
-    inputFieldBobblepip_ = std::make_unique<ui::TextField>(gameManager.desktop, 460, 80, kNameMaxCodePoints);
+    inputFieldBobblepip_ = nameField(gameManager.desktop, gameManager.buttons, localiser, 460, 80);
     inputFieldBobblepip_->root()->localPosition = {0, 0, 0};
     inputFieldBobblepip_->onSubmit = [this](const std::string&) { pet_.bobblepip->InputTextEnterBobblepip_First_(); };
     root->addChild(inputFieldBobblepip_->root());
@@ -284,8 +289,9 @@ ui::ImageVisual& PetRoom::partPicture(int slot) {
 }
 
 ui::Vec3 PetRoom::speechAnchor() const {
-    const float headAboveFeet = (kGroundY - kHeadTopY) * kPetScale * pet_.state.mySize;
-    const float y = std::clamp(kFeetY + headAboveFeet + kSpeechGap, kSpeechLowest, kSpeechHighest);
+    const float top = pet_.state.myLevel >= 2 ? kEarTipsY : kBabyTopY;
+    const float topAboveFeet = (kGroundY - top) * kPetScale * pet_.state.mySize;
+    const float y = std::clamp(kFeetY + topAboveFeet + kSpeechMargin, kSpeechLowest, kSpeechHighest);
     return {0, y, 0};
 }
 

@@ -32,7 +32,8 @@ public:
     bool overlayShown() const;
     void hideLists();
     void showGiftCount(int gifts);
-    // Where the pet's speech bubble goes: above its head at its current size.
+    // Where the tip of the speech bubble's tail goes: just above the pet's head, ears included,
+    // at its current level and size.
     ui::Vec3 speechAnchor() const;
     // The picture of a part slot (the slot itself is the pivot it turns about).
     ui::ImageVisual& partPicture(int slot);

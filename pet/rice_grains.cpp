@@ -113,9 +113,10 @@ void RiceGrains::PritnKome() {
     }
     localiser.write(*room.kometubuSecText, countdown);
     room.komeMeter->active = isKomeMeter;
+    // A new second asks for a frame only where it can be seen: not behind the other pages.
     if (countdown != shownCountdown_) {
         shownCountdown_ = countdown;
-        pet.markChanged();
+        if (room.kometubuSpace->activeInHierarchy()) pet.markChanged();
     }
 }
 

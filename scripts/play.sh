@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOBBLEPIP_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$(nproc)" --target bobblepip
 exec ./build/release/app/bobblepip "$@"

@@ -7,8 +7,8 @@ jobs=$(nproc)
 
 bash scripts/deps.sh --test
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOBBLEPIP_SANITIZE=ON -DBOBBLEPIP_TESTS_ONLY=ON >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOBBLEPIP_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOBBLEPIP_SANITIZE=ON -DBOBBLEPIP_TESTS_ONLY=ON -DBOBBLEPIP_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 cmake --build build/asan -j "$jobs"
 

@@ -51,6 +51,8 @@ enum class FixedText : int {
     ResultRetryAd,      // result table: watch an advertisement for a bigger board
     ScreenshotSaved,    // brief notice after F12
     StorageRefused,     // brief notice when the browser refuses to save (web build)
+    NameHint,           // shown in an empty name field
+    CreditsTeam,        // credits page: who made the game
     Count
 };
 
@@ -63,7 +65,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "pet_gifts",        "how_to_play_heading", "how_to_play_body", "how_to_play_start", "board_next",
     "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
-    "result_retry_ad",  "screenshot_saved", "storage_refused",
+    "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
 };
 
 }  // namespace bp

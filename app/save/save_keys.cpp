@@ -34,6 +34,7 @@ bool load(const SaveStore& store, const keys::Bool& key) { return store.loadBool
 std::string load(const SaveStore& store, const keys::String& key) { return store.loadString(key.name, key.fallback); }
 
 UtcTime load(const SaveStore& store, const keys::Time& key, UtcTime now) { return store.loadTime(key.name, now); }
+std::optional<UtcTime> load(const SaveStore& store, const keys::Time& key) { return store.loadTime(key.name); }
 
 std::vector<bool> load(const SaveStore& store, const keys::BoolArray& key, std::size_t length) {
     std::vector<bool> flags(length, false);

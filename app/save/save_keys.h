@@ -110,6 +110,8 @@ float load(const SaveStore& store, const keys::Float& key);  // also NaN and inf
 bool load(const SaveStore& store, const keys::Bool& key);
 std::string load(const SaveStore& store, const keys::String& key);
 UtcTime load(const SaveStore& store, const keys::Time& key, UtcTime now);
+// Absent or unreadable: nullopt, for a time whose absence means "never happened".
+std::optional<UtcTime> load(const SaveStore& store, const keys::Time& key);
 // Exactly `length` flags: the stored ones by index, false beyond them; extra stored ones dropped.
 std::vector<bool> load(const SaveStore& store, const keys::BoolArray& key, std::size_t length);
 // Absent, unreadable or out of bounds (logged): nullopt.

@@ -27,7 +27,7 @@ SavedState decode(const SaveStore& store, UtcTime now, const ArrayLengths& lengt
     s.myKometubuCount = load(store, keys::myKometubuCount);
     s.myTime = load(store, keys::myTime, now);
     s.myName = load(store, keys::myName);
-    s.myStartTime = load(store, keys::myStartTime, now);
+    s.myStartTime = load(store, keys::myStartTime);
     s.myLevel = load(store, keys::myLevel);
     s.myEx = load(store, keys::myEx);
     s.myExMax = load(store, keys::myExMax);

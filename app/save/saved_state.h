@@ -37,7 +37,7 @@ struct SavedState {
     std::int32_t myKometubuCount = 0;
     UtcTime myTime;
     std::string myName;
-    UtcTime myStartTime;
+    std::optional<UtcTime> myStartTime;  // absent: the pet was never named in the naming view
     std::int32_t myLevel = 0;
     std::int32_t myEx = 0;
     std::int32_t myExMax = 0;

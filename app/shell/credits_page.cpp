@@ -10,10 +10,9 @@ CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager
     auto& buttons = gameManager.buttons;
     page.addChild(panel("creditsPanel", 640, 1000, {0, 20, 0}));
     page.addChild(localiser.bind(label("heading", "", 46, palette::kInk, {0, 440, 0}), FixedText::CreditsHeading));
-    auto team = label("team", "Bobblepip\n\nGame design, code, art and music\nThe Bobblepip team", 28, palette::kSoftInk,
-                      {0, 300, 0});
+    auto team = label("team", "", 28, palette::kSoftInk, {0, 300, 0});
     team->txt().bold = false;
-    page.addChild(team);
+    page.addChild(localiser.bind(team, FixedText::CreditsTeam));
     page.addChild(textButton(buttons, localiser, "web", FixedText::CreditsWeb, {.primary = true, .width = 420},
                              {0, 150, 0}, [this] { Crezit_Web(); }));
 

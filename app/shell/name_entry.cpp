@@ -5,11 +5,6 @@
 #include "app/shell/ui_kit.h"
 
 namespace bp {
-namespace {
-
-constexpr std::size_t kNameMaxCodePoints = 12;
-
-}  // namespace
 
 NameEntry::NameEntry(GameManager& gameManager)
     : gameManager_(gameManager), root_(ui::Node::create("nameEnter")), view_(gameManager.tweens, root_) {
@@ -23,7 +18,7 @@ NameEntry::NameEntry(GameManager& gameManager)
     localiser.addTitleLogo(logo);
     root_->addChild(panel("namePanel", 620, 520, {0, -40, 0}));
     root_->addChild(localiser.bind(label("heading", "", 38, palette::kInk, {0, 150, 0}), FixedText::NameHeading));
-    inputFieldF = std::make_unique<ui::TextField>(gameManager.desktop, 460, 80, kNameMaxCodePoints);
+    inputFieldF = nameField(gameManager.desktop, buttons, localiser, 460, 80);
     inputFieldF->root()->localPosition = {0, 50, 0};
     inputFieldF->onSubmit = [this](const std::string&) { InputTextEnter_First(); };
     root_->addChild(inputFieldF->root());

@@ -10,7 +10,9 @@ namespace bp {
 namespace {
 
 constexpr float kSliderWidth = 400;
-constexpr std::size_t kNameMaxCodePoints = 12;
+// A name row: the field, then its OK button, clear of each other and of the panel's rim.
+constexpr float kFieldWidth = 380, kFieldX = -80;
+constexpr float kOkWidth = 170, kOkX = 205;
 constexpr float kLeft = -250;
 
 ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
@@ -45,25 +47,25 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(ui::Node::image("globe", "ui/language", 56, 56)).localPosition = {-200, 110, 0};
 
     page.addChild(rowLabel(gameManager, FixedText::SettingsPlayerName, 20));
-    inputField = std::make_unique<ui::TextField>(gameManager.desktop, 440, 76, kNameMaxCodePoints);
-    inputField->root()->localPosition = {-40, -40, 0};
+    inputField = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, kFieldWidth, 76);
+    inputField->root()->localPosition = {kFieldX, -40, 0};
     inputField->onChange = [this](const std::string&) { InputName(); };
     inputField->onSubmit = [this](const std::string&) { InputTextEnter(); };
     page.addChild(inputField->root());
     page.addChild(textButton(gameManager.buttons, localiser, "nameOk", FixedText::NameConfirm,
-                             {.primary = true, .width = 120, .height = 76, .textSize = 28}, {230, -40, 0},
+                             {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, -40, 0},
                              [this] { InputTextEnter(); }));
     nameInput = localiser.followFont(label("nameInput", "", 30, palette::kSoftInk, {0, -100, 0}));
     page.addChild(nameInput);
 
     page.addChild(rowLabel(gameManager, FixedText::SettingsPetName, -160));
-    inputFieldBobblepip = std::make_unique<ui::TextField>(gameManager.desktop, 440, 76, kNameMaxCodePoints);
-    inputFieldBobblepip->root()->localPosition = {-40, -215, 0};
+    inputFieldBobblepip = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, kFieldWidth, 76);
+    inputFieldBobblepip->root()->localPosition = {kFieldX, -215, 0};
     inputFieldBobblepip->onChange = [this](const std::string&) { InputNameBobblepip(); };
     inputFieldBobblepip->onSubmit = [this](const std::string&) { InputTextBobblepipEnter(); };
     page.addChild(inputFieldBobblepip->root());
     page.addChild(textButton(gameManager.buttons, localiser, "petNameOk", FixedText::NameConfirm,
-                             {.primary = true, .width = 120, .height = 76, .textSize = 28}, {230, -215, 0},
+                             {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, -215, 0},
                              [this] { InputTextBobblepipEnter(); }));
     nameInputBobblepip = localiser.followFont(label("nameInputBobblepip", "", 30, palette::kSoftInk, {0, -275, 0}));
     page.addChild(nameInputBobblepip);
@@ -76,12 +78,14 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     page.addChild(moneyText);
 }
 
+// A placeholder name is not put into a field: typing there would append to it.
 void SettingsPage::ConfigStart() {
-    const std::string shown = gameManager_.savedUserName();
+    const std::string shown = shownName(gameManager_.savedUserName());
     inputField->setText(shown);
     nameInput->txt().text = shown;
-    inputFieldBobblepip->setText(gameManager_.pet->state.myName);
-    nameInputBobblepip->txt().text = gameManager_.pet->state.myName;
+    const std::string petName = shownName(gameManager_.pet->state.myName);
+    inputFieldBobblepip->setText(petName);
+    nameInputBobblepip->txt().text = petName;
     bgm_slider->setValue(gameManager_.BGMVol);
     se_slider->setValue(gameManager_.SEVol);
     gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));

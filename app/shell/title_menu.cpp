@@ -29,6 +29,9 @@ const char* TitleMenu::nodeName(int index) {
 TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
     root_ = ui::Node::create("titlePages");
     gameManager.titleLayer->addChild(root_);
+    backdrop_ = ui::Node::image("titleBackdrop", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
+    backdrop_->active = false;
+    root_->addChild(backdrop_);
     for (int i = 0; i < kPageCount; ++i) {
         // An opaque page that also keeps taps from reaching the board beneath it.
         auto page = ui::Node::image(nodeName(i), "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
@@ -74,7 +77,10 @@ void TitleMenu::highlight(int index) {
     tabHighlight_->localPosition.x = tabs_[static_cast<std::size_t>(index)]->localPosition.x;
 }
 
-void TitleMenu::showMenuBar(bool on) { menuBar_->active = on; }
+void TitleMenu::showMenuBar(bool on) {
+    menuBar_->active = on;
+    showBackdrop(on);
+}
 
 void TitleMenu::hideAll() {
     for (auto& page : views_) page->hide();

@@ -33,7 +33,10 @@ public:
     // Title flicks: a press and release more than kSwipePixels apart sideways.
     void frame(const InputFrame& input, bool inputTaken);
     void hideAll();
+    // The menu bar, and the backdrop behind the title's views so nothing of the board shows
+    // around a view while it pops in.
     void showMenuBar(bool on);
+    void showBackdrop(bool on) { backdrop_->active = on; }
 
     int view = 0;
     bool sliding() const { return sliding_; }
@@ -45,7 +48,7 @@ private:
     void highlight(int index);
 
     GameManager& gameManager_;
-    ui::NodePtr root_;
+    ui::NodePtr root_, backdrop_;
     std::array<ui::NodePtr, kPageCount> pages_;
     std::array<std::unique_ptr<ui::View>, kPageCount> views_;
     ui::NodePtr menuBar_;

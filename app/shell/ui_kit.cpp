@@ -1,5 +1,6 @@
 #include "app/shell/ui_kit.h"
 
+#include "app/save/save_keys.h"
 #include "app/shell/localiser.h"
 #include "platform/ui/scene.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr float kPanelSlice = 48;
 constexpr float kButtonSlice = 36;
+constexpr std::size_t kNameMaxCodePoints = 12;
 
 }  // namespace
 
@@ -51,6 +53,16 @@ ui::NodePtr textButton(ui::Buttons& buttons, Localiser& localiser, const std::st
     localiser.bind(text, caption);
     return node;
 }
+
+std::unique_ptr<ui::TextField> nameField(Desktop& desktop, ui::Buttons& buttons, Localiser& localiser, float width,
+                                         float height) {
+    auto field = std::make_unique<ui::TextField>(desktop, buttons, width, height, kNameMaxCodePoints);
+    localiser.followFont(field->label());
+    localiser.bind(field->hintLabel(), FixedText::NameHint);
+    return field;
+}
+
+std::string shownName(const std::string& name) { return name == keys::kPlaceholderName ? std::string() : name; }
 
 ui::NodePtr iconButton(ui::Buttons& buttons, const std::string& name, const std::string& picture, float size,
                        ui::Vec3 at, std::function<void()> onClick) {

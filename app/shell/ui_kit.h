@@ -3,11 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/localisation/fixed_texts.h"
+#include "platform/desktop.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/node.h"
+#include "platform/ui/widgets.h"
 
 namespace bp {
 
@@ -38,6 +41,12 @@ ui::NodePtr textButton(ui::Buttons& buttons, Localiser& localiser, const std::st
 // A button whose caption is set by the caller (returns the caption node through `caption`).
 ui::NodePtr plainButton(ui::Buttons& buttons, const std::string& name, const std::string& text, ButtonStyle style,
                         ui::Vec3 at, std::function<void()> onClick, ui::NodePtr* caption = nullptr);
+// A field for a player's or a pet's name: its text and hint follow the font rule, and the hint
+// asks for a name while the field is empty.
+std::unique_ptr<ui::TextField> nameField(Desktop& desktop, ui::Buttons& buttons, Localiser& localiser, float width,
+                                         float height);
+// What a name text shows: the placeholder name marks "no name yet" and shows as nothing.
+std::string shownName(const std::string& name);
 // A button showing only a picture.
 ui::NodePtr iconButton(ui::Buttons& buttons, const std::string& name, const std::string& picture, float size,
                        ui::Vec3 at, std::function<void()> onClick);

@@ -75,6 +75,9 @@ memory_kb() {
     awk '/^VmRSS:/ {rss = $2} /^VmHWM:/ {hwm = $2} END {print rss, hwm}' "/proc/$1/status" 2>/dev/null || true
 }
 
+# Proportional set size in kB: resident pages, each shared one divided among its users.
+pss_kb() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || true; }
+
 # Resident kB of the GL driver's own libraries (Mesa, LLVM): what any GL program pays here.
 driver_rss_kb() {
     awk '/^[0-9a-f]+-[0-9a-f]+ / {driver = ($6 ~ /libLLVM|\/dri\/|libgallium|libglapi|libGLX_mesa|libEGL_mesa/)}

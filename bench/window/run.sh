@@ -187,6 +187,7 @@ measure_idle() {
         [[ -n ${a[i]} && -n ${b[i]} ]] && R[${@:i+1:1}.idle.cpu_pct]=$(cpu_percent $((b[i] - a[i])) $((tb - ta)))
         R[${@:i+1:1}.idle.threads]=$(thread_count "${pids[i]}")
         read -r R[${@:i+1:1}.idle.vmrss_kb] R[${@:i+1:1}.idle.vmhwm_kb] < <(memory_kb "${pids[i]}")
+        R[${@:i+1:1}.idle.pss_kb]=$(pss_kb "${pids[i]}")
         R[${@:i+1:1}.idle.driver_rss_kb]=$(driver_rss_kb "${pids[i]}")
         stop_pid "${pids[i]}"
     done
@@ -292,7 +293,8 @@ row() {
     row "  window size" idle.window_size
     row "  threads" idle.threads
     row "  VmRSS, MB" idle.vmrss_kb mb
-    row "    of it Mesa/LLVM libraries, MB" idle.driver_rss_kb mb
+    row "  PSS, MB" idle.pss_kb mb
+    row "    of it Mesa/LLVM libraries (RSS), MB" idle.driver_rss_kb mb
     row "autoplay, demo board: CPU %" autoplay.cpu_pct
     row "  window size" autoplay.window_size
     row "  frames drawn in 10 s" autoplay.frames
@@ -318,6 +320,11 @@ row() {
     printf '  %-40s%8s%7s%10s\n' "full 5x5 board frame under 4 ms CPU" "$(under ours.autoplay.cpu_ms_per_frame 4)" \
         "$(under ours_lp1.autoplay.cpu_ms_per_frame 4)" "$(under ours_large.autoplay.cpu_ms_per_frame 4)"
     printf '  %-40s%8s%7s%10s\n' "idle under 1 % of a core" "$(under ours.idle.cpu_pct 1)" "$(under ours_lp1.idle.cpu_pct 1)" -
+    pss_limit=$(awk -v g="$(fig g2048.idle.pss_kb)" 'BEGIN {if (g > 0) printf "%d", g * 0.7}')
+    printf '  %-40s%8s%7s%10s\n' "idle PSS under 0.7 x gnome-2048's" "$(under ours.idle.pss_kb "${pss_limit:-0}")" \
+        "$(under ours_lp1.idle.pss_kb "${pss_limit:-0}")" -
+    awk -v o="$(fig ours.idle.pss_kb)" -v g="$(fig g2048.idle.pss_kb)" \
+        'BEGIN {if (o > 0 && g > 0) printf "  idle PSS, ours / gnome-2048: %.2f\n", o / g}'
     printf '  %-40s%8s%7s%10s\n' "RSS under 120 MB (VmRSS after play)" "$(under ours.autoplay.vmrss_kb $((120 * MB)))" \
         "$(under ours_lp1.autoplay.vmrss_kb $((120 * MB)))" "$(under ours_large.autoplay.vmrss_kb $((120 * MB)))"
     printf '  %-40s%8s%7s%10s\n' "peak under 120 MB (VmHWM after play)" "$(under ours.autoplay.vmhwm_kb $((120 * MB)))" \

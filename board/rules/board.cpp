@@ -190,7 +190,8 @@ void Board::moveOne(Swipe side, int x, int y) {
         const int qy = targetY + step.dy;
         Piece& q = at(grid_[qx][qy]);
         if (q.rank == q.reservRank && q.kind == p.kind) {
-            q.reservRank += p.rank + 1;
+            // P brings everything it took in during an earlier reserved move of this finish.
+            q.reservRank += p.reservRank + 1;
             p.reservVanish = true;
             targetX = qx;
             targetY = qy;

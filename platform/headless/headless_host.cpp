@@ -16,6 +16,18 @@ void HeadlessHost::queueDrag(float x, float y, float dx, int framesBetween) {
     queue(release);
 }
 
+void ScriptedPointer::follow(InputFrame& frame) {
+    if (frame.pointerPressed || frame.pointerReleased) {
+        x_ = frame.pointerX;
+        y_ = frame.pointerY;
+    }
+    if (frame.pointerPressed) held_ = true;
+    if (frame.pointerReleased) held_ = false;
+    frame.pointerHeld = held_;
+    frame.pointerX = x_;
+    frame.pointerY = y_;
+}
+
 InputFrame HeadlessHost::poll(float) {
     InputFrame frame;
     if (!script_.empty()) {
@@ -23,15 +35,7 @@ InputFrame HeadlessHost::poll(float) {
         script_.pop_front();
         frame.anyEvent = true;
     }
-    if (frame.pointerPressed || frame.pointerReleased) {
-        pointerX_ = frame.pointerX;
-        pointerY_ = frame.pointerY;
-    }
-    if (frame.pointerPressed) held_ = true;
-    if (frame.pointerReleased) held_ = false;
-    frame.pointerHeld = held_;
-    frame.pointerX = pointerX_;
-    frame.pointerY = pointerY_;
+    pointer_.follow(frame);
     return frame;
 }
 

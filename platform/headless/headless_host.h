@@ -12,6 +12,18 @@
 
 namespace bp::headless {
 
+// The pointer as scripted frames move it: a press or a release puts it where it says, and it
+// stays held from a press to its release.
+class ScriptedPointer {
+public:
+    // Fills `frame`'s pointer fields from the pointer after the frame's own events.
+    void follow(InputFrame& frame);
+
+private:
+    float x_ = 0, y_ = 0;
+    bool held_ = false;
+};
+
 class HeadlessHost final : public FrameHost {
 public:
     explicit HeadlessHost(float stepSeconds = 1.0f / 60.0f) : step_(stepSeconds) {}
@@ -33,8 +45,7 @@ public:
 private:
     float step_;
     std::deque<InputFrame> script_;
-    float pointerX_ = 0, pointerY_ = 0;
-    bool held_ = false;
+    ScriptedPointer pointer_;
     long framesDrawn_ = 0;
 };
 

@@ -21,6 +21,18 @@ constexpr float kJoinSlack = 48 * 48;
 constexpr float kWholeFrameShare = 0.7f;
 
 constexpr Area kCanvas{0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
+// SDL's software renderer takes a quad for a rectangle copy, which loses the alpha of texture
+// parts stretched upwards (nine-slice middles), and its triangle blitter reads far outside the
+// texture on triangles large on screen or in their texture: there every quad is drawn as
+// separate triangles, in tiles no larger than these.
+constexpr float kLargestTileOutputPixels = 256;
+constexpr float kLargestTileTexels = 512;
+
+bool softwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+}
+
 
 bool isSoftwareRasteriser(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -58,7 +70,7 @@ bool presentsKeepColours(SDL_Renderer* renderer) {
 }  // namespace
 
 bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
-    if (!isSoftwareRasteriser(glRendererName())) return false;
+    if (!softwareRenderer(renderer) && !isSoftwareRasteriser(glRendererName())) return false;
     // A window resized while it opens (window managers do) gets new buffers once: try again.
     constexpr int kAttempts = 3;
     for (int attempt = 0; attempt < kAttempts; ++attempt)
@@ -67,7 +79,10 @@ bool presentKeepsBackBuffer(SDL_Renderer* renderer) {
 }
 
 FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints)
-    : renderer_(renderer), layout_(layout), partialRepaints_(partialRepaints) {}
+    : renderer_(renderer),
+      layout_(layout),
+      partialRepaints_(partialRepaints),
+      softwareRenderer_(softwareRenderer(renderer)) {}
 
 void FramePainter::paint(const ui::Scene& scene) {
     layout_.layout(scene, next_);
@@ -154,8 +169,46 @@ void FramePainter::drawQuads(const Area* within) {
     for (const DrawQuad& quad : next_) {
         if (within && !quad.bounds().overlaps(*within)) continue;
         SDL_SetTextureBlendMode(quad.texture, quad.blend);
-        SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
+        if (softwareRenderer_) {
+            drawTiled(quad, tilesFor(quad));
+        } else {
+            SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
+        }
     }
+}
+
+int FramePainter::tilesFor(const DrawQuad& quad) const {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const Area bounds = quad.bounds();
+    const float output = std::max((bounds.x1 - bounds.x0) * scaleX, (bounds.y1 - bounds.y0) * scaleY);
+    int width = 0, height = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &width, &height);
+    const float texels = static_cast<float>(std::max(width, height));
+    return std::max(1, static_cast<int>(std::ceil(std::max(output / kLargestTileOutputPixels, texels / kLargestTileTexels))));
+}
+
+// The quad as tiles x tiles smaller quads, corners and texture coordinates interpolated.
+void FramePainter::drawTiled(const DrawQuad& quad, int tiles) {
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    const auto& q = quad.vertices;
+    const auto mix = [](const SDL_Vertex& a, const SDL_Vertex& b, float s) {
+        SDL_Vertex v = a;
+        v.position = {a.position.x + (b.position.x - a.position.x) * s, a.position.y + (b.position.y - a.position.y) * s};
+        v.tex_coord = {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * s,
+                       a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * s};
+        return v;
+    };
+    const auto at = [&](int i, int j) {
+        const float s = static_cast<float>(i) / tiles, t = static_cast<float>(j) / tiles;
+        return mix(mix(q[0], q[1], s), mix(q[3], q[2], s), t);
+    };
+    for (int i = 0; i < tiles; ++i)
+        for (int j = 0; j < tiles; ++j) {
+            const SDL_Vertex tile[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            SDL_RenderGeometry(renderer_, quad.texture, tile, 4, kIndices, 3);
+            SDL_RenderGeometry(renderer_, quad.texture, tile, 4, kIndices + 3, 3);
+        }
 }
 
 // The clip rectangle is given in logical pixels and its corner and size are each rounded down

@@ -1,6 +1,7 @@
-// Puts frames on the window. Where presenting keeps the back buffer (software OpenGL, whose
-// swap copies it to the window), only the parts that changed since the last frame are
-// repainted, since there filling pixels is what a frame costs; elsewhere each frame is whole.
+// Puts frames on the window. Where presenting keeps the back buffer (SDL's software renderer,
+// software OpenGL whose swap copies it to the window), only the parts that changed since the
+// last frame are repainted, since there filling pixels is what a frame costs; elsewhere each
+// frame is whole.
 #pragma once
 
 #include <SDL.h>
@@ -30,18 +31,22 @@ private:
     void present();
     void paintAreas(const std::vector<Area>& areas);
     void drawQuads(const Area* within);
+    void drawTiled(const DrawQuad& quad, int tiles);
+    int tilesFor(const DrawQuad& quad) const;
     static SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY);
 
     SDL_Renderer* renderer_;
     SceneRenderer& layout_;
     bool partialRepaints_;
+    bool softwareRenderer_;
     bool wholeNeeded_ = true;
     int outputWidth_ = 0, outputHeight_ = 0;
     DrawList shown_, next_;
 };
 
-// Whether a present leaves the back buffer holding the frame it showed: asked only of a
-// software OpenGL rasteriser, and then checked with two presents of the clear colour.
+// Whether a present leaves the back buffer holding the frame it showed: asked only of SDL's
+// software renderer and a software OpenGL rasteriser, and then checked with two presents of
+// the clear colour.
 bool presentKeepsBackBuffer(SDL_Renderer* renderer);
 
 }  // namespace bp::sdl

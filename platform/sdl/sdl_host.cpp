@@ -2,19 +2,43 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/ui/scene.h"
 
 namespace bp::sdl {
 namespace {
 
+constexpr int kLargeAllocationBytes = 256 * 1024;
+
 Uint32 wakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
+}
+
+// Whether the machine has a graphics device to render with (a DRM render or card node).
+bool graphicsDevicePresent() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return false;
+}
+
+// Without a graphics device OpenGL is Mesa's software rasteriser (a virtual X server, a VM, a
+// container): it maps LLVM and keeps compiled shaders, some 70 MB, to draw what SDL's own
+// software renderer draws at the same CPU cost. A render driver chosen in the environment stands.
+void preferSoftwareRenderingWithoutAGraphicsDevice() {
+    if (std::getenv("SDL_RENDER_DRIVER") || graphicsDevicePresent()) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 }  // namespace
@@ -24,6 +48,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     // areas, where handing them to many threads costs more CPU than it saves. A choice made in
     // the environment stands; other drivers never read this.
     setenv("LP_NUM_THREADS", "2", 0);
+    preferSoftwareRenderingWithoutAGraphicsDevice();
+    // Pictures are decoded into large buffers freed soon after. glibc would move its mmap
+    // threshold up past them after the first free and serve the next ones from the heap, which
+    // then stays as large as the loading's peak; a fixed threshold gives each back at once.
+    mallopt(M_MMAP_THRESHOLD, kLargeAllocationBytes);
     // Only what the game uses: a joystick subsystem would make the idle wait poll.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();

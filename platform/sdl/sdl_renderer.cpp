@@ -82,19 +82,6 @@ bool offScreen(const DrawQuad& quad) {
     return bounds.x1 < 0 || bounds.y1 < 0 || bounds.x0 > ui::kCanvasWidth || bounds.y0 > ui::kCanvasHeight;
 }
 
-// Whether the face has a glyph for every character of the UTF-8 text.
-bool providesAll(TTF_Font* font, std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        Uint32 code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
-        if (!TTF_GlyphIsProvided32(font, code)) return false;
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
-}
-
 ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
 
 ui::Affine worldToScreen(const ui::Camera& camera) {
@@ -105,23 +92,14 @@ ui::Affine worldToScreen(const ui::Camera& camera) {
 
 }  // namespace
 
-int notoFaceIndex(const std::string& face) {
-    if (face == "kr") return 1;
-    if (face == "sc") return 2;
-    if (face == "tc") return 3;
-    return 0;
-}
-
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts)
-    : renderer_(renderer), assetDir_(std::move(assetDir)), fontFiles_(std::move(fonts)) {}
+    : renderer_(renderer), assetDir_(std::move(assetDir)), fonts_(std::move(fonts)) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, picture] : pictures_)
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
     destroyRetiredTexts();
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
 }
 
 void SceneRenderer::destroyRetiredTexts() {
@@ -183,7 +161,8 @@ void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScre
 }
 
 void SceneRenderer::addImage(const ui::ImageVisual& image, const ui::Affine& toScreen) {
-    if (image.color.a <= 0 || image.fillAmount <= 0) return;
+    // An image without a picture (a slot not filled yet) draws nothing and loads nothing.
+    if (image.picture.empty() || image.color.a <= 0 || image.fillAmount <= 0) return;
     const Picture shown = picture(image.picture);
     if (!shown.texture) return;
     if (image.slice > 0) return addSliced(shown, image, toScreen);
@@ -229,44 +208,21 @@ void SceneRenderer::addSliced(const Picture& shown, const ui::ImageVisual& image
 void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScreen) {
     if (text.text.empty() || text.color.a <= 0) return;
     const float density = pixelDensity();
-    const auto lines = ui::parseRichText(text.text, text.size, ui::kMarkupToCanvas);
-
-    struct Laid {
-        TextTexture texture;
-        float width, height;
-    };
-    std::vector<std::vector<Laid>> laidLines;
-    std::vector<float> lineWidths, lineHeights;
-    float totalHeight = 0;
-    for (const auto& line : lines) {
-        auto& laid = laidLines.emplace_back();
-        float width = 0, height = text.size * 1.2f;
-        for (const auto& run : line) {
-            const int pixels = std::max(1, static_cast<int>(std::lround(run.size * density)));
-            const TextTexture t = textTexture(text.font, text.bold, pixels, run.text);
-            const float w = t.width / density, h = t.height / density;
-            laid.push_back({t, w, h});
-            width += w;
-            height = std::max(height, h);
-        }
-        lineWidths.push_back(width);
-        lineHeights.push_back(height);
-        totalHeight += height;
-    }
-
-    float top = totalHeight / 2;
-    for (std::size_t l = 0; l < laidLines.size(); ++l) {
+    const ui::LaidText laid = fonts_.layOut(text, density);
+    float top = laid.height / 2;
+    for (const ui::LaidLine& line : laid.lines) {
         float x = text.align == ui::Align::Left    ? 0
-                  : text.align == ui::Align::Right ? -lineWidths[l]
-                                                   : -lineWidths[l] / 2;
-        const float baseline = top - lineHeights[l];
-        for (const Laid& run : laidLines[l]) {
-            if (run.texture.texture)
-                addQuad({run.texture.texture, run.texture.serial}, toScreen, x, baseline + run.height, run.width,
-                        run.height, 0, 1, text.color);
-            x += run.width;
+                  : text.align == ui::Align::Right ? -line.width
+                                                   : -line.width / 2;
+        const float baseline = top - line.height;
+        for (const ui::LaidRun& run : line.runs) {
+            const int pixels = std::max(1, static_cast<int>(std::lround(run.run.size * density)));
+            const TextTexture t = textTexture(text.font, text.bold, pixels, run.run.text);
+            const float width = static_cast<float>(t.width) / density, height = static_cast<float>(t.height) / density;
+            if (t.texture) addQuad({t.texture, t.serial}, toScreen, x, baseline + height, width, height, 0, 1, text.color);
+            x += run.extent.width;
         }
-        top -= lineHeights[l];
+        top -= line.height;
     }
 }
 
@@ -291,19 +247,6 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     return pictures_[name] = {texture, ++lastSerial_, opaque};
 }
 
-TTF_Font* SceneRenderer::font(const std::string& face, bool bold, int pixelSize) {
-    const auto key = std::make_pair(face, bold);
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        const auto& file = bold ? fontFiles_.bold : fontFiles_.regular;
-        TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
-        if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
-        it = fonts_.emplace(key, opened).first;
-    }
-    if (it->second && TTF_SetFontSize(it->second, pixelSize) != 0) return nullptr;
-    return it->second;
-}
-
 SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,
                                                       const std::string& text) {
     const auto key = std::make_tuple(face, bold, pixelSize, text);
@@ -315,13 +258,7 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
         texts_.clear();
     }
     TextTexture result;
-    TTF_Font* f = font(face, bold, pixelSize);
-    // A bold face cut down to the interface's own texts (the web's) lacks much that players
-    // type: such a text takes the regular face, emboldened.
-    const bool embolden = f && bold && !providesAll(f, text);
-    if (embolden) f = font(face, false, pixelSize);
-    if (f) {
-        if (embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (TTF_Font* f = fonts_.fontFor(face, bold, pixelSize, text)) {
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             result.serial = ++lastSerial_;
@@ -329,7 +266,6 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
             result.height = surface->h;
             SDL_FreeSurface(surface);
         }
-        if (embolden) TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     }
     texts_[key] = result;
     return result;

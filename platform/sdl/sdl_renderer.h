@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,15 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/font_cache.h"
 #include "platform/sdl/frame_damage.h"
 #include "platform/ui/scene.h"
 
 namespace bp::sdl {
-
-struct FontFiles {
-    std::filesystem::path regular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    std::filesystem::path bold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-};
 
 class SceneRenderer {
 public:
@@ -61,25 +56,19 @@ private:
     Picture picture(const std::string& name);
     void dropPicturesIfScaleChanged();
     void destroyRetiredTexts();
-    TTF_Font* font(const std::string& face, bool bold, int pixelSize);
     TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
     float pixelDensity() const;
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetDir_;
-    FontFiles fontFiles_;
+    FontCache fonts_;
     std::unordered_map<std::string, Picture> pictures_;
     std::uint64_t lastSerial_ = 0;
     float picturesDensity_ = 0;  // output pixels per logical pixel the pictures were sized for
-    // One open face per font and weight, resized per text (faces are large; sizes are many).
-    std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
     std::vector<SDL_Texture*> retiredTexts_;  // dropped from the cache, freed once drawn
     std::vector<Placed> scratch_;
     DrawList* out_ = nullptr;  // the list being laid out
 };
-
-// Face index of each language's font inside the Noto Sans CJK collections.
-int notoFaceIndex(const std::string& face);
 
 }  // namespace bp::sdl

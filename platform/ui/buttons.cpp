@@ -33,6 +33,20 @@ Buttons::Button* Buttons::hit(const Vec3& canvasPoint, const Scene& scene) {
     return top;
 }
 
+std::vector<Buttons::Area> Buttons::areas() const {
+    std::vector<Area> out;
+    for (const auto& button : buttons_)
+        if (auto node = button.node.lock()) out.push_back({node.get(), button.width, button.height, button.onClick != nullptr});
+    return out;
+}
+
+const Node* Buttons::topmostAt(const Vec3& canvasPoint, const Scene& scene) {
+    const Button* top = hit(canvasPoint, scene);
+    if (!top) return nullptr;
+    const auto node = top->node.lock();
+    return node.get();
+}
+
 bool Buttons::handle(const InputFrame& input, const Scene& scene) {
     if (!input.pointerPressed && !input.pointerReleased) return false;
     const Vec3 point = scene.screenToCanvas(input.pointerX, input.pointerY);

@@ -18,7 +18,17 @@ public:
     void addBlocker(const NodePtr& node, float width, float height) { add(node, width, height, nullptr); }
     // Returns true when the frame's press or release landed on a button (not on a blocker).
     bool handle(const InputFrame& input, const Scene& scene);
+    // The node of the button or blocker drawn on top at a canvas point, or nullptr.
+    const Node* topmostAt(const Vec3& canvasPoint, const Scene& scene);
     void clear() { buttons_.clear(); }
+
+    // Every live area, for layout checks: its node, its size and whether it clicks.
+    struct Area {
+        const Node* node;
+        float width, height;
+        bool clicks;
+    };
+    std::vector<Area> areas() const;
 
 private:
     struct Button {

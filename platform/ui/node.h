@@ -54,6 +54,8 @@ struct TextVisual {
     Color color{0.25f, 0.18f, 0.15f, 1};
     Align align = Align::Center;
     bool bold = true;
+    // When above 0, a longer text is drawn smaller to fit this width (names, counters).
+    float maxWidth = 0;
 };
 
 class Node : public std::enable_shared_from_this<Node> {

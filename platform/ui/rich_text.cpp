@@ -1,8 +1,11 @@
 #include "platform/ui/rich_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
+
+#include "platform/ui/scene.h"
 
 namespace bp::ui {
 namespace {
@@ -26,6 +29,19 @@ std::size_t openSizeTag(std::string_view rest, float& size) {
 }
 
 }  // namespace
+
+void popUtf8(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) return;  // reached the first byte of the character
+    }
+}
+
+std::size_t utf8Length(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale) {
     std::vector<TextLine> lines(1);
@@ -63,6 +79,56 @@ std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float
     }
     flush();
     return lines;
+}
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+LaidText layOutAt(const std::vector<TextLine>& lines, float lineSize, float scale, const MeasureRun& measure) {
+    LaidText laid;
+    for (const TextLine& line : lines) {
+        LaidLine& out = laid.lines.emplace_back();
+        out.height = lineSize * scale * 1.2f;
+        for (const TextRun& run : line) {
+            TextRun scaled{run.text, run.size * scale};
+            const RunExtent extent = measure(scaled);
+            out.runs.push_back({std::move(scaled), extent});
+            out.width += extent.width;
+            out.height = std::max(out.height, extent.height);
+        }
+        laid.width = std::max(laid.width, out.width);
+        laid.height += out.height;
+    }
+    return laid;
+}
+
+}  // namespace
+
+LaidText layOutText(const TextVisual& text, const MeasureRun& measure) {
+    auto lines = parseRichText(text.text, text.size, kMarkupToCanvas);
+    LaidText laid = layOutAt(lines, text.size, 1, measure);
+    if (text.maxWidth <= 0 || laid.width <= text.maxWidth) return laid;
+    // Glyph widths do not shrink exactly in proportion (hinting), so a few tries may be needed.
+    float scale = 1;
+    for (int attempt = 0; attempt < 4 && laid.width > text.maxWidth && scale > kSmallestFit; ++attempt) {
+        scale = std::max(kSmallestFit, scale * text.maxWidth / laid.width * (attempt == 0 ? 1.0f : 0.97f));
+        laid = layOutAt(lines, text.size, scale, measure);
+    }
+    // Still too wide at the smallest size: each line too wide loses characters from its end.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        TextLine& line = lines[l];
+        while (laid.lines[l].width > text.maxWidth && !line.empty()) {
+            std::string& last = line.back().text;
+            if (last == kEllipsis) break;  // nothing left to cut
+            if (last.ends_with(kEllipsis)) last.resize(last.size() - kEllipsis.size());
+            popUtf8(last);
+            if (last.empty() && line.size() > 1) line.pop_back();
+            line.back().text += kEllipsis;
+            laid = layOutAt(lines, text.size, scale, measure);
+        }
+    }
+    return laid;
 }
 
 }  // namespace bp::ui

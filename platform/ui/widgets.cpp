@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kSliderGrabHeight = 70;
 constexpr Color kFieldInk{0.36f, 0.22f, 0.17f, 1};
+constexpr Color kHintInk{0.36f, 0.22f, 0.17f, 0.45f};
+constexpr float kFieldPadding = 18;  // the well's rim and a margin, on each side
 
 bool inside(const Node& node, const Scene& scene, const InputFrame& input, float width, float height) {
     if (!node.activeInHierarchy()) return false;
@@ -16,19 +18,6 @@ bool inside(const Node& node, const Scene& scene, const InputFrame& input, float
 }
 
 }  // namespace
-
-void popUtf8(std::string& text) {
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((byte & 0xC0) != 0x80) return;  // reached the first byte of the character
-    }
-}
-
-std::size_t utf8Length(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 Slider::Slider(float width, float height) : width_(width), height_(height) {
     root_ = Node::create("slider");
@@ -68,14 +57,22 @@ bool Slider::handle(const InputFrame& input, const Scene& scene) {
     return true;
 }
 
-TextField::TextField(Desktop& desktop, float width, float height, std::size_t maxCodePoints)
-    : desktop_(desktop), width_(width), height_(height), maxCodePoints_(maxCodePoints) {
+TextField::TextField(Desktop& desktop, Buttons& buttons, float width, float height, std::size_t maxCodePoints)
+    : desktop_(desktop), buttons_(buttons), width_(width), height_(height), maxCodePoints_(maxCodePoints) {
     root_ = Node::image("inputField", "ui/input_field", width, height);
     root_->img().slice = 28;
     label_ = Node::text("text", "", 34);
     label_->txt().color = kFieldInk;
     label_->txt().bold = false;
+    hint_ = Node::text("hint", "", 30);
+    hint_->txt().color = kHintInk;
+    hint_->txt().bold = false;
+    // A long name is drawn smaller rather than past the field's ends.
+    label_->txt().maxWidth = hint_->txt().maxWidth = width - 2 * kFieldPadding;
+    root_->addChild(hint_);
     root_->addChild(label_);
+    buttons.addBlocker(root_, width, height);
+    refresh();
 }
 
 TextField::~TextField() {
@@ -87,7 +84,23 @@ void TextField::setText(std::string text) {
     refresh();
 }
 
-void TextField::refresh() { label_->txt().text = focused_ ? text_ + "|" : text_; }
+void TextField::setHint(std::string hint) {
+    hint_->txt().text = std::move(hint);
+    refresh();
+}
+
+void TextField::refresh() {
+    label_->txt().text = focused_ ? text_ + "|" : text_;
+    hint_->active = text_.empty() && !focused_;
+}
+
+// Whether something drawn above the field takes the pointer at `input`'s position, or, for
+// keys, at the field's own centre.
+bool TextField::covered(const InputFrame& input, const Scene& scene) const {
+    const Vec3 centre = root_->worldPosition();
+    const Vec3 at = input.pointerPressed ? scene.screenToCanvas(input.pointerX, input.pointerY) : centre;
+    return buttons_.topmostAt(at, scene) != root_.get();
+}
 
 void TextField::blur() {
     if (!focused_) return;
@@ -97,6 +110,15 @@ void TextField::blur() {
 }
 
 bool TextField::handle(const InputFrame& input, const Scene& scene) {
+    if (!root_->activeInHierarchy()) {
+        blur();
+        return false;
+    }
+    const bool keys = !input.typed.empty() || input.backspace || input.enter;
+    if ((input.pointerPressed || (focused_ && keys)) && covered(input, scene)) {
+        if (input.pointerPressed || focused_) blur();
+        return false;
+    }
     if (input.pointerPressed) {
         const bool hit = inside(*root_, scene, input, width_, height_);
         if (hit && !focused_) {

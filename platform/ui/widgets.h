@@ -7,6 +7,8 @@
 
 #include "platform/desktop.h"
 #include "platform/input.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/scene.h"
 
 namespace bp::ui {
@@ -33,15 +35,20 @@ private:
     bool dragging_ = false;
 };
 
+// Takes taps and keys only while nothing drawn above it covers it (a shade, a waiting view,
+// a popup): it is an area of `buttons` like the controls around it.
 class TextField {
 public:
-    TextField(Desktop& desktop, float width, float height, std::size_t maxCodePoints);
+    TextField(Desktop& desktop, Buttons& buttons, float width, float height, std::size_t maxCodePoints);
     ~TextField();
 
     const NodePtr& root() const { return root_; }
+    // The typed text and the hint shown in its place while the field is empty and not edited.
+    const NodePtr& label() const { return label_; }
+    const NodePtr& hintLabel() const { return hint_; }
     const std::string& text() const { return text_; }
     void setText(std::string text);  // no change event
-    void setFont(const std::string& face) { label_->txt().font = face; }
+    void setHint(std::string hint);
     bool focused() const { return focused_; }
     void blur();
     std::function<void(const std::string&)> onChange;
@@ -51,17 +58,15 @@ public:
 
 private:
     void refresh();
+    bool covered(const InputFrame& input, const Scene& scene) const;
 
     Desktop& desktop_;
-    NodePtr root_, label_;
+    Buttons& buttons_;
+    NodePtr root_, label_, hint_;
     float width_, height_;
     std::size_t maxCodePoints_;
     std::string text_;
     bool focused_ = false;
 };
-
-// Removes the last UTF-8 character of `text`.
-void popUtf8(std::string& text);
-std::size_t utf8Length(const std::string& text);
 
 }  // namespace bp::ui

@@ -15,6 +15,7 @@
 #include "book/content_tables.h"
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
+#include "tests/app/shipped_content.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -35,18 +36,12 @@ public:
         std::string error;
         store = SaveStore::open(dir_ / "save.db", error);
         ASSERT_TRUE(store) << error;
-        auto sushiContent = content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(sushiContent) << error;
-        sushi = *sushiContent;
-        auto localise = Localise::load(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(localise) << error;
-        texts = std::move(*localise);
-        auto linkTable = content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(linkTable) << error;
-        links = *linkTable;
-        auto contentTables = loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
-        ASSERT_TRUE(contentTables) << error;
-        tables = std::move(*contentTables);
+        auto shipped = loadShippedContent(error);
+        ASSERT_TRUE(shipped) << error;
+        sushi = shipped->sushi;
+        texts = std::move(shipped->texts);
+        links = shipped->links;
+        tables = std::move(shipped->tables);
     }
     void TearDown() override {
         loop.reset();
@@ -54,11 +49,11 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    // Starts the game scene as a player would see it.
-    void openScene() {
-        loop = std::make_unique<GameLoop>(host,
+    // Starts the game scene as a player would see it, `settleSeconds` after the start.
+    void openScene(float settleSeconds = 0.5f) {
+        loop = std::make_unique<GameLoop>(*frameHost,
                                           Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
-        run(0.5f);
+        run(settleSeconds);
     }
     // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
     // otherwise.
@@ -78,6 +73,37 @@ public:
     void flick(float dx) {
         host.queueDrag(300, 640, dx, 3);
         for (int frame = 0; frame < 5; ++frame) loop->step();
+    }
+    // A press on the centre of `node` (an interface node).
+    static InputFrame pressOn(const ui::Node& node) {
+        const ui::Vec3 at = node.worldPosition();
+        InputFrame press;
+        press.pointerPressed = press.pointerHeld = true;
+        press.pointerX = ui::kCanvasWidth / 2 + at.x;
+        press.pointerY = ui::kCanvasHeight / 2 - at.y;
+        return press;
+    }
+    // A press and a release on the centre of `node`, one frame each.
+    void tap(const ui::Node& node) {
+        const InputFrame press = pressOn(node);
+        host.queue(press);
+        InputFrame release = press;
+        release.pointerPressed = release.pointerHeld = false;
+        release.pointerReleased = true;
+        host.queue(release);
+        loop->step();
+        loop->step();
+    }
+    // Text typed in one frame, then Return in the next.
+    void typeAndReturn(const std::string& text) {
+        InputFrame typed;
+        typed.typed = text;
+        host.queue(typed);
+        InputFrame enter;
+        enter.enter = true;
+        host.queue(enter);
+        loop->step();
+        loop->step();
     }
     TokyoManager& board() { return loop->scene().tokyoManager(); }
     GameManager& shell() { return loop->scene().gameManager(); }
@@ -101,6 +127,7 @@ public:
     }
     std::optional<int> language;
     headless::HeadlessHost host;
+    FrameHost* frameHost = &host;  // a test may drive the loop through another host
     headless::RecordingAudio audio;
     static constexpr std::uint64_t kSeed = 11;
     SeededRandom random{kSeed};

@@ -13,7 +13,7 @@
 #include "app/localisation/localise.h"
 #include "app/localisation/localise_sheet.h"
 #include "platform/log.h"
-#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/font_cache.h"
 
 namespace bp {
 namespace {

@@ -2,6 +2,7 @@
 // offline mode, the display name, the score post, the leaderboard and the currency.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/save/save_keys.h"
@@ -62,6 +63,86 @@ TEST_F(Online, FailedLoginPlaysOfflineAndTheLeaderboardShowsTheOfflineNotice) {
     shell().ranking->RankingOpen();
     EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30));
     EXPECT_EQ(backend.count("leaderboard"), 0u);
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+// The custom ID is the account's only credential: the log shows its first four characters
+// and its length, in the login line and in the warning about a taken ID alike.
+TEST_F(Online, TheLogNeverShowsAWholeCustomId) {
+    std::vector<std::string> lines;
+    ScopedLogSink capture([&lines](LogLevel, std::string_view text) { lines.emplace_back(text); });
+    backend.loginAnswers.push_back([](OnResult<LoginResult>& onResult, OnError&) { onResult({"someone", false}); });
+    openScene();
+    ASSERT_EQ(backend.count("login"), 2u);
+    const std::string taken = backend.calls[0].argument, stored = storedId(*store);
+    ASSERT_EQ(stored, backend.calls[1].argument);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(taken), std::string::npos) << line;
+        EXPECT_EQ(line.find(stored), std::string::npos) << line;
+    }
+    const auto logged = [&lines](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("CustomId : " + taken.substr(0, 4) + "\u2026 (32) は既に使われています。"));
+    EXPECT_TRUE(logged("Corvaneのログインに成功\nCorvaneId : player-1, CustomId : " + stored.substr(0, 4) +
+                       "\u2026 (32)\nアカウントを作成したか : True"));
+}
+
+// The waiting view stands over everything until the login answers: the first-run name field
+// beneath it takes neither taps nor keys, like the buttons beside it.
+TEST_F(Online, TheFirstRunNameFieldIsBlockedWhileTheLoginIsAwaited) {
+    backend.hold = true;
+    openScene();
+    auto& entry = *shell().nameEntry;
+    ASSERT_TRUE(shell().waiting->shown());
+    ASSERT_TRUE(entry.view().shown());
+    tap(*entry.field().root());
+    typeAndReturn("Mika");
+    EXPECT_FALSE(entry.field().focused());
+    EXPECT_EQ(entry.field().text(), "");
+    EXPECT_FALSE(load(*store, keys::isFirstName));
+    EXPECT_EQ(backend.count("name"), 0u);
+
+    backend.hold = false;
+    run(0.5f);
+    ASSERT_FALSE(shell().waiting->shown());
+    tap(*entry.field().root());
+    typeAndReturn("Mika");
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_EQ(backend.last("name").argument, "Mika\u3000\u3000");
+}
+
+// A name confirmed before the login answers (the --player-name start, a settings rename)
+// is sent once the login succeeds: once, and the latest one.
+TEST_F(Online, ANameConfirmedWhileLoggingInIsSentOnceAfterTheLogin) {
+    backend.hold = true;
+    openScene();
+    shell().nameEntry->field().setText("Mika");
+    shell().nameEntry->InputTextEnter_First();
+    shell().confirmUserName("Mio");
+    EXPECT_EQ(backend.count("name"), 0u);
+    backend.hold = false;
+    run(0.2f);
+    ASSERT_EQ(backend.count("name"), 1u);
+    EXPECT_EQ(backend.last("name").argument, "Mio\u3000\u3000");
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(4));
+    run(0.6f);
+    EXPECT_FALSE(shell().waiting->shown());
+    EXPECT_EQ(backend.count("name"), 1u);
+}
+
+TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
+    backend.hold = true;
+    backend.failEverything = true;
+    openScene();
+    shell().nameEntry->field().setText("Mika");
+    shell().nameEntry->InputTextEnter_First();
+    backend.hold = false;
+    run(0.1f);
+    EXPECT_TRUE(shell().backendController->logginErr);
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(5));
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
     run(0.6f);
     EXPECT_FALSE(shell().waiting->shown());
 }

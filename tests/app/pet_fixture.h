@@ -34,21 +34,6 @@ public:
         save(*store, keys::myTime, clock.nowUtc());
         save(*store, keys::myStartTime, clock.nowUtc());
     }
-    // A press and a release on the centre of `node`.
-    void tap(const ui::Node& node) {
-        const ui::Vec3 at = node.worldPosition();
-        InputFrame press;
-        press.pointerPressed = press.pointerHeld = true;
-        press.pointerX = ui::kCanvasWidth / 2 + at.x;
-        press.pointerY = ui::kCanvasHeight / 2 - at.y;
-        host.queue(press);
-        InputFrame release = press;
-        release.pointerPressed = release.pointerHeld = false;
-        release.pointerReleased = true;
-        host.queue(release);
-        loop->step();
-        loop->step();
-    }
 
     PetMode& pet() { return *shell().pet; }
     PetState& state() { return pet().state; }

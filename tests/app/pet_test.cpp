@@ -203,6 +203,58 @@ TEST_F(Pet, APetNamedAfterADeathIsNotKilledAgainByTheOldNeglect) {
     EXPECT_EQ(state().myName, keys::kPlaceholderName);
 }
 
+// A pet named on the settings page only (never in the naming view) had no naming time; read
+// as "now" at every start, it made the pet immortal and never angry.
+struct SettingsNamedCase {
+    const char* name;
+    int level;
+    std::chrono::milliseconds unfed;  // with a full store
+    bool dies;
+    int speech;
+};
+
+class SettingsNamed : public PetFixture, public ::testing::WithParamInterface<SettingsNamedCase> {};
+
+TEST_P(SettingsNamed, NeglectCountsFromTheLastRespawnWithoutANamingTime) {
+    const SettingsNamedCase& c = GetParam();
+    save(*store, keys::myName, "Mochi");
+    save(*store, keys::myKometubuCount, 50);
+    save(*store, keys::myTime, clock.nowUtc() - c.unfed);
+    save(*store, keys::myLevel, c.level);
+    openTitle();
+    enterPetRoom();
+    EXPECT_EQ(state().myName == keys::kPlaceholderName, c.dies);
+    if (c.dies) return;
+    pet().moods->BobblepipTouch();
+    run(1.2f);
+    ASSERT_EQ(popupName(), "pop_Action");
+    EXPECT_EQ(text(popup()->labels[0]), "Mochi" + shell().LocaliseOther(c.speech));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsNamed,
+                         ::testing::Values(SettingsNamedCase{"LevelFourFullForFourDaysDies", 4, 96h, true, 0},
+                                           SettingsNamedCase{"LevelSixFullForThreeHoursIsAngry", 6, 3h, false, 18},
+                                           SettingsNamedCase{"LevelSixFedAnHourAgoIsGlad", 6, 1h, false, 17}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pet, NamingOnTheSettingsPageStartsTheNeglectClockLikeTheNamingView) {
+    save(*store, keys::myKometubuCount, 50);
+    save(*store, keys::myTime, clock.nowUtc() - 4 * 24h);
+    openTitle();
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    shell().settings->petNameField().setText("Dango");
+    shell().settings->InputTextBobblepipEnter();
+    EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc());
+    enterPetRoom();  // the neglect before the name does not count
+    EXPECT_EQ(state().myName, "Dango");
+    clock.advance(72h);
+    board().GoTitle();  // a later start reads the naming time back
+    run(0.3f);
+    enterPetRoom();
+    EXPECT_EQ(state().myName, keys::kPlaceholderName);
+}
+
 struct NameCase {
     const char* name;
     const char* typed;
@@ -320,6 +372,17 @@ TEST_F(Pet, ANewCountdownSecondAsksForARedrawWhileNothingAnimates) {
     EXPECT_FALSE(loop->scene().animating());
 }
 
+TEST_F(Pet, ACountdownSecondBehindAnotherPageAsksForNoFrame) {
+    saveNamedPet();
+    save(*store, keys::myKometubuCount, 20);
+    openTitle();
+    run(1.0f);
+    EXPECT_FALSE(loop->scene().animating());
+    clock.advance(1s);
+    loop->step();
+    EXPECT_FALSE(loop->scene().animating());
+}
+
 TEST_F(Pet, FeedingFromAStoreFullForTenMinutesBringsAReplacementAtOnceThenAnOrdinaryMinute) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 50);
@@ -360,6 +423,19 @@ TEST_F(Pet, TappingAGrainFeedsIt) {
     tap(*grain.node());
     EXPECT_TRUE(grain.touch);
     EXPECT_EQ(state().myKometubuCount, 9);
+}
+
+TEST_F(Pet, ThePetStandsInFrontOfTheGrainsAndTakesItsOwnTaps) {
+    saveNamedPet();
+    save(*store, keys::myLevel, 3);
+    openTitle();
+    enterPetRoom();
+    auto& grain = const_cast<Kometubu&>(pet().grains->kometubuList().front());
+    grain.node()->setWorldPosition(room().touchArea->worldPosition());
+    tap(*room().touchArea);
+    EXPECT_TRUE(pet().moods->isMove) << "the touch reaction started";
+    EXPECT_FALSE(grain.touch);
+    EXPECT_EQ(state().myKometubuCount, 10);
 }
 
 struct MouthCase {

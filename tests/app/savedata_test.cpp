@@ -64,7 +64,7 @@ TEST_F(SavedStateTest, AFreshInstallStartsFromTheDefaults) {
     EXPECT_EQ(s.myKometubuCount, 10);
     EXPECT_EQ(s.myTime, clock.nowUtc());
     EXPECT_EQ(s.myName, "请输入昵称");
-    EXPECT_EQ(s.myStartTime, clock.nowUtc());
+    EXPECT_EQ(s.myStartTime, std::nullopt) << "an absent naming time must not read as now: neglect would never grow";
     EXPECT_EQ(s.myLevel, 1);
     EXPECT_EQ(s.myEx, 0);
     EXPECT_EQ(s.myExMax, 25);

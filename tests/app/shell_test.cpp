@@ -2,6 +2,8 @@
 // pages, language changes, message popups, the end of a game and the settings page.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/save/save_keys.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
@@ -106,6 +108,41 @@ TEST_F(Shell, LanguageChangeRewritesBoundTextsWithTheirFont) {
     EXPECT_EQ(title.font, "sc");
 }
 
+// A title view pops in from a smaller scale; an opaque backdrop behind it keeps the board's
+// interface from showing around it meanwhile.
+TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
+    for (const bool firstRun : {true, false}) {
+        save(*store, keys::isFirstName, !firstRun);
+        openScene(2 * kFrame);
+        const ui::Node& view = firstRun ? *shell().nameEntry->view().node() : shell().titleMenu->page(0);
+        ASSERT_LT(view.localScale.x, 1.0f) << "still popping in";
+        const ui::Node* backdrop = shell().titleLayer->find("titleBackdrop");
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_TRUE(backdrop->activeInHierarchy());
+        EXPECT_EQ(backdrop->worldTransform().a, 1.0f) << "the backdrop itself does not scale";
+        EXPECT_EQ(backdrop->imageVisual->width, ui::kCanvasWidth);
+        EXPECT_EQ(backdrop->imageVisual->height, ui::kCanvasHeight);
+        EXPECT_EQ(backdrop->imageVisual->color.a, 1.0f);
+        shell().startPuzzleGame();
+        EXPECT_FALSE(backdrop->activeInHierarchy()) << "the game shows once it starts";
+        loop.reset();
+    }
+}
+
+TEST_F(Shell, TheCreditsLineIsWrittenInEveryLanguage) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    const ui::Node& team = *shell().titleMenu->page(3).find("team");
+    std::set<std::string> lines;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        EXPECT_EQ(team.textVisual->text, texts.fixed(FixedText::CreditsTeam, shell().LANGUAGE));
+        EXPECT_EQ(team.textVisual->font, fontFace(shell().LANGUAGE));
+        lines.insert(team.textVisual->text);
+        shell().settings->LanguageChange();
+    }
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(kLanguageCount));
+}
+
 struct SwipeCase {
     const char* name;
     int from;
@@ -184,6 +221,31 @@ TEST_F(Shell, ConfirmedNameIsSavedAsTypedAndShownWithoutTheBackendSpaces) {
     EXPECT_EQ(shell().USER_NAME, "Mika\u3000\u3000");
 }
 
+// Name fields follow the font rule like every text, and a placeholder name is a hint, not
+// text to type after.
+TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
+    save(*store, keys::isFirstName, true);
+    language = 4;
+    openScene();
+    auto& settings = *shell().settings;
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    for (ui::TextField* field : {&settings.nameField(), &settings.petNameField(), &shell().nameEntry->field()}) {
+        EXPECT_EQ(field->label()->txt().font, "kr");
+        EXPECT_EQ(field->hintLabel()->txt().font, "kr");
+    }
+    ui::TextField& petName = settings.petNameField();
+    EXPECT_EQ(petName.text(), "");
+    EXPECT_TRUE(petName.hintLabel()->activeInHierarchy());
+    EXPECT_EQ(petName.hintLabel()->txt().text, shell().localiser.fixed(FixedText::NameHint));
+    EXPECT_EQ(settings.nameField().text(), "") << "the player has no name yet either";
+    tap(*petName.root());
+    typeAndReturn("Pip");
+    EXPECT_EQ(load(*store, keys::myName), "Pip");
+    EXPECT_FALSE(petName.hintLabel()->active);
+    EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
+}
+
 TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {
     openScene();
     save(*store, keys::USER_NAME, "Kept");
@@ -207,11 +269,7 @@ TEST_F(Shell, MovingOneVolumeSliderSavesAndAppliesBoth) {
     run(0.3f);
     auto& slider = shell().settings->bgmSlider();
     // Drag the music knob to the right end of its track.
-    const ui::Vec3 centre = slider.root()->worldPosition();
-    InputFrame press;
-    press.pointerPressed = press.pointerHeld = true;
-    press.pointerX = ui::kCanvasWidth / 2 + centre.x;
-    press.pointerY = ui::kCanvasHeight / 2 - centre.y;
+    const InputFrame press = pressOn(*slider.root());
     host.queue(press);
     InputFrame release = press;
     release.pointerPressed = release.pointerHeld = false;

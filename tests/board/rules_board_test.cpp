@@ -1,5 +1,7 @@
 // Board rules: moves and merges toward each side, the finish phase, exits, handles, logging.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,81 @@ TEST(BoardMove, SecondMoveBeforeTheFinishStartsFromTheReservedCells) {
     const FinishResult result = board.finishMove();
     EXPECT_EQ(renderBoard(board), ". . . / 0:1 . .");
     EXPECT_EQ(result.points, 10);
+}
+
+// Moves reserved one after another before one finish (arrow keys released within 0.25 s):
+// whatever a piece took in during an earlier move goes with it into a later merge.
+struct ReservedMovesCase {
+    const char* name;
+    const char* before;
+    std::vector<Swipe> sides;
+    const char* after;
+    int points;
+};
+
+class ReservedMovesTable : public ::testing::TestWithParam<ReservedMovesCase> {};
+
+TEST_P(ReservedMovesTable, RanksAddUpOverEveryReservedMove) {
+    const ReservedMovesCase& c = GetParam();
+    Board board = makeBoard(c.before);
+    for (const Swipe side : c.sides) ASSERT_TRUE(board.planMove(side));
+    const FinishResult result = board.finishMove();
+    EXPECT_EQ(renderBoard(board), c.after);
+    EXPECT_EQ(result.points, c.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ReservedMovesTable,
+    ::testing::Values(
+        ReservedMovesCase{"AMergedPieceCarriesWhatItTookInIntoASecondMerge", ". . 0:0 / . . . / . 0:0 0:0",
+                          {Swipe::Down, Swipe::Up}, ". . 0:2 / . . . / . . .", 30},
+        ReservedMovesCase{"APieceThatTookOneInStopsTheNextOneInALaterMove", "0:0 0:0 / . 0:0",
+                          {Swipe::Left, Swipe::Up}, "0:1 . / 0:0 .", 10},
+        ReservedMovesCase{"HigherRanksCarryTheirWholeRank", "1:2 1:1 / . 1:0", {Swipe::Left, Swipe::Up},
+                          "1:4 . / 1:0 .", 80},
+        ReservedMovesCase{"TwoMovesGatherThreePiecesIntoOne", "2:0 2:0 2:0", {Swipe::Left, Swipe::Down},
+                          ". . 2:2", 90},
+        ReservedMovesCase{"ACarriedMergePastTheTopRankLeavesTheBoard", "3:3 . / 3:1 3:0",
+                          {Swipe::Down, Swipe::Up}, ". 3:6 / . .", 240 + 80}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+int sumOfRankPlusOne(const Board& board, bool reserved) {
+    int sum = 0;
+    for (const PieceId id : board.pieces()) {
+        const Piece& p = board.piece(id);
+        if (!reserved) sum += p.rank + 1;
+        else if (!p.reservVanish) sum += p.reservRank + 1;
+    }
+    return sum;
+}
+
+// rank + 1 counts the pieces that went into a piece, so the total over the board stays the same
+// through any sequence of reservations; after the finish, pieces that left at the top rank take
+// theirs with them.
+TEST(BoardMove, EverySequenceOfReservedMovesKeepsEveryPiece) {
+    SeededRandom random(2024);
+    constexpr std::array kSides{Swipe::Up, Swipe::Down, Swipe::Right, Swipe::Left};
+    for (int round = 0; round < 4000; ++round) {
+        Board board;
+        const int size = random.range(2, kMaxWidth + 1);
+        board.setActiveArea(size, size);
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+                if (random.range(0, 3) != 0) board.setRank(board.create(x, y, random.range(0, 3)), random.range(0, 3));
+        const int before = sumOfRankPlusOne(board, false);
+        const int moves = random.range(1, 5);
+        for (int m = 0; m < moves; ++m) {
+            board.planMove(kSides[static_cast<std::size_t>(random.range(0, 4))]);
+            ASSERT_EQ(sumOfRankPlusOne(board, true), before) << "round " << round << ", move " << m;
+        }
+        std::map<std::uint16_t, int> reserved;
+        for (const PieceId id : board.pieces()) reserved[id.slot] = board.piece(id).reservRank;
+        const FinishResult result = board.finishMove();
+        int left = 0;
+        for (const PieceOutcome& outcome : result.outcomes)
+            if (outcome.exits) left += reserved[outcome.id.slot] + 1;
+        ASSERT_EQ(sumOfRankPlusOne(board, false) + left, before) << "round " << round;
+    }
 }
 
 TEST(BoardMove, RecordsTheCellEachPieceSlidFrom) {

@@ -1,0 +1,44 @@
+// A headless host that keeps time like a real window: it blocks in poll() for as long as the
+// loop asks (or until its next scripted input arrives), never runs frames faster than the
+// display refreshes, and reports the time that passed on its own simulated clock. Tests use
+// it to check timing through the frame loop, idle waits included.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/frame_host.h"
+#include "platform/headless/headless_host.h"
+
+namespace bp::headless {
+
+class PacedHost final : public FrameHost {
+public:
+    static constexpr double kRefreshSeconds = 1.0 / 60.0;
+
+    // Input that arrives `secondsFromNow` after the host's current time, in a frame of its own.
+    void queueAfter(double secondsFromNow, InputFrame frame);
+    double now() const { return now_; }
+    bool scriptDone() const { return script_.empty(); }
+
+    InputFrame poll(float maxWaitSeconds) override;
+    float frameSeconds() override;
+    void draw(const ui::Scene&) override { ++framesDrawn_; }
+    long framesDrawn() const override { return framesDrawn_; }
+    void preload(const std::string&) override {}
+    bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
+
+private:
+    struct Arrival {
+        double at;
+        InputFrame frame;
+    };
+    std::deque<Arrival> script_;
+    double now_ = 0;
+    double lastPoll_ = 0;
+    double lastFrame_ = 0;
+    long framesDrawn_ = 0;
+    ScriptedPointer pointer_;
+};
+
+}  // namespace bp::headless

@@ -1,0 +1,69 @@
+#include "platform/sdl/font_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/log.h"
+
+namespace bp::sdl {
+namespace {
+
+// Whether the face has a glyph for every character of the UTF-8 text.
+bool providesAll(TTF_Font* font, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        Uint32 code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        if (!TTF_GlyphIsProvided32(font, code)) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+int notoFaceIndex(const std::string& face) {
+    if (face == "kr") return 1;
+    if (face == "sc") return 2;
+    if (face == "tc") return 3;
+    return 0;
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontCache::font(const std::string& face, bool bold, int pixelSize) {
+    const auto key = std::make_pair(face, bold);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        const auto& file = bold ? files_.bold : files_.regular;
+        TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
+        if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
+        it = fonts_.emplace(key, opened).first;
+    }
+    if (it->second && TTF_SetFontSize(it->second, pixelSize) != 0) return nullptr;
+    return it->second;
+}
+
+TTF_Font* FontCache::fontFor(const std::string& face, bool bold, int pixelSize, std::string_view text) {
+    TTF_Font* f = font(face, bold, pixelSize);
+    const bool embolden = f && bold && !providesAll(f, text);
+    if (embolden) f = font(face, false, pixelSize);
+    if (f) TTF_SetFontStyle(f, embolden ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    return f;
+}
+
+ui::LaidText FontCache::layOut(const ui::TextVisual& text, float density) {
+    return ui::layOutText(text, [&](const ui::TextRun& run) -> ui::RunExtent {
+        const int pixels = std::max(1, static_cast<int>(std::lround(run.size * density)));
+        int width = 0, height = 0;
+        if (TTF_Font* f = fontFor(text.font, text.bold, pixels, run.text)) TTF_SizeUTF8(f, run.text.c_str(), &width, &height);
+        return {static_cast<float>(width) / density, static_cast<float>(height) / density};
+    });
+}
+
+}  // namespace bp::sdl

@@ -1,0 +1,47 @@
+// The Noto Sans CJK faces the game draws with: one open face per script and weight, resized per
+// text, and the measure of a text element in canvas pixels (what the renderer will draw).
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/ui/rich_text.h"
+
+namespace bp::sdl {
+
+struct FontFiles {
+    std::filesystem::path regular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    std::filesystem::path bold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+};
+
+// Face index of each language's font inside the Noto Sans CJK collections.
+int notoFaceIndex(const std::string& face);
+
+// Needs TTF_Init before the first face is opened.
+class FontCache {
+public:
+    explicit FontCache(FontFiles files = {}) : files_(std::move(files)) {}
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The face at `pixelSize`, or nullptr (logged once) when the font file cannot be read.
+    TTF_Font* font(const std::string& face, bool bold, int pixelSize);
+    // The face to draw `text` with: a bold face lacking some of its characters (the web's bold
+    // is cut down to the interface's own texts) gives the regular face, emboldened, so what
+    // players type still shows.
+    TTF_Font* fontFor(const std::string& face, bool bold, int pixelSize, std::string_view text);
+    // Lays `text` out as drawn at `density` output pixels per canvas pixel.
+    ui::LaidText layOut(const ui::TextVisual& text, float density = 1);
+
+private:
+    FontFiles files_;
+    std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
+};
+
+}  // namespace bp::sdl

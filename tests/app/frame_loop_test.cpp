@@ -1,0 +1,146 @@
+// Timing through the frame loop on a host that waits like a real window: after an idle wait
+// the animations an input starts run their full, specified time from that input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "app/save/save_keys.h"
+#include "app/shell/waiting_view.h"
+#include "online/ranking_view.h"
+#include "platform/headless/paced_host.h"
+#include "tests/app/pet_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+constexpr double kFrame = headless::PacedHost::kRefreshSeconds;
+constexpr double kIdleWait = 0.9;
+
+class FrameLoop : public PetFixture {
+public:
+    void SetUp() override {
+        PetFixture::SetUp();
+        frameHost = &paced;
+    }
+    // One step of the loop; the wall clock keeps pace with the host's.
+    void step() {
+        loop->step();
+        clock.set(clockAtStart_ + std::chrono::milliseconds(std::llround(paced.now() * 1000)));
+    }
+    // Steps for `seconds` of the host's time.
+    void runFor(double seconds) {
+        const double until = paced.now() + seconds;
+        while (paced.now() < until) step();
+    }
+    // Steps until nothing animates, so the next step waits.
+    void settle() {
+        for (int i = 0; i < 600 && loop->scene().animating(); ++i) step();
+        ASSERT_FALSE(loop->scene().animating());
+    }
+    // A quick click: press and release in one frame, as when both wait in the event queue.
+    static InputFrame clickOn(const ui::Node& node) {
+        InputFrame click = pressOn(node);
+        click.pointerReleased = true;
+        click.pointerHeld = false;
+        return click;
+    }
+    // Queues `input` after an idle wait, steps until `landed`, and returns the seconds from
+    // the input's frame to the frame where it landed.
+    double secondsUntil(const InputFrame& input, const std::function<bool()>& landed) {
+        settle();
+        paced.queueAfter(kIdleWait, input);
+        while (!paced.scriptDone()) step();
+        const double inputAt = paced.now();
+        for (int i = 0; i < 600 && !landed(); ++i) step();
+        EXPECT_TRUE(landed());
+        return paced.now() - inputAt;
+    }
+
+    headless::PacedHost paced;
+
+private:
+    const UtcTime clockAtStart_ = clock.nowUtc();
+};
+
+#define EXPECT_LANDS_AT(seconds, expected)                             \
+    do {                                                               \
+        const double measured = (seconds);                             \
+        EXPECT_GE(measured, (expected) - 1e-6) << "came early";        \
+        EXPECT_LE(measured, (expected) + kFrame + 1e-6) << "came late"; \
+    } while (false)
+
+TEST_F(FrameLoop, TheLevelUpAfterAFeedingComesAtItsTestTime) {
+    saveNamedPet();
+    save(*store, keys::myEx, 24);
+    openTitle();
+    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    runFor(0.5);
+    const auto& grain = pet().grains->kometubuList().back();
+    EXPECT_LANDS_AT(secondsUntil(clickOn(*grain.node()), [&] { return load(*store, keys::myLevel) == 2; }),
+                    Bobblepip::kGrowthDelaySeconds + 2 * Bobblepip::kBounceSeconds);
+}
+
+TEST_F(FrameLoop, TheAngrySpeechFollowsTheWholeShake) {
+    saveNamedPet();
+    save(*store, keys::myLevel, 2);
+    openTitle();
+    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    runFor(0.5);
+    EXPECT_LANDS_AT(secondsUntil(clickOn(*room().touchArea), [&] { return popupName() == "pop_Action"; }), 1.0);
+}
+
+TEST_F(FrameLoop, TheOfflineNoticeStaysHalfASecond) {
+    backend.failEverything = true;
+    openTitle();
+    runFor(0.5);
+    const ui::Node& rankingButton = *shell().titleMenu->page(0).find("startRanking");
+    EXPECT_LANDS_AT(secondsUntil(clickOn(rankingButton), [&] { return !shell().waiting->shown(); }),
+                    WaitingView::kNoticeSeconds);
+    EXPECT_EQ(backend.count("leaderboard"), 0u);
+}
+
+TEST_F(FrameLoop, AnArrowKeyAfterAPauseTurnsThenSlidesOnTime) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().startPuzzleGame();
+    runFor(0.5);
+    board().FirstInfoClose();
+    runFor(0.5);
+    InputFrame key;
+    key.rightReleased = true;
+    const std::size_t before = board().rules().board().pieces().size();
+    // Turn (0.25 s until the slide) and slide (0.2 s); the new piece comes with the finish.
+    EXPECT_LANDS_AT(secondsUntil(key, [&] { return board().rules().board().pieces().size() != before; }),
+                    0.25 + TokyoManager::MOVE_LENGTH);
+}
+
+// When nothing on screen moves the loop sleeps: no frame drawn and no wake-up, even while the
+// pet room behind the title counts down to its next grain.
+TEST_F(FrameLoop, TheTitleAtRestDrawsNothingAndNeverWakes) {
+    openTitle();
+    runFor(3);
+    settle();
+    const long drawn = paced.framesDrawn();
+    const double before = paced.now();
+    step();
+    EXPECT_GE(paced.now() - before, 60.0) << "woke without anything to do";
+    EXPECT_LE(paced.framesDrawn(), drawn + 1) << "one frame at most, for what the hour changed";
+}
+
+// What comes due without input still wakes the loop: the debug auto-play turns every second.
+TEST_F(FrameLoop, TheAutoPlayWakesTheLoopForEachTurn) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().startPuzzleGame();
+    runFor(0.5);
+    board().FirstInfoClose();
+    board().AutoMode();
+    runFor(0.5);
+    const int turnBefore = board().rules().turn();
+    runFor(5);
+    EXPECT_GE(board().rules().turn() - turnBefore, 4 * 90);
+}
+
+}  // namespace
+}  // namespace bp::testing

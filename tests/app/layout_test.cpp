@@ -1,0 +1,119 @@
+// Every page, view and popup laid out in all five languages with the real fonts: no text runs
+// out of its box, no control overlaps its neighbour or its panel's border.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "app/game_manager.h"
+#include "app/localisation/localise.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "tests/app/layout_check.h"
+#include "tests/app/view_catalogue.h"
+
+namespace bp::testing {
+namespace {
+
+class EveryView : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(sdl::FontFiles{}.regular)) GTEST_SKIP() << "Noto Sans CJK is not installed";
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    void TearDown() override {
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
+TEST_P(EveryView, FitsItsBoxesAndPanels) {
+    std::string error;
+    const auto content = loadShippedContent(error);
+    ASSERT_TRUE(content) << error;
+    // A fault of a page stays while views open over it: reported once, with the first view.
+    std::map<std::string, std::string> faults;
+    {
+        sdl::FontCache fonts;
+        LayoutCheck check(fonts);
+        ViewStage stage(*content);
+        for (const ViewCase& view : everyView(*content)) {
+            stage.open(view, GetParam());
+            for (int variant = 0; variant < view.variants; ++variant) {
+                GameScene& scene = stage.show(view, variant);
+                for (const std::string& fault : check.faults(scene.scene(), scene.gameManager().buttons))
+                    faults.emplace(fault, view.name + "#" + std::to_string(variant));
+            }
+        }
+    }
+    std::string report;
+    for (const auto& [fault, view] : faults) report += view + ": " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults in " << languageCode(GetParam()) << ":\n" << report;
+}
+
+// The topmost row of a picture that something opaque is drawn on, as a share of its height.
+std::optional<float> topOfInk(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return std::nullopt;
+    std::optional<float> top;
+    for (int y = 0; y < rgba->h && !top; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] > 64) {
+                top = static_cast<float>(y) / static_cast<float>(rgba->h);
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return top;
+}
+
+// The speech bubble and its tail stand above the pet as its pictures draw it, ears included.
+TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
+    const std::filesystem::path assets = BOBBLEPIP_ASSET_DIR;
+    if (!std::filesystem::exists(assets / "pet/body_2.png")) GTEST_SKIP() << "the generated pictures are not built";
+    std::string error;
+    const auto content = loadShippedContent(error);
+    ASSERT_TRUE(content) << error;
+    const auto views = everyView(*content);
+    const auto speech = std::find_if(views.begin(), views.end(), [](const ViewCase& v) { return v.name == "pet-speech"; });
+    ASSERT_NE(speech, views.end());
+    ViewStage stage(*content);
+    stage.open(*speech, 0);
+    for (int variant = 0; variant < speech->variants; ++variant) {
+        GameScene& scene = stage.show(*speech, variant);
+        const PetRoom& room = *scene.gameManager().pet->room;
+        float figureTop = -ui::kCanvasHeight;
+        for (const ui::Node* layer : {room.bobblepipImg.get(), room.bobblepipPart[0]->children().front().get(),
+                                      room.bobblepipPart[3]->children().front().get()}) {
+            if (!layer->activeInHierarchy()) continue;
+            const auto ink = topOfInk(assets / (layer->imageVisual->picture + ".png"));
+            ASSERT_TRUE(ink) << layer->imageVisual->picture;
+            const float h = layer->imageVisual->height;
+            figureTop = std::max(figureTop, layer->worldTransform().apply({0, h / 2 - *ink * h, 0}).y);
+        }
+        const auto& popup = scene.gameManager().popups.current();
+        ASSERT_TRUE(popup && popup->root->name == "pop_Action") << "variant " << variant;
+        float bubbleBottom = ui::kCanvasHeight;
+        for (const auto& part : popup->root->children())
+            if (part->imageVisual)
+                bubbleBottom = std::min(bubbleBottom, part->worldPosition().y - part->imageVisual->height / 2);
+        EXPECT_GT(bubbleBottom, figureTop) << "level " << scene.gameManager().pet->state.myLevel << ", size "
+                                           << scene.gameManager().pet->state.mySize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryView, ::testing::Range(0, kLanguageCount), [](const auto& info) {
+    std::string code(languageCode(info.param));
+    std::replace(code.begin(), code.end(), '-', '_');
+    return code;
+});
+
+}  // namespace
+}  // namespace bp::testing

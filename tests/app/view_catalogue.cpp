@@ -1,0 +1,231 @@
+#include "tests/app/view_catalogue.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "ads/ad_controller.h"
+#include "ads/house_ad_client.h"
+#include "app/save/save_keys.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/waiting_view.h"
+#include "board/tokyo_manager.h"
+#include "book/sushi_book.h"
+#include "online/ranking_view.h"
+#include "pet/backgrounds.h"
+#include "pet/bobblepip.h"
+#include "pet/moods.h"
+#include "pet/pet_mode.h"
+#include "pet/pet_room.h"
+#include "pet/rice_grains.h"
+#include "pet/wardrobe.h"
+
+namespace bp::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest names the fields take (12 characters), in wide characters.
+constexpr const char* kLongPlayerName = "ながいなまえのぷれいやあ";
+constexpr const char* kLongPetName = "もちもちだんごのぴっぷん";
+// The service allows 25 characters in a display name; the game adds two spaces to it.
+constexpr const char* kLongestDisplayName = "ＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷ\u3000\u3000";
+
+void returningPlayer(SaveStore& store, UtcTime) {
+    save(store, keys::isFirstName, true);
+    save(store, keys::isFirstInfo, true);
+    save(store, keys::USER_NAME, kLongPlayerName);
+    save(store, keys::tryCount, 123456);
+    save(store, keys::highScore, 9876543);
+}
+
+void namedPet(SaveStore& store, UtcTime now, int level, int grains) {
+    returningPlayer(store, now);
+    save(store, keys::myName, kLongPetName);
+    save(store, keys::myTime, now - 10s);
+    save(store, keys::myStartTime, now - 24h);
+    save(store, keys::myLevel, level);
+    save(store, keys::mySize, 0.2f + 0.05f * static_cast<float>(level - 1));
+    save(store, keys::myExMax, 25 << (level - 1));
+    save(store, keys::myEx, 3);
+    save(store, keys::myKometubuCount, grains);
+    save(store, keys::housyu, 12345);
+    save(store, keys::kisekae, std::vector<bool>{true, true, true, false, true});
+    save(store, keys::myKisekae, 2);
+    save(store, keys::getBg, std::vector<bool>{true, true, false, true});
+    save(store, keys::getNigiri_, std::vector<bool>(30, true));
+}
+
+void openPage(GameScene& scene, int page) { scene.gameManager().titleMenu->NodeChange(page); }
+
+void startGame(GameScene& scene) {
+    scene.gameManager().startPuzzleGame();
+    scene.tokyoManager().FirstInfoClose();
+}
+
+}  // namespace
+
+std::vector<ViewCase> everyView(const ShippedContent& content) {
+    std::vector<ViewCase> views;
+    const auto nothing = [](GameScene&, int) {};
+    views.push_back({"title", returningPlayer, nothing});
+    views.push_back({"name-entry", {}, [](GameScene& scene, int variant) {
+                         if (variant == 1) scene.gameManager().nameEntry->field().setText(kLongPlayerName);
+                     }, 2});
+    views.push_back({"settings", [](SaveStore& s, UtcTime now) { namedPet(s, now, 3, 20); },
+                     [](GameScene& scene, int) { openPage(scene, TitleMenu::kSettingsPage); }});
+    views.push_back({"settings-no-names", {}, [](GameScene& scene, int) {
+                         scene.gameManager().nameEntry->FirstNameClose();
+                         openPage(scene, TitleMenu::kSettingsPage);
+                     }});
+    views.push_back({"credits", returningPlayer, [](GameScene& scene, int) { openPage(scene, 3); }});
+    // The room with a countdown, the meter side of its card, and the speech of a touch.
+    views.push_back({"pet-room", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
+                     [](GameScene& scene, int variant) {
+                         PetMode& pet = *scene.gameManager().pet;
+                         if (variant == 0) openPage(scene, TitleMenu::kPetPage);
+                         if (variant == 1) pet.grains->KomeMeterTap();
+                         if (variant == 2) pet.moods->BobblepipTouch();
+                     },
+                     3, 2.0f});
+    views.push_back({"pet-room-full", [](SaveStore& s, UtcTime now) { namedPet(s, now, 2, 50); },
+                     [](GameScene& scene, int) { openPage(scene, TitleMenu::kPetPage); }});
+    views.push_back({"pet-naming", returningPlayer, [](GameScene& scene, int variant) {
+                         if (variant == 0) openPage(scene, TitleMenu::kPetPage);
+                         if (variant == 1) scene.gameManager().pet->room->inputFieldBobblepip_->setText(kLongPetName);
+                     }, 2});
+    views.push_back({"pet-death",
+                     [](SaveStore& s, UtcTime now) {
+                         namedPet(s, now, 4, 50);
+                         save(s, keys::myTime, now - 96h);
+                         save(s, keys::myStartTime, now - 200h);
+                     },
+                     [](GameScene& scene, int) { openPage(scene, TitleMenu::kPetPage); }});
+    // The speech above the pet at every level, and at the largest size.
+    views.push_back({"pet-speech", [](SaveStore& s, UtcTime now) { namedPet(s, now, 1, 20); },
+                     [](GameScene& scene, int variant) {
+                         PetMode& pet = *scene.gameManager().pet;
+                         if (variant == 0) openPage(scene, TitleMenu::kPetPage);
+                         scene.gameManager().popups.closeCurrent();
+                         pet.state.myLevel = std::min(variant + 1, 6);
+                         pet.state.mySize = variant == 6 ? 0.85f : 0.2f + 0.05f * static_cast<float>(variant);
+                         pet.bobblepip->BobblepipStatePrint();
+                         pet.moods->BobblepipTouch();
+                     },
+                     7, 2.0f});
+    views.push_back({"skin-list", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
+                     [](GameScene& scene, int) {
+                         openPage(scene, TitleMenu::kPetPage);
+                         scene.gameManager().pet->wardrobe->KisekaeOpen();
+                     }});
+    views.push_back({"background-list", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
+                     [](GameScene& scene, int) {
+                         openPage(scene, TitleMenu::kPetPage);
+                         scene.gameManager().pet->backgrounds->BgChangeOpen();
+                     }});
+    views.push_back({"sushi-book", [](SaveStore& s, UtcTime now) { namedPet(s, now, 1, 20); },
+                     [](GameScene& scene, int) { scene.gameManager().sushiBook->BookOpen(); }});
+    views.push_back({"sushi-popup", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         scene.gameManager().popups.closeCurrent();
+                         scene.gameManager().popupManager.Pop(variant);
+                     },
+                     rules::kSushiCount, 0.6f});
+    views.push_back({"skin-popup", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         scene.gameManager().popups.closeCurrent();
+                         scene.gameManager().popupManager.PopKiseake(variant);
+                     },
+                     content.tables.skinCount(), 0.6f});
+    views.push_back({"message-popup", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         static constexpr int kMessages[] = {19, 21, 25};
+                         scene.gameManager().popups.closeCurrent();
+                         scene.gameManager().popupManager.PopMess(kMessages[variant]);
+                     },
+                     3, 0.6f});
+    views.push_back({"ranking", returningPlayer,
+                     [](GameScene& scene, int) { scene.gameManager().ranking->RankingOpen(); }});
+    views.push_back({"waiting", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         GameManager& manager = scene.gameManager();
+                         static constexpr int kNotices[] = {3, 4, 5, 8, 30};
+                         const std::string text = variant == 0   ? std::string("Loading")
+                                                  : variant <= 5 ? manager.LocaliseOther(kNotices[variant - 1])
+                                                  : variant == 6 ? manager.localiser.fixed(FixedText::ShareCopied)
+                                                                 : manager.localiser.fixed(FixedText::ScreenshotSaved);
+                         manager.WaitStart(true, text);
+                     },
+                     8, 0.6f});
+    views.push_back({"first-info", [](SaveStore& s, UtcTime now) {
+                         returningPlayer(s, now);
+                         save(s, keys::isFirstInfo, false);
+                     },
+                     [](GameScene& scene, int) { scene.gameManager().startPuzzleGame(); }});
+    views.push_back({"puzzle", returningPlayer, [](GameScene& scene, int variant) {
+                         if (variant == 0) startGame(scene);
+                         if (variant == 1) scene.tokyoManager().growForDemo();
+                     }, 2});
+    views.push_back({"result", returningPlayer,
+                     [](GameScene& scene, int) {
+                         startGame(scene);
+                         scene.tokyoManager().growForDemo();
+                         scene.tokyoManager().GameEnd();
+                     },
+                     1, 5.0f});
+    // Our own advertisement card counting down to the reward, then with the reward earned.
+    views.push_back({"house-ad", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         if (variant > 0) return;
+                         scene.gameManager().AdLook();
+                         scene.gameManager().adController->RewardStart();
+                     },
+                     2, static_cast<float>(HouseAdClient::kRewardSeconds) / 2 + 1});
+    return views;
+}
+
+ViewStage::ViewStage(const ShippedContent& content)
+    : content_(content),
+      dir_(std::filesystem::temp_directory_path() / ("bobblepip-views-" + std::to_string(::getpid()))) {
+    std::vector<LeaderboardEntry> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.push_back({i, "player-" + std::to_string(i), i % 3 == 0 ? kLongestDisplayName : kLongPlayerName,
+                        2'000'000'000 - i * 1'234'567});
+    backend_.leaderboard = rows;
+    backend_.aroundMe = {{12345, "player-1", kLongPlayerName, 1234}};
+}
+
+ViewStage::~ViewStage() {
+    loop_.reset();
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+}
+
+GameScene& ViewStage::open(const ViewCase& view, int language) {
+    loop_.reset();
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+    std::string error;
+    store_ = SaveStore::open(dir_ / "save.db", error);
+    if (!store_) throw std::runtime_error(error);
+    if (view.prepare) view.prepare(*store_, clock_.nowUtc());
+    const AdClientFactory houseAds = [](GameManager& manager) { return std::make_unique<HouseAdClient>(manager); };
+    loop_ = std::make_unique<GameLoop>(host_, Services{*store_, audio_, random_, clock_, desktop_, content_.sushi,
+                                                       content_.texts, content_.links, backend_, houseAds, language,
+                                                       &content_.tables});
+    run(0.6f);
+    return loop_->scene();
+}
+
+GameScene& ViewStage::show(const ViewCase& view, int variant) {
+    view.open(loop_->scene(), variant);
+    run(view.settleSeconds);
+    return loop_->scene();
+}
+
+void ViewStage::run(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) loop_->step();
+}
+
+}  // namespace bp::testing

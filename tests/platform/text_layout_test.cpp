@@ -1,0 +1,66 @@
+// Laying a text element out: lines of measured runs, and a maximum width met by drawing the
+// text smaller, then by cutting it short with an ellipsis.
+#include <gtest/gtest.h>
+
+#include "platform/ui/rich_text.h"
+#include "platform/ui/scene.h"
+
+namespace bp::ui {
+namespace {
+
+// Every character is half its size wide and its size tall.
+RunExtent halfWide(const TextRun& run) {
+    return {static_cast<float>(utf8Length(run.text)) * run.size / 2, run.size};
+}
+
+TextVisual textOf(const std::string& text, float size, float maxWidth = 0) {
+    TextVisual visual;
+    visual.text = text;
+    visual.size = size;
+    visual.maxWidth = maxWidth;
+    return visual;
+}
+
+TEST(TextLayout, LinesAreAsWideAsTheirRunsAndAtLeastOnePointTwoSizesTall) {
+    const LaidText laid = layOutText(textOf("ab<size=60>cd</size>\nxyz", 20), halfWide);
+    ASSERT_EQ(laid.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(laid.lines[0].width, 2 * 10 + 2 * (60 * kMarkupToCanvas) / 2);
+    EXPECT_FLOAT_EQ(laid.lines[1].width, 30);
+    EXPECT_FLOAT_EQ(laid.lines[1].height, 24);
+    EXPECT_FLOAT_EQ(laid.width, laid.lines[0].width);
+    EXPECT_FLOAT_EQ(laid.height, laid.lines[0].height + 24);
+}
+
+struct FitCase {
+    const char* name;
+    const char* text;
+    float maxWidth;
+    float size;          // drawn size of the runs
+    const char* shown;   // the text drawn
+};
+
+class Fit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fit, AMaximumWidthShrinksThenCutsShort) {
+    const FitCase& c = GetParam();
+    const LaidText laid = layOutText(textOf(c.text, 20, c.maxWidth), halfWide);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    std::string shown;
+    for (const LaidRun& run : laid.lines[0].runs) {
+        shown += run.run.text;
+        EXPECT_NEAR(run.run.size, c.size, 0.01f);
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(laid.width, c.maxWidth + 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fit,
+    ::testing::Values(FitCase{"AFittingTextKeepsItsSize", "abcd", 40, 20, "abcd"},
+                      FitCase{"ALongerOneIsDrawnSmaller", "abcdefgh", 60, 15, "abcdefgh"},
+                      FitCase{"BelowTheSmallestSizeItIsCutShort", "abcdefghijklmnopqrst", 60, 12, "abcdefghi\u2026"},
+                      FitCase{"WideCharactersAreCutWhole", "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ", 60, 12, "ＡＢＣＤＥＦＧＨＩ\u2026"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bp::ui

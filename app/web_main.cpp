@@ -183,6 +183,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["turnDegrees"] = board.rules().turn();
         state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
         state["waitingShown"] = scene.gameManager().waiting->shown();
+        state["waitingOnScreen"] = scene.gameManager().waiting->onScreen();
         state["waitingText"] = scene.gameManager().waiting->text();
         state["loginFailed"] = scene.gameManager().backendController->logginErr;
         nlohmann::json rows = nlohmann::json::array();

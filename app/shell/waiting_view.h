@@ -19,6 +19,8 @@ public:
     void WaitStart(bool start, const std::string& text);
     void notice(const std::string& text);
     bool shown() const { return view_.shown(); }
+    // Still on screen (and keeping taps from what lies beneath) while it animates away.
+    bool onScreen() const { return view_.node()->active; }
     const std::string& text() const;
 
 private:

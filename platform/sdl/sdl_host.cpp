@@ -48,7 +48,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     // areas, where handing them to many threads costs more CPU than it saves. A choice made in
     // the environment stands; other drivers never read this.
     setenv("LP_NUM_THREADS", "2", 0);
-    preferSoftwareRenderingWithoutAGraphicsDevice();
+    if (options.softwareWithoutGraphicsDevice) preferSoftwareRenderingWithoutAGraphicsDevice();
     // Pictures are decoded into large buffers freed soon after. glibc would move its mmap
     // threshold up past them after the first free and serve the next ones from the heap, which
     // then stays as large as the loading's peak; a fixed threshold gives each back at once.

@@ -23,6 +23,9 @@ struct WindowOptions {
     bool waitForEvents = true;
     std::filesystem::path assetDir;
     bool vsync = true;
+    // Without a graphics device, draw with SDL's software renderer rather than a software
+    // OpenGL. A browser's WebGL needs no device node, so the page turns this off.
+    bool softwareWithoutGraphicsDevice = true;
 };
 
 class SdlHost final : public FrameHost {

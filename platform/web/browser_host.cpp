@@ -23,6 +23,7 @@ std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::
     bp_sdl_page_functions();
     options.waitForEvents = false;
     options.vsync = true;
+    options.softwareWithoutGraphicsDevice = false;
     options.width = EM_ASM_INT({ return window.innerWidth; });
     options.height = EM_ASM_INT({ return window.innerHeight; });
     std::unique_ptr<BrowserHost> host(new BrowserHost());

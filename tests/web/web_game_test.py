@@ -101,8 +101,8 @@ async def game_ready(browser, timeout=40):
 
 
 async def settle(browser, timeout=20):
-    """Until the login has answered and no view is waiting."""
-    await browser.wait_for('(s => s.backendPending == 0 && !s.waitingShown)(JSON.parse(Module.bobblepipState()))',
+    """Until the login has answered and the waiting view has gone (it keeps taps while it goes)."""
+    await browser.wait_for('(s => s.backendPending == 0 && !s.waitingOnScreen)(JSON.parse(Module.bobblepipState()))',
                            timeout)
 
 
@@ -273,6 +273,7 @@ async def case_server_gone(ctx, browser):
     await browser.open(ctx.server.url + '/?lang=en')
     await game_ready(browser)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).loginFailed', 30)
+    await settle(browser)
     state = await browser.state()
     if state['nameEntryShown']:
         await name_player(browser, 'Offline')

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,12 +23,11 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/random.h"
-#include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_renderer.h"
 #include "platform/store/save_store.h"
 #include "tests/app/fake_backend.h"
 #include "tests/app/shipped_content.h"
+#include "tests/platform/sdl_test_window.h"
 
 namespace {
 
@@ -55,46 +53,10 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The same scenes drawn whole, every frame, on a surface like the window's.
-class WholeFrames {
-public:
-    WholeFrames(SDL_Surface& like, const std::filesystem::path& assetDir) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, like.format->format);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(bp::ui::kCanvasWidth), static_cast<int>(bp::ui::kCanvasHeight));
-        layout_ = std::make_unique<bp::sdl::SceneRenderer>(renderer_, assetDir);
-        painter_ = std::make_unique<bp::sdl::FramePainter>(renderer_, *layout_, false);
-    }
-    ~WholeFrames() {
-        painter_.reset();
-        layout_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
-    // Whether `shown` holds exactly the pixels of `scene` drawn whole.
-    bool matches(const bp::ui::Scene& scene, const SDL_Surface& shown) {
-        painter_->paint(scene);
-        for (int y = 0; y < surface_->h; ++y) {
-            const auto* a = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-            const auto* b = static_cast<const Uint8*>(shown.pixels) + y * shown.pitch;
-            for (int x = 0; x < surface_->w; ++x)  // the unused byte of a 24-bit format may differ
-                if ((reinterpret_cast<const Uint32*>(a)[x] ^ reinterpret_cast<const Uint32*>(b)[x]) & 0x00FFFFFFu)
-                    return false;
-        }
-        return true;
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<bp::sdl::SceneRenderer> layout_;
-    std::unique_ptr<bp::sdl::FramePainter> painter_;
-};
-
 // The window at a fixed frame step; counts the frames whose pixels differ from a whole redraw.
 class FixedStepWindow final : public bp::FrameHost {
 public:
-    FixedStepWindow(bp::sdl::SdlHost& window, WholeFrames* check) : window_(window), check_(check) {}
+    FixedStepWindow(bp::sdl::SdlHost& window, bp::sdl::testing::WholeFrames* check) : window_(window), check_(check) {}
 
     bp::InputFrame poll(float) override {
         bp::InputFrame input = window_.poll(0);
@@ -105,7 +67,7 @@ public:
     float frameSeconds() override { return kStepSeconds; }
     void draw(const bp::ui::Scene& scene) override {
         window_.draw(scene);
-        if (check_ && !check_->matches(scene, *SDL_GetWindowSurface(window_.window()))) ++mismatches;
+        if (check_ && check_->differingPixels(scene, *SDL_GetWindowSurface(window_.window())) > 0) ++mismatches;
     }
     long framesDrawn() const override { return window_.framesDrawn(); }
     void preload(const std::string& picture) override { window_.preload(picture); }
@@ -119,7 +81,7 @@ public:
 
 private:
     bp::sdl::SdlHost& window_;
-    WholeFrames* check_;
+    bp::sdl::testing::WholeFrames* check_;
     std::optional<bool> arrow_;  // right when true
 };
 
@@ -154,8 +116,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
+    bp::sdl::testing::useDummyDrivers();
     std::string error;
     const auto content = bp::testing::loadShippedContent(error);
     if (!content) {
@@ -173,8 +134,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<WholeFrames> whole;
-    if (settings.check) whole = std::make_unique<WholeFrames>(*SDL_GetWindowSurface(window->window()), BOBBLEPIP_ASSET_DIR);
+    std::unique_ptr<bp::sdl::testing::WholeFrames> whole;
+    if (settings.check)
+        whole = std::make_unique<bp::sdl::testing::WholeFrames>(*SDL_GetWindowSurface(window->window()), BOBBLEPIP_ASSET_DIR);
     FixedStepWindow host(*window, whole.get());
 
     bp::headless::RecordingAudio audio;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <string>
 
@@ -30,6 +31,8 @@ constexpr float kLargestTileTexels = 512;
 // Upright quads are copied by its blitters instead, an order of magnitude faster, onto the
 // same pixels; a scaled one larger than this on screen goes as triangles.
 constexpr int kLargestStretchedPixels = 1024 * 1024;
+// Rows SDL adds below each turned copy it allocates.
+constexpr int kRotationGuardRows = 2;
 
 bool softwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -180,8 +183,12 @@ void FramePainter::drawQuads(const Area* within) {
             SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
             continue;
         }
-        const std::optional<UprightCopy> upright = uprightCopy(quad);
-        if (!upright || !copy(quad, *upright)) drawTiled(quad, tilesFor(quad));
+        if (const std::optional<UprightCopy> upright = uprightCopy(quad); upright && copy(quad, *upright)) continue;
+        if (const std::optional<TurnedCopy> turned = turnedCopy(quad)) {
+            copyTurned(quad, *turned);
+            continue;
+        }
+        drawTiled(quad, tilesFor(quad));
     }
 }
 
@@ -245,6 +252,61 @@ bool FramePainter::copy(const DrawQuad& quad, const UprightCopy& copy) {
     SDL_RenderCopy(renderer_, source, &texels, &copy.pixels);
     SDL_RenderSetScale(renderer_, scaleX, scaleY);
     return true;
+}
+
+std::optional<FramePainter::TurnedCopy> FramePainter::turnedCopy(const DrawQuad& quad) const {
+    const auto& v = quad.vertices;
+    const bool texturedAsARectangle = v[0].tex_coord.y == v[1].tex_coord.y && v[1].tex_coord.x == v[2].tex_coord.x &&
+                                      v[2].tex_coord.y == v[3].tex_coord.y && v[3].tex_coord.x == v[0].tex_coord.x &&
+                                      v[0].tex_coord.x != v[1].tex_coord.x && v[0].tex_coord.y < v[3].tex_coord.y;
+    if (!texturedAsARectangle) return std::nullopt;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const double ax = (v[1].position.x - v[0].position.x) * scaleX, ay = (v[1].position.y - v[0].position.y) * scaleY;
+    const double bx = (v[3].position.x - v[0].position.x) * scaleX, by = (v[3].position.y - v[0].position.y) * scaleY;
+    const double across = std::hypot(ax, ay), down = std::hypot(bx, by);
+    // Only rectangles turn: a skew (a turned child of an unevenly scaled parent) stays triangles.
+    if (std::abs(ax * bx + ay * by) > 1e-3 * across * down || ax * by - ay * bx <= 0) return std::nullopt;
+    int width = 0, height = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &width, &height);
+    const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x), u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+    TurnedCopy copy;
+    copy.texels.x = static_cast<int>(u0 * static_cast<float>(width));
+    copy.texels.y = static_cast<int>(v[0].tex_coord.y * static_cast<float>(height));
+    copy.texels.w = static_cast<int>(u1 * static_cast<float>(width)) - copy.texels.x;
+    copy.texels.h = static_cast<int>(v[3].tex_coord.y * static_cast<float>(height)) - copy.texels.y;
+    copy.pixels.w = static_cast<int>(std::lround(across));
+    copy.pixels.h = static_cast<int>(std::lround(down));
+    if (copy.texels.w <= 0 || copy.texels.h <= 0 || copy.pixels.w <= 0 || copy.pixels.h <= 0) return std::nullopt;
+    // SDL turns a copy of the picture at its size on screen, in its bounding box: past the size
+    // the system maps afresh for each allocation, every draw would fault its pages in again.
+    const double cosine = std::abs(ax) / across, sine = std::abs(ay) / across;
+    const double boxWidth = copy.pixels.w * cosine + copy.pixels.h * sine + 2;
+    const double boxHeight = copy.pixels.w * sine + copy.pixels.h * cosine + 2 + kRotationGuardRows;
+    if (std::max(boxWidth * boxHeight, double(copy.pixels.w) * copy.pixels.h) * 4 >= kMappedAllocationBytes) return std::nullopt;
+    const double centreX = (v[0].position.x + v[2].position.x) / 2.0 * scaleX, centreY = (v[0].position.y + v[2].position.y) / 2.0 * scaleY;
+    copy.pixels.x = static_cast<int>(std::lround(centreX - copy.pixels.w / 2.0));
+    copy.pixels.y = static_cast<int>(std::lround(centreY - copy.pixels.h / 2.0));
+    copy.degrees = std::atan2(ay, ax) * 180 / std::numbers::pi;
+    // Whole quarter turns are exact copies of texels: keep them from missing by a rounding.
+    const double quarters = std::round(copy.degrees / 90);
+    if (std::abs(copy.degrees - quarters * 90) < 1e-3) copy.degrees = quarters * 90;
+    copy.flip = v[0].tex_coord.x > v[1].tex_coord.x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    return copy;
+}
+
+void FramePainter::copyTurned(const DrawQuad& quad, const TurnedCopy& copy) {
+    const SDL_Color tint = quad.vertices[0].color;
+    SDL_SetTextureColorMod(quad.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(quad.texture, tint.a);
+    SDL_SetTextureScaleMode(quad.texture, SDL_ScaleModeNearest);
+    // Turning leaves transparent corners: an opaque picture blends alike.
+    SDL_SetTextureBlendMode(quad.texture, SDL_BLENDMODE_BLEND);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderCopyEx(renderer_, quad.texture, &copy.texels, &copy.pixels, copy.degrees, nullptr, copy.flip);
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
 }
 
 SDL_Texture* FramePainter::stretchTarget(Uint32 format, int width, int height) {

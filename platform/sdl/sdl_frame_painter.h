@@ -15,6 +15,10 @@
 
 namespace bp::sdl {
 
+// Allocations from this size up come straight from the system and go straight back when freed
+// (the host sets glibc's threshold so): large picture buffers do not stay in the heap.
+inline constexpr int kMappedAllocationBytes = 256 * 1024;
+
 class FramePainter {
 public:
     FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints);
@@ -49,6 +53,16 @@ private:
     // Copies the quad with SDL's blitters; false where it must go as triangles.
     bool copy(const DrawQuad& quad, const UprightCopy& copy);
     SDL_Texture* stretchTarget(Uint32 format, int width, int height);
+    // A turned or mirrored rectangle: its texels, its unturned place in output pixels and its
+    // turn about its centre, clockwise in degrees.
+    struct TurnedCopy {
+        SDL_Rect texels;
+        SDL_Rect pixels;
+        double degrees;
+        SDL_RendererFlip flip;
+    };
+    std::optional<TurnedCopy> turnedCopy(const DrawQuad& quad) const;
+    void copyTurned(const DrawQuad& quad, const TurnedCopy& copy);
 
     SDL_Renderer* renderer_;
     SceneRenderer& layout_;

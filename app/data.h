@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/content/sushi_content.h"
+#include "app/sushi_content.h"
 
 namespace bp {
 

@@ -1,8 +1,8 @@
 #include "book/sushi_book.h"
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "board/tokyo_manager.h"
 
 namespace bp {

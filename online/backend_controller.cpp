@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/waiting_view.h"

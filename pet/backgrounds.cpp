@@ -2,7 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "book/sushi_book.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -48,7 +48,7 @@ void Backgrounds::BgChangeOpen() {
 void BgNode::Init(Backgrounds& backgrounds, int i) {
     gameManager = &backgrounds;
     id = i;
-    image->img().picture = ContentTables::backgroundPicture(i);
+    image->img().picture = content::ContentTables::backgroundPicture(i);
     const PetState& s = backgrounds.pet.state;
     if (!s.getBg[static_cast<std::size_t>(i)]) {
         lockIcon->active = true;
@@ -73,7 +73,7 @@ void Backgrounds::BgChange_(int i) {
     pet.gameManager.graphController.enter("startBobblepip");
 }
 
-void Backgrounds::BgChange() { pet.room->bg->img().picture = ContentTables::backgroundPicture(pet.state.myBg); }
+void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTables::backgroundPicture(pet.state.myBg); }
 
 void Backgrounds::dailyGift() {
     PetState& s = pet.state;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "app/shell/settings_page.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -51,7 +51,7 @@ void Bobblepip::BobblepipStatePrint() {
     room.bobblepipRect->localScale = {s.mySize, s.mySize, 0};
     auto& skin = room.bobblepipPart[kSkinSlot];
     skin->active = s.myKisekae != 0;
-    if (skin->active) room.partPicture(kSkinSlot).picture = ContentTables::skinPicture(s.myKisekae - 1);
+    if (skin->active) room.partPicture(kSkinSlot).picture = content::ContentTables::skinPicture(s.myKisekae - 1);
     showParts(s.myLevel);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "pet/bobblepip.h"

@@ -2,7 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "book/sushi_book.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
@@ -33,7 +33,7 @@ void Wardrobe::KisekaeOpen() {
         const float step = kNodeSize + kGap;
         node.root->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * step,
                                     ((rows - 1) / 2.0f - static_cast<float>(i / kColumns)) * step, 0};
-        node.neta = ui::Node::image("neta", ContentTables::skinIconPicture(i), kNetaSize, kNetaSize);
+        node.neta = ui::Node::image("neta", content::ContentTables::skinIconPicture(i), kNetaSize, kNetaSize);
         node.neta->localPosition.y = kNetaRaise;
         node.waku = ui::Node::image("waku", "pet/skin_frame", kNodeSize, kNodeSize);
         node.root->addChild(node.neta);

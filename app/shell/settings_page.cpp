@@ -1,8 +1,8 @@
 #include "app/shell/settings_page.h"
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 

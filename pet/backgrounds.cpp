@@ -10,7 +10,6 @@
 namespace bp {
 namespace {
 
-constexpr ui::Color kBlack{0, 0, 0, 1};
 constexpr ui::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr float kGap = 10;
 constexpr float kInset = 6;
@@ -52,7 +51,7 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
     const PetState& s = backgrounds.pet.state;
     if (!s.getBg[static_cast<std::size_t>(i)]) {
         lockIcon->active = true;
-        image->img().color = kBlack;
+        image->img().color = ui::kBlack;
     }
     if (i == s.myBg) {
         setIcon->active = true;

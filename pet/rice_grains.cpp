@@ -50,10 +50,6 @@ void Kometubu::Touch() {
 
 std::string RiceGrains::grainPicture(int tier) { return "pet/grain_tier_" + std::to_string(tier); }
 
-std::size_t RiceGrains::untouchedCount() const {
-    return static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), [](const bp::Kometubu& g) { return !g.touch; }));
-}
-
 void RiceGrains::KometubuCriate(bool rare) {
     GameManager& gameManager = pet.gameManager;
     auto root = ui::Node::create("kometubu");

@@ -12,7 +12,6 @@ namespace bp {
 namespace {
 
 constexpr ui::Color kClear{0, 0, 0, 0};
-constexpr ui::Color kBlack{0, 0, 0, 1};
 constexpr float kGap = 10;
 // The pet wearing the skin sits on its plate at 140 of 160, raised by 6.
 constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardrobe::kNodeSize * 6 / 160;
@@ -51,7 +50,7 @@ void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
     const PetState& s = wardrobe.pet.state;
     if (!s.kisekae[static_cast<std::size_t>(id)]) {
         waku->img().color = kClear;
-        neta->img().color = kBlack;
+        neta->img().color = ui::kBlack;
         root->addChild(ui::Node::image("lock", "pet/lock", 44, 44)).localPosition = {44, -44, 0};
         return;
     }

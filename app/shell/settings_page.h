@@ -25,11 +25,8 @@ public:
     bool frame(const InputFrame& input);
 
     ui::Slider& bgmSlider() { return *bgm_slider; }
-    ui::Slider& seSlider() { return *se_slider; }
     ui::TextField& nameField() { return *inputField; }
     const ui::NodePtr& nameText() const { return nameInput; }
-    const ui::NodePtr& triesText() const { return tryText; }
-    const ui::NodePtr& bestText() const { return highScoreText; }
     const ui::NodePtr& languageText() const { return localiseText; }
     void writeCounters();
     void showName(const std::string& name) { nameInput->txt().text = name; }
@@ -38,7 +35,6 @@ public:
     void InputTextBobblepipEnter();
     void showPetName(const std::string& name) { nameInputBobblepip->txt().text = name; }
     ui::TextField& petNameField() { return *inputFieldBobblepip; }
-    const ui::NodePtr& petNameText() const { return nameInputBobblepip; }
 
 private:
     GameManager& gameManager_;

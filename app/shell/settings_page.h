@@ -2,9 +2,12 @@
 // the balance; filled each time the page opens.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/ui/widgets.h"
 
@@ -37,6 +40,14 @@ public:
     ui::TextField& petNameField() { return *inputFieldBobblepip; }
 
 private:
+    struct RowHeights {
+        float caption, field;
+    };
+    std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> nameRow(ui::Node& page, FixedText caption, const char* okName,
+                                                                   const char* shownName, RowHeights heights,
+                                                                   std::function<void()> edited,
+                                                                   std::function<void()> confirmed);
+
     GameManager& gameManager_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
     std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;

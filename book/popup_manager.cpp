@@ -52,9 +52,10 @@ void PopupManager::Pop(int i) {
     localiser.write(*m_popup->labels[1], texts.text(i, content::ContentTables::kNigiriInfo, language));
     m_popup->labels[2]->txt().text = "Lv." + std::to_string(gameManager->sushi.level[index]);
     m_popup->pictures[0]->img().picture = pictures[index];
-    const auto c = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
-    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[c];
-    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[c];
+    // The popup wears the colours of the kind below the piece's own (kind 0 for kinds 0 and 1).
+    const auto kindBelow = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
+    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[kindBelow];
+    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[kindBelow];
     gameManager->popups.show(m_popup);
 }
 

@@ -48,12 +48,12 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
     gameManager = &backgrounds;
     id = i;
     image->img().picture = content::ContentTables::backgroundPicture(i);
-    const PetState& s = backgrounds.pet.state;
-    if (!s.getBg[static_cast<std::size_t>(i)]) {
+    const PetState& state = backgrounds.pet.state;
+    if (!state.getBg[static_cast<std::size_t>(i)]) {
         lockIcon->active = true;
         image->img().color = ui::kBlack;
     }
-    if (i == s.myBg) {
+    if (i == state.myBg) {
         setIcon->active = true;
         image->img().color = kGrey;
     }
@@ -61,8 +61,8 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
 }
 
 void BgNode::Tap() {
-    const PetState& s = gameManager->pet.state;
-    if (s.getBg[static_cast<std::size_t>(id)] && id != s.myBg) gameManager->BgChange_(id);
+    const PetState& state = gameManager->pet.state;
+    if (state.getBg[static_cast<std::size_t>(id)] && id != state.myBg) gameManager->BgChange_(id);
 }
 
 void Backgrounds::BgChange_(int i) {
@@ -75,17 +75,17 @@ void Backgrounds::BgChange_(int i) {
 void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTables::backgroundPicture(pet.state.myBg); }
 
 void Backgrounds::dailyGift() {
-    PetState& s = pet.state;
+    PetState& state = pet.state;
     GameManager& gameManager = pet.gameManager;
     const UtcTime now = gameManager.clock.nowUtc();
-    if (now - s.lastLogin < pet::kDailyGiftInterval) return;
-    const auto locked = pet::firstLocked(s.getBg);
+    if (now - state.lastLogin < pet::kDailyGiftInterval) return;
+    const auto locked = pet::firstLocked(state.getBg);
     if (!locked) return;
-    s.getBg[static_cast<std::size_t>(*locked)] = true;
-    save(gameManager.store, keys::getBg, s.getBg);
+    state.getBg[static_cast<std::size_t>(*locked)] = true;
+    save(gameManager.store, keys::getBg, state.getBg);
     gameManager.popupManager.PopMess(kNewBackgroundMessage);
-    s.lastLogin = now;
-    save(gameManager.store, keys::lastLogin, s.lastLogin);
+    state.lastLogin = now;
+    save(gameManager.store, keys::lastLogin, state.lastLogin);
 }
 
 }  // namespace bp

@@ -47,28 +47,28 @@ void Wardrobe::KisekaeOpen() {
 void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
     gameManager = &wardrobe;
     id = _id;
-    const PetState& s = wardrobe.pet.state;
-    if (!s.kisekae[static_cast<std::size_t>(id)]) {
+    const PetState& state = wardrobe.pet.state;
+    if (!state.kisekae[static_cast<std::size_t>(id)]) {
         waku->img().color = kClear;
         neta->img().color = ui::kBlack;
         root->addChild(ui::Node::image("lock", "pet/lock", 44, 44)).localPosition = {44, -44, 0};
         return;
     }
-    if (s.myKisekae != id + 1) waku->img().color = kClear;
+    if (state.myKisekae != id + 1) waku->img().color = kClear;
     wardrobe.pet.gameManager.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
 }
 
 void KisekaeNode::Touch() {
     PetMode& pet = gameManager->pet;
-    PetState& s = pet.state;
-    if (s.myKisekae == id + 1) {
+    PetState& state = pet.state;
+    if (state.myKisekae == id + 1) {
         pet.gameManager.audio.playSe("SE/cancel");
-        s.myKisekae = 0;
+        state.myKisekae = 0;
     } else {
         pet.gameManager.audio.playSe("SE/max");
-        s.myKisekae = id + 1;
+        state.myKisekae = id + 1;
     }
-    save(pet.gameManager.store, keys::myKisekae, s.myKisekae);
+    save(pet.gameManager.store, keys::myKisekae, state.myKisekae);
     pet.bobblepip->BobblepipStatePrint();
     pet.gameManager.graphController.enter("startBobblepip");
 }

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 libcairo2-dev libfreetype-dev libpng-dev
   nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libspdlog-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpq-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpq-dev libssl-dev prometheus-cpp-dev
   fonts-noto-cjk
   xvfb xdotool x11-apps imagemagick
 )

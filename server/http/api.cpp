@@ -21,8 +21,16 @@ constexpr std::size_t kMaxStatisticsPerPost = 32;
 constexpr std::int32_t kMaxPlacesPerRead = 100;
 constexpr std::array<const char*, 5> kLanguages = {"ja", "en", "zh-Hans", "zh-Hant", "ko"};
 
+// Seconds a client should wait before retrying while the database is unavailable.
+constexpr const char* kRetryAfterSeconds = "1";
+
 ApiResponse jsonResponse(const json& body, int status = 200) {
-    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace), ""};
+    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace), "", ""};
+}
+
+ApiResponse unavailable(ApiResponse response) {
+    response.retryAfter = kRetryAfterSeconds;
+    return response;
 }
 
 bool isCustomId(const std::string& id) {
@@ -79,7 +87,7 @@ ApiResponse entriesResponse(const std::vector<LeaderboardEntry>& entries) {
         body += R"(,"value":)" + std::to_string(e.value) + "}";
     }
     body += "]}";
-    return {200, std::move(body), ""};
+    return {200, std::move(body), "", ""};
 }
 
 }  // namespace
@@ -143,14 +151,17 @@ ApiResponse Api::handle(const ApiRequest& request) {
     try {
         return dispatch(request, route);
     } catch (const StorageError&) {
-        return errorResponse({503, "unavailable", "The service cannot reach its database; try again.", {}});
+        return unavailable(
+            errorResponse({503, "service_unavailable", "The service cannot reach its database; try again.", {}}));
     } catch (const std::exception&) {
         return errorResponse({500, "internal_error", "The server failed.", {}});
     }
 }
 
 ApiResponse Api::dispatch(const ApiRequest& request, const RouteMatch& route) {
-    if (route.id == RouteId::Health) return jsonResponse({{"status", "ok"}});
+    if (route.id == RouteId::Health)
+        return service_.databaseReachable() ? jsonResponse({{"status", "ok"}})
+                                            : unavailable(jsonResponse({{"status", "unavailable"}}, 503));
     if (!service_.allowClient(request.clientAddress))
         return errorResponse({429, "rate_limited", "Too many requests; slow down.", {}});
     if (route.id == RouteId::Login) return login(request);
@@ -165,7 +176,7 @@ ApiResponse Api::authenticated(const ApiRequest& request, const RouteMatch& rout
     switch (route.id) {
     case RouteId::Logout:
         service_.logout(session);
-        return {204, "", ""};
+        return {204, "", "", ""};
     case RouteId::DisplayName:
         return displayName(request, session);
     case RouteId::Language:

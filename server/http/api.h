@@ -29,6 +29,7 @@ struct ApiResponse {
     int status = 200;
     std::string body;  // JSON; empty for 204
     std::string allow;  // the Allow header of a 405
+    std::string retryAfter;  // the Retry-After header (seconds) of a 503
 };
 
 class Api {

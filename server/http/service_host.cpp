@@ -11,6 +11,7 @@
 #include "server/core/secret.h"
 #include "server/http/api.h"
 #include "server/service/service.h"
+#include "server/storage/deadline.h"
 #include "server/storage/open_storage.h"
 
 namespace bp::server {
@@ -50,6 +51,7 @@ thread_local std::chrono::steady_clock::time_point requestStart{};
 void applyResponse(const ApiResponse& answer, httplib::Response& res) {
     res.status = answer.status;
     if (!answer.allow.empty()) res.set_header("Allow", answer.allow);
+    if (!answer.retryAfter.empty()) res.set_header("Retry-After", answer.retryAfter);
     if (answer.status == 401) res.set_header("WWW-Authenticate", "Bearer");
     if (answer.status == 204) {
         res.body.clear();
@@ -93,7 +95,10 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_read_timeout(config.requestTimeout);
     server.set_write_timeout(config.requestTimeout);
-    const auto serve = [&api](const httplib::Request& req, std::string body, httplib::Response& res) {
+    // Storage gives up a little before the request time-out, so that its 503 still leaves in time.
+    const auto storageBudget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(config.requestTimeout) * 9 / 10;
+    const auto serve = [&api, storageBudget](const httplib::Request& req, std::string body, httplib::Response& res) {
+        const RequestDeadline deadline(requestStart + storageBudget);
         ApiRequest request{req.method, req.path, {}, req.get_header_value("Authorization"), std::nullopt, std::move(body),
                            req.remote_addr};
         for (const auto& [name, value] : req.params) request.query.emplace(name, value);

@@ -115,15 +115,22 @@ Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& st
 Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& session, const std::string& statistic,
                                                         std::int32_t max) {
     if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
-    const auto place = storage_.position(statistic, session.account.id);
-    if (!place) return std::vector<LeaderboardEntry>{};
-    std::int64_t start = std::max<std::int64_t>(0, *place - (max - 1) / 2);
-    auto entries = page(statistic, start, max);
-    // Near the end of the board there are fewer places after the player: show more before.
-    if (static_cast<std::int32_t>(entries.size()) < max && start > 0) {
-        start = std::max<std::int64_t>(0, start - (max - static_cast<std::int32_t>(entries.size())));
-        entries = page(statistic, start, max);
-    }
+    const auto around = storage_.around(statistic, session.account.id, max - 1);
+    if (!around) return std::vector<LeaderboardEntry>{};
+    // Centred on the player; near the end of the board, where fewer places follow, more precede.
+    const auto ahead = static_cast<std::int32_t>(around->ahead.size());
+    const auto behind = static_cast<std::int32_t>(around->behind.size());
+    std::int32_t before = std::min(ahead, (max - 1) / 2);
+    const std::int32_t after = std::min(behind, max - 1 - before);
+    before = std::min(ahead, max - 1 - after);
+    std::vector<LeaderboardEntry> entries;
+    const auto add = [&](const LeaderboardRow& row) {
+        const std::int64_t position = around->place - before + static_cast<std::int64_t>(entries.size());
+        entries.push_back({position, row.publicId, row.displayName, row.value});
+    };
+    for (std::int32_t i = before - 1; i >= 0; --i) add(around->ahead[static_cast<std::size_t>(i)]);
+    add(around->own);
+    for (std::int32_t i = 0; i < after; ++i) add(around->behind[static_cast<std::size_t>(i)]);
     return entries;
 }
 
@@ -170,6 +177,8 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
     }
     return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
 }
+
+bool Service::databaseReachable() { return storage_.reachable(); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 

@@ -80,6 +80,9 @@ public:
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 
+    // False while the database does not answer or take writes in time (health probes).
+    bool databaseReachable();
+
     // False when rate limiting is on and the caller has used up its minute.
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);

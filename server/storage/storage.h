@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "server/core/config.h"
 #include "server/core/rules.h"
+#include "server/storage/storage_metrics.h"
 
 namespace bp::server {
 
@@ -43,6 +44,14 @@ struct LeaderboardRow {
     std::string publicId;
     std::string displayName;
     std::int32_t value = 0;
+};
+
+// A player's place with the entries next to it, nearest first on each side.
+struct AroundPage {
+    std::int64_t place = 0;  // 0-based
+    std::vector<LeaderboardRow> ahead;
+    LeaderboardRow own;
+    std::vector<LeaderboardRow> behind;
 };
 
 struct IdempotencyClaim {
@@ -77,6 +86,7 @@ struct StorageAudit {
     std::string databaseProblem;  // empty when the engine's own check passes
     std::int64_t balancesOffLedger = 0;  // balances that differ from their ledger's sum
     std::int64_t balancesNegative = 0;
+    std::int64_t rankBlocksOff = 0;  // rank-count blocks that differ from the values they count
 };
 
 class Storage {
@@ -102,9 +112,12 @@ public:
 
     // Changes whenever a committed write may have changed the first kCachedPlaces places.
     virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;
+    // Places from `start` on; the cost does not grow with `start`.
     virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) = 0;
-    // 0-based place of the player, nullopt without a value.
+    // 0-based place of the player, nullopt without a value; the cost does not grow with the place.
     virtual std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) = 0;
+    // The player's place with up to `span` entries on each side, read at one moment.
+    virtual std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) = 0;
 
     // Stored balances only; a currency never touched has no entry.
     virtual std::map<std::string, std::int32_t> balances(std::int64_t playerId) = 0;
@@ -114,6 +127,11 @@ public:
     virtual void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) = 0;
 
     virtual StorageAudit audit() = 0;
+
+    // False while the database does not answer or take writes in time.
+    virtual bool reachable() = 0;
+
+    virtual const StorageMetrics& metrics() const = 0;
 };
 
 }  // namespace bp::server

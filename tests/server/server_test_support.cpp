@@ -139,9 +139,12 @@ std::string Client::newPlayer(const std::string& customId) {
 
 TestService::TestService(Engine engine, ServiceSettings settings)
     : database_(engine),
+      settings_(settings),
       clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
       host_(startHost(database_, std::move(settings), clock_)),
       client_(host_->port()) {}
+
+std::unique_ptr<ServiceHost> TestService::startAnotherHost() const { return startHost(database_, settings_, clock_); }
 
 std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database, ServiceSettings settings,
                                                     std::shared_ptr<ManualClock> clock) {

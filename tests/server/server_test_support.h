@@ -81,12 +81,18 @@ public:
     ServiceHost& host() { return *host_; }
     Client& client() { return client_; }
     ManualClock& clock() { return *clock_; }
+    const TestDatabase& database() const { return database_; }
+
+    // Another instance on the same database with the same settings and clock, as a second
+    // server behind a load balancer (PostgreSQL only).
+    std::unique_ptr<ServiceHost> startAnotherHost() const;
 
 private:
     static std::unique_ptr<ServiceHost> startHost(const TestDatabase& database, ServiceSettings settings,
                                                   std::shared_ptr<ManualClock> clock);
 
     TestDatabase database_;
+    ServiceSettings settings_;
     std::shared_ptr<ManualClock> clock_;
     std::unique_ptr<ServiceHost> host_;
     Client client_;

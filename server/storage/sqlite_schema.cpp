@@ -74,7 +74,7 @@ INSERT INTO rank_counts(statistic, level, prefix, count)
 
 -- The version is bumped unless the entry is behind the 100th place after the change (and,
 -- for a change, the old entry was too).
-CREATE TRIGGER IF NOT EXISTS statistic_value_added AFTER INSERT ON statistic_values BEGIN
+CREATE TRIGGER IF NOT EXISTS statistic_values_added AFTER INSERT ON statistic_values BEGIN
   INSERT INTO rank_counts(statistic, level, prefix, count) VALUES
     (NEW.statistic, 1, (NEW.value + 2147483648) >> 24, 1),
     (NEW.statistic, 2, (NEW.value + 2147483648) >> 16, 1),
@@ -87,7 +87,7 @@ CREATE TRIGGER IF NOT EXISTS statistic_value_added AFTER INSERT ON statistic_val
       WHERE NEW.value < hundredth.value OR (NEW.value = hundredth.value AND NEW.reached_seq > hundredth.reached_seq))
     ON CONFLICT(statistic) DO UPDATE SET version = version + 1;
 END;
-CREATE TRIGGER IF NOT EXISTS statistic_value_changed AFTER UPDATE OF value ON statistic_values
+CREATE TRIGGER IF NOT EXISTS statistic_values_changed AFTER UPDATE OF value ON statistic_values
 WHEN OLD.value <> NEW.value BEGIN
   INSERT INTO rank_counts(statistic, level, prefix, count)
     SELECT NEW.statistic, level, prefix, sum(delta) FROM (
@@ -107,7 +107,7 @@ WHEN OLD.value <> NEW.value BEGIN
         AND (OLD.value < hundredth.value OR (OLD.value = hundredth.value AND OLD.reached_seq > hundredth.reached_seq)))
     ON CONFLICT(statistic) DO UPDATE SET version = version + 1;
 END;
-CREATE TRIGGER IF NOT EXISTS statistic_value_removed AFTER DELETE ON statistic_values BEGIN
+CREATE TRIGGER IF NOT EXISTS statistic_values_removed AFTER DELETE ON statistic_values BEGIN
   UPDATE rank_counts SET count = count - 1 WHERE statistic = OLD.statistic AND (
     (level = 1 AND prefix = (OLD.value + 2147483648) >> 24) OR
     (level = 2 AND prefix = (OLD.value + 2147483648) >> 16) OR

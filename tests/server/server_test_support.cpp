@@ -126,7 +126,7 @@ Reply Client::send(const std::string& method, const std::string& path, const std
     const auto result = http_.send(request);
     if (!result) throw std::runtime_error("request failed: " + httplib::to_string(result.error()));
     Reply reply{result->status, nullptr, result->body, result->get_header_value("Content-Type"),
-                result->get_header_value("Allow")};
+                result->get_header_value("Allow"), result->get_header_value("Retry-After")};
     reply.body = nlohmann::json::parse(reply.raw, nullptr, false);
     return reply;
 }
@@ -137,28 +137,29 @@ std::string Client::newPlayer(const std::string& customId) {
     return reply.body["session_ticket"].get<std::string>();
 }
 
-TestService::TestService(Engine engine, ServiceSettings settings)
-    : database_(engine),
-      settings_(settings),
-      clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
-      host_(startHost(database_, std::move(settings), clock_)),
-      client_(host_->port()) {}
-
-std::unique_ptr<ServiceHost> TestService::startAnotherHost() const { return startHost(database_, settings_, clock_); }
-
-std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database, ServiceSettings settings,
-                                                    std::shared_ptr<ManualClock> clock) {
+std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,
+                                           std::shared_ptr<const Clock> clock, std::chrono::seconds requestTimeout) {
     ServiceHostConfig config;
-    config.database = database.url();
+    config.database = url;
     config.settings = std::move(settings);
     config.secret = kTestSecret;
     config.threads = 72;
     config.databaseConnections = 4;
+    config.requestTimeout = requestTimeout;
     config.clock = std::move(clock);
     std::string error;
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) throw std::runtime_error("cannot start the service: " + error);
     return host;
 }
+
+TestService::TestService(Engine engine, ServiceSettings settings)
+    : database_(engine),
+      settings_(settings),
+      clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
+      host_(startTestHost(database_.url(), std::move(settings), clock_)),
+      client_(host_->port()) {}
+
+std::unique_ptr<ServiceHost> TestService::startAnotherHost() const { return startTestHost(database_.url(), settings_, clock_); }
 
 }  // namespace bp::server::test

@@ -50,6 +50,7 @@ struct Reply {
     std::string raw;
     std::string contentType;
     std::string allow;
+    std::string retryAfter;
 };
 
 class Client {
@@ -73,6 +74,11 @@ private:
     httplib::Client http_;
 };
 
+// A host on the database at `url` with the test secret, many threads and a small pool.
+std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,
+                                           std::shared_ptr<const Clock> clock,
+                                           std::chrono::seconds requestTimeout = std::chrono::seconds(10));
+
 // A running host over a fresh database, with a clock the test controls.
 class TestService {
 public:
@@ -88,9 +94,6 @@ public:
     std::unique_ptr<ServiceHost> startAnotherHost() const;
 
 private:
-    static std::unique_ptr<ServiceHost> startHost(const TestDatabase& database, ServiceSettings settings,
-                                                  std::shared_ptr<ManualClock> clock);
-
     TestDatabase database_;
     ServiceSettings settings_;
     std::shared_ptr<ManualClock> clock_;

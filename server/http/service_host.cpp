@@ -10,6 +10,7 @@
 
 #include "server/core/secret.h"
 #include "server/http/api.h"
+#include "server/service/deployment_secret.h"
 #include "server/service/service.h"
 #include "server/storage/deadline.h"
 #include "server/storage/open_storage.h"
@@ -83,7 +84,10 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->clock = config.clock ? config.clock : std::make_shared<SystemClock>();
     parts->storage = openStorage(config.database, {config.databaseConnections, config.requestTimeout}, error);
     if (!parts->storage) return nullptr;
-    parts->service = std::make_unique<Service>(*parts->storage, config.settings, config.secret, *parts->clock);
+    auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
+                                parts->clock->nowUtc(), error);
+    if (!keys) return nullptr;
+    parts->service = std::make_unique<Service>(*parts->storage, config.settings, std::move(*keys), *parts->clock);
     parts->api = std::make_unique<Api>(*parts->service);
 
     auto& server = parts->server;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -29,6 +30,8 @@ struct ServiceHostConfig {
     std::string database;  // "sqlite:PATH" or "postgresql://..."
     ServiceSettings settings;
     std::string secret;  // checked with secretProblem()
+    std::optional<std::string> previousSecret;  // rotates from it (see establishSecret)
+    std::chrono::seconds secretRotationWindow{24 * 3600};
     int threads = 8;     // one per open connection (keep-alive)
     std::size_t databaseConnections = 8;
     std::chrono::seconds requestTimeout{10};

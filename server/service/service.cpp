@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "server/core/crypto.h"
+#include "server/storage/sql.h"
 
 namespace bp::server {
 
@@ -16,10 +17,10 @@ ApiError statisticNotFound(const std::string& name) {
 
 }  // namespace
 
-Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock)
+Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock)
     : storage_(storage),
       settings_(std::move(settings)),
-      credentials_(std::move(secret)),
+      credentials_(std::move(keys)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl) {
     if (settings_.rateLimit.enabled) {
@@ -34,6 +35,9 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
     AccountLogin login;
     if (auto existing = storage_.findAccount(hash)) {
         login = {*existing, false};
+    } else if (secretRotatedAway()) {
+        // Hashes under an outdated secret find no one: neither "not found" nor a second account.
+        throw StorageError("the deployment's secret was rotated; this instance needs the new one");
     } else if (!createAccount) {
         return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
     } else {
@@ -47,7 +51,7 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
 Result<PlayerSession> Service::authenticate(std::string_view authorizationHeader) {
     const auto ticket = Credentials::bearerTicket(authorizationHeader);
     if (!ticket) return unauthorized();
-    auto key = credentials_.ticketStorageKey(*ticket);
+    auto key = credentials_.ticketStorageKey(*ticket, clock_.nowUtc());
     if (!key) return unauthorized();
     const auto record = storage_.findSession(*key);
     if (!record || record->expires <= clock_.nowUtc()) return unauthorized();
@@ -176,6 +180,11 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
         break;
     }
     return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
+}
+
+bool Service::secretRotatedAway() {
+    const auto record = storage_.secretRecord();
+    return record && record->fingerprint != Credentials::fingerprint(credentials_.keys().secret);
 }
 
 bool Service::databaseReachable() { return storage_.reachable(); }

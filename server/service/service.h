@@ -57,7 +57,7 @@ struct IdempotencyUse {
 
 class Service {
 public:
-    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock);
+    Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock);
 
     const ServiceSettings& settings() const { return settings_; }
 
@@ -88,6 +88,8 @@ public:
     bool allowPlayer(const PlayerSession& session);
 
 private:
+    // True when another instance rotated the secret since this one started.
+    bool secretRotatedAway();
     std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
 
     Storage& storage_;

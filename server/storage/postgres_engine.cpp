@@ -39,6 +39,18 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
+// Type of bytea columns (pg_type.oid), which arrive in their text form: blobs come back as bytes.
+constexpr Oid kByteaType = 17;
+
+std::string unescapedBytes(const char* text) {
+    std::size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+    if (!raw) throw StorageError("PostgreSQL sent a malformed bytea value");
+    std::string bytes(reinterpret_cast<const char*>(raw), length);
+    PQfreemem(raw);
+    return bytes;
+}
+
 // Waits until the socket is ready for `events` or the deadline passes; false at the deadline.
 bool waitForSocket(int socket, short events, SteadyTime deadline) {
     while (true) {
@@ -125,6 +137,8 @@ public:
             for (int c = 0; c < columns; ++c) {
                 if (PQgetisnull(result.get(), r, c)) {
                     rows.append(std::nullopt);
+                } else if (PQftype(result.get(), c) == kByteaType) {
+                    rows.append(unescapedBytes(PQgetvalue(result.get(), r, c)));
                 } else {
                     rows.append(std::string(PQgetvalue(result.get(), r, c),
                                             static_cast<std::size_t>(PQgetlength(result.get(), r, c))));

@@ -7,6 +7,8 @@
 #include <numeric>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "server/core/crypto.h"
 
 namespace bp::server {
@@ -178,6 +180,31 @@ std::string joinedTuples(const char* tuple, std::size_t count) {
         out += tuple;
     }
     return out;
+}
+
+constexpr const char* kSecretRecordName = "secret";
+// Players re-keyed per statement while the secret rotates.
+constexpr std::size_t kRekeyChunk = 500;
+
+std::string encodedSecretRecord(const SecretRecord& record) {
+    return nlohmann::json({{"fingerprint", record.fingerprint},
+                           {"generation", record.generation},
+                           {"sealed_id_key", base64UrlEncode(record.sealedIdKey)},
+                           {"previous_fingerprint", record.previousFingerprint},
+                           {"previous_accepted_until_ms", millis(record.previousAcceptedUntil)}})
+        .dump();
+}
+
+std::optional<SecretRecord> readSecretRecord(SqlSession& session, std::string_view forUpdate) {
+    const auto rows = session.query("SELECT value FROM deployment WHERE name = ?" + std::string(forUpdate),
+                                    {std::string(kSecretRecordName)});
+    if (rows.empty()) return std::nullopt;
+    const auto json = nlohmann::json::parse(rows.text(0, 0), nullptr, false);
+    const auto sealed = json.is_object() ? base64UrlDecode(json.value("sealed_id_key", "")) : std::nullopt;
+    if (!sealed) throw StorageError("the deployment's secret record is damaged");
+    return SecretRecord{json.value("fingerprint", ""), json.value("generation", 0), *sealed,
+                        json.value("previous_fingerprint", ""),
+                        UtcTime(std::chrono::milliseconds(json.value("previous_accepted_until_ms", std::int64_t{0})))};
 }
 
 // Runs `work` as one write transaction and returns what it produced; the result lives in
@@ -476,6 +503,51 @@ CurrencyResult SqlStorage::changeCurrency(const CurrencyRequest& request) {
     });
     if (result.kind == CurrencyResult::Kind::Replayed) metrics_->idempotencyReplayed();
     return result;
+}
+
+std::optional<SecretRecord> SqlStorage::secretRecord() {
+    std::optional<SecretRecord> record;
+    engine_->read([&](SqlSession& session) { record = readSecretRecord(session, ""); });
+    return record;
+}
+
+SecretRecord SqlStorage::claimSecret(const SecretRecord& proposed) {
+    SecretRecord held;
+    engine_->maintain([&](SqlSession& session) {
+        session.query("INSERT INTO deployment(name, value) VALUES(?, ?) ON CONFLICT(name) DO NOTHING",
+                      {std::string(kSecretRecordName), Blob{encodedSecretRecord(proposed)}});
+        held = *readSecretRecord(session, "");
+    });
+    return held;
+}
+
+bool SqlStorage::rotateSecret(const std::string& from, const SecretRecord& next,
+                              const std::function<std::string(const std::string&)>& rekey) {
+    bool rotated = false;
+    engine_->maintain([&](SqlSession& session) {
+        const auto current = readSecretRecord(session, engine_->forUpdate());
+        rotated = current && current->fingerprint == from;
+        if (!rotated) return;
+        // New hashes gather in a table first: a hash changed in place could meet one not yet changed.
+        session.query("CREATE TEMP TABLE rekeyed(id BIGINT PRIMARY KEY, hash BYTEA NOT NULL)");
+        for (std::int64_t after = 0;;) {
+            const auto players = session.query("SELECT id, custom_id_hash FROM players WHERE id > ? ORDER BY id LIMIT ?",
+                                                {after, static_cast<std::int64_t>(kRekeyChunk)});
+            if (players.empty()) break;
+            std::vector<SqlParam> params;
+            for (std::size_t r = 0; r < players.size(); ++r)
+                params.insert(params.end(), {players.integer(r, 0), Blob{rekey(players.text(r, 1))}});
+            session.query("INSERT INTO rekeyed(id, hash) VALUES " + joinedTuples("(?, ?)", players.size()), params);
+            after = players.integer(players.size() - 1, 0);
+        }
+        session.query(
+            "UPDATE players SET custom_id_hash = (SELECT hash FROM rekeyed WHERE rekeyed.id = players.id) "
+            "WHERE id IN (SELECT id FROM rekeyed)");
+        session.query("DROP TABLE rekeyed");
+        session.query("UPDATE deployment SET value = ? WHERE name = ?",
+                      {Blob{encodedSecretRecord(next)}, std::string(kSecretRecordName)});
+    });
+    return rotated;
 }
 
 void SqlStorage::importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) {

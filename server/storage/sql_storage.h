@@ -31,6 +31,10 @@ public:
     std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) override;
     std::map<std::string, std::int32_t> balances(std::int64_t playerId) override;
     CurrencyResult changeCurrency(const CurrencyRequest& request) override;
+    std::optional<SecretRecord> secretRecord() override;
+    SecretRecord claimSecret(const SecretRecord& proposed) override;
+    bool rotateSecret(const std::string& from, const SecretRecord& next,
+                      const std::function<std::string(const std::string&)>& rekey) override;
     void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) override;
     StorageAudit audit() override;
     bool reachable() override;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,16 @@ struct ImportedPlayer {
     std::int32_t value = 0;
 };
 
+// The deployment's secret as its database knows it: never the secret, only a fingerprint, and
+// the inner key of the custom-ID hashes sealed under the secret once it has been rotated.
+struct SecretRecord {
+    std::string fingerprint;
+    int generation = 0;               // rotations so far
+    std::string sealedIdKey;          // empty in generation 0, where the secret is that key
+    std::string previousFingerprint;  // of the secret rotated from; empty before any rotation
+    UtcTime previousAcceptedUntil{};  // tickets of that secret stay valid until then
+};
+
 struct StorageAudit {
     std::string databaseProblem;  // empty when the engine's own check passes
     std::int64_t balancesOffLedger = 0;  // balances that differ from their ledger's sum
@@ -122,6 +133,14 @@ public:
     // Stored balances only; a currency never touched has no entry.
     virtual std::map<std::string, std::int32_t> balances(std::int64_t playerId) = 0;
     virtual CurrencyResult changeCurrency(const CurrencyRequest& request) = 0;
+
+    virtual std::optional<SecretRecord> secretRecord() = 0;
+    // Records `proposed` unless the database already holds a record; returns the one it holds.
+    virtual SecretRecord claimSecret(const SecretRecord& proposed) = 0;
+    // In one transaction, if the recorded fingerprint is still `from`: every custom-ID hash h
+    // becomes rekey(h) and `next` is recorded. False, with nothing changed, otherwise.
+    virtual bool rotateSecret(const std::string& from, const SecretRecord& next,
+                              const std::function<std::string(const std::string&)>& rekey) = 0;
 
     // Bulk load for seeding large test databases, in one transaction.
     virtual void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) = 0;

@@ -24,7 +24,7 @@ void runOnPostgres(const std::string& url, const std::string& sql) {
         PQfinish(conn);
         throw std::runtime_error("cannot connect to the test PostgreSQL: " + reason);
     }
-    PGresult* result = PQexec(conn, sql.c_str());
+    PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string reason = PQerrorMessage(conn);
     PQclear(result);

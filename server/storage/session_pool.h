@@ -61,7 +61,10 @@ public:
                 const auto waitStart = std::chrono::steady_clock::now();
                 Waiter waiter;
                 waiters_.push_back(&waiter);
-                if (!waiter.handed.wait_until(lock, deadline, [&] { return waiter.granted; })) {
+                metrics_.queued(1);
+                const bool granted = waiter.handed.wait_until(lock, deadline, [&] { return waiter.granted; });
+                metrics_.queued(-1);
+                if (!granted) {
                     std::erase(waiters_, &waiter);
                     metrics_.timedOut();
                     throw StorageError("no database session became free in time");

@@ -29,6 +29,11 @@ PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool
                  .Help("Database sessions open")
                  .Register(registry)
                  .Add(labels);
+    waiting_ = &prometheus::BuildGauge()
+                    .Name("bobblepip_db_pool_waiting")
+                    .Help("Requests waiting for a free database session")
+                    .Register(registry)
+                    .Add(labels);
     waits_ = &prometheus::BuildCounter()
                   .Name("bobblepip_db_pool_waits_total")
                   .Help("Requests that waited for a free database session")
@@ -52,6 +57,10 @@ void PoolMetrics::lent(int change) const {
 
 void PoolMetrics::opened(int change) const {
     if (open_) open_->Increment(change);
+}
+
+void PoolMetrics::queued(int change) const {
+    if (waiting_) waiting_->Increment(change);
 }
 
 void PoolMetrics::waited(std::chrono::duration<double> wait) const {

@@ -24,12 +24,14 @@ public:
 
     void lent(int change) const;    // sessions in use
     void opened(int change) const;  // sessions open
+    void queued(int change) const;  // requests waiting for a session
     void waited(std::chrono::duration<double> wait) const;  // an acquire that found none free
     void timedOut() const;          // an acquire that gave up at its deadline
 
 private:
     prometheus::Gauge* inUse_ = nullptr;
     prometheus::Gauge* open_ = nullptr;
+    prometheus::Gauge* waiting_ = nullptr;
     prometheus::Counter* waits_ = nullptr;
     prometheus::Histogram* waitSeconds_ = nullptr;
     prometheus::Counter* timeouts_ = nullptr;

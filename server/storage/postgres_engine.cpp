@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/core/crypto.h"
 #include "server/storage/deadline.h"
 #include "server/storage/schema.h"
 
@@ -146,6 +147,36 @@ public:
             }
         }
         return rows;
+    }
+
+    // Sends `data` (rows in COPY's text format) to a "COPY ... FROM STDIN" command.
+    void copyIn(const std::string& command, const std::string& data) {
+        if (!PQsendQuery(conn_, command.c_str())) fail("PostgreSQL: ");
+        while (PQisBusy(conn_)) {
+            if (!waitForSocket(PQsocket(conn_), POLLIN, deadline_)) abandon();
+            if (!PQconsumeInput(conn_)) fail("PostgreSQL: ");
+        }
+        const ResultPtr started(PQgetResult(conn_));
+        if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN) {
+            const char* message = started ? PQresultErrorMessage(started.get()) : "no answer";
+            while (ResultPtr(PQgetResult(conn_))) {
+            }
+            throw StorageError(std::string("PostgreSQL: ") + message);
+        }
+        constexpr std::size_t kPiece = 1 << 20;
+        for (std::size_t sent = 0; sent < data.size();) {
+            const std::size_t piece = std::min(kPiece, data.size() - sent);
+            const int queued = PQputCopyData(conn_, data.data() + sent, static_cast<int>(piece));
+            if (queued < 0) fail("PostgreSQL: ");
+            if (queued == 1) {
+                sent += piece;
+            } else if (!waitForSocket(PQsocket(conn_), POLLOUT, deadline_)) {
+                abandon();
+            }
+        }
+        while (PQputCopyEnd(conn_, nullptr) == 0)
+            if (!waitForSocket(PQsocket(conn_), POLLOUT, deadline_)) abandon();
+        await(deadline_);
     }
 
 private:
@@ -306,6 +337,49 @@ SqlRows PostgresEngine::writeStatement(std::string sql, std::vector<SqlParam> pa
             throw;
         }
     }
+}
+
+void PostgresEngine::beginBulkLoad() {
+    longTransaction([](PostgresSession& session) { session.exec(kPostgresBulkLoadDrops); });
+}
+
+void PostgresEngine::endBulkLoad() {
+    longTransaction([](PostgresSession& session) {
+        // Index builds sort in memory when they may.
+        session.exec("SET LOCAL maintenance_work_mem = '1GB'");
+        session.exec(kPostgresSchema);
+        // Rows came with their ids: move the id sequence past them.
+        session.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), coalesce(max(id), 1), max(id) IS NOT NULL) FROM players");
+    });
+}
+
+void PostgresEngine::bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                                const std::vector<SqlParam>& values) {
+    std::string command = "COPY " + table + " (";
+    for (std::size_t c = 0; c < columns.size(); ++c) command += (c ? ", " : "") + columns[c];
+    command += ") FROM STDIN";
+    std::string data;
+    data.reserve(values.size() * 24);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const auto* integer = std::get_if<std::int64_t>(&values[i])) {
+            data += std::to_string(*integer);
+        } else if (const auto* text = std::get_if<std::string>(&values[i])) {
+            for (const char c : *text) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        } else {
+            // bytea's hex form, its backslash escaped for COPY.
+            data += "\\\\x" + toHex(std::get<Blob>(values[i]).bytes);
+        }
+        data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+    }
+    static_cast<PostgresSession&>(session).copyIn(command, data);
 }
 
 std::vector<std::int64_t> PostgresEngine::takeSequence(SqlSession& session, int count) {

@@ -35,6 +35,11 @@ public:
     void write(std::function<void(SqlSession&)> work) override;
     SqlRows writeStatement(std::string sql, std::vector<SqlParam> params) override;
     void maintain(const std::function<void(SqlSession&)>& work) override;
+    void beginBulkLoad() override;
+    void endBulkLoad() override;
+    // COPY ... FROM STDIN.
+    void bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                    const std::vector<SqlParam>& values) override;
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return " FOR UPDATE"; }
     bool tryLockKey(SqlSession& session, std::int64_t key) override;

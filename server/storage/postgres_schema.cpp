@@ -127,4 +127,13 @@ CREATE OR REPLACE TRIGGER statistic_values_removed AFTER DELETE ON statistic_val
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_removed();
 )sql";
 
+// Emptied rank counts are filled again by the schema's first-start count.
+const char* const kPostgresBulkLoadDrops = R"sql(
+DROP TRIGGER IF EXISTS statistic_values_added ON statistic_values;
+DROP TRIGGER IF EXISTS statistic_values_changed ON statistic_values;
+DROP TRIGGER IF EXISTS statistic_values_removed ON statistic_values;
+DROP INDEX IF EXISTS statistic_ranking;
+DELETE FROM rank_counts;
+)sql";
+
 }  // namespace bp::server

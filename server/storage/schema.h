@@ -12,5 +12,8 @@ namespace bp::server {
 
 extern const char* const kSqliteSchema;
 extern const char* const kPostgresSchema;
+// What a bulk load sets aside; running the schema again rebuilds it.
+extern const char* const kSqliteBulkLoadDrops;
+extern const char* const kPostgresBulkLoadDrops;
 
 }  // namespace bp::server

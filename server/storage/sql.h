@@ -69,6 +69,14 @@ public:
     // no time-out applies.
     virtual void maintain(const std::function<void(SqlSession&)>& work) = 0;
 
+    // Bulk loading into a database no instance serves: the ranking index and the triggers are set
+    // aside, then rebuilt with every rank count in one go.
+    virtual void beginBulkLoad() = 0;
+    virtual void endBulkLoad() = 0;
+    // Appends rows (`columns.size()` values each) to `table` by the engine's fastest path.
+    virtual void bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                            const std::vector<SqlParam>& values) = 0;
+
     // `count` new values of the global reached-first sequence, ascending. Statements may also
     // call nextval('reached_seq') on either engine.
     virtual std::vector<std::int64_t> takeSequence(SqlSession& session, int count) = 0;

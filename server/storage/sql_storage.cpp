@@ -15,9 +15,6 @@ namespace bp::server {
 
 namespace {
 
-// Rows per INSERT statement of a bulk import.
-constexpr std::size_t kImportChunk = 500;
-
 std::int64_t millis(UtcTime time) { return time.time_since_epoch().count(); }
 
 std::int32_t int32At(const SqlRows& rows, std::size_t row, std::size_t column) {
@@ -550,32 +547,34 @@ bool SqlStorage::rotateSecret(const std::string& from, const SecretRecord& next,
     return rotated;
 }
 
-void SqlStorage::importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) {
-    SqlEngine& engine = *engine_;
-    engine.write([&engine, players, statistic, now](SqlSession& session) {
-        const auto seqs = engine.takeSequence(session, static_cast<int>(players.size()));
-        for (std::size_t begin = 0; begin < players.size(); begin += kImportChunk) {
-            const std::size_t count = std::min(kImportChunk, players.size() - begin);
-            std::vector<SqlParam> accountParams;
-            std::map<std::string, std::size_t> indexOf;
-            for (std::size_t i = begin; i < begin + count; ++i) {
-                const auto& p = players[i];
-                accountParams.insert(accountParams.end(), {p.publicId, Blob{p.customIdHash}, p.displayName, millis(now)});
-                indexOf[p.publicId] = i;
-            }
-            const auto ids = session.query("INSERT INTO players(public_id, custom_id_hash, display_name, created_ms) VALUES " +
-                                               joinedTuples("(?, ?, ?, ?)", count) + " RETURNING id, public_id",
-                                           accountParams);
-            std::vector<SqlParam> valueParams;
-            for (std::size_t r = 0; r < ids.size(); ++r) {
-                const std::size_t i = indexOf.at(ids.text(r, 1));
-                valueParams.insert(valueParams.end(), {ids.integer(r, 0), statistic, std::int64_t{players[i].value}, seqs[i]});
-            }
-            session.query("INSERT INTO statistic_values(player_id, statistic, value, reached_seq) VALUES " +
-                              joinedTuples("(?, ?, ?, ?)", ids.size()),
-                          valueParams);
-        }
+void SqlStorage::importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
+                               UtcTime now) {
+    engine_->beginBulkLoad();
+    std::int64_t nextId = 0;
+    engine_->read([&](SqlSession& session) {
+        nextId = session.query("SELECT coalesce(max(id), 0) + 1 FROM players").integer(0, 0);
     });
+    for (auto players = nextBatch(); !players.empty(); players = nextBatch()) {
+        engine_->maintain([&](SqlSession& session) {
+            const auto seqs = engine_->takeSequence(session, static_cast<int>(players.size()));
+            std::vector<SqlParam> accounts;
+            std::vector<SqlParam> values;
+            accounts.reserve(players.size() * 5);
+            values.reserve(players.size() * 4);
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                const std::int64_t id = nextId + static_cast<std::int64_t>(i);
+                const auto& p = players[i];
+                accounts.insert(accounts.end(), {id, p.publicId, Blob{p.customIdHash}, p.displayName, millis(now)});
+                values.insert(values.end(), {id, statistic, std::int64_t{p.value}, seqs[i]});
+            }
+            engine_->bulkInsert(session, "players", {"id", "public_id", "custom_id_hash", "display_name", "created_ms"},
+                                accounts);
+            engine_->bulkInsert(session, "statistic_values", {"player_id", "statistic", "value", "reached_seq"}, values);
+        });
+        nextId += static_cast<std::int64_t>(players.size());
+    }
+    engine_->endBulkLoad();
+    engine_->maintain([&](SqlSession& session) { bumpLeaderboardVersion(session, statistic); });
 }
 
 StorageAudit SqlStorage::audit() {

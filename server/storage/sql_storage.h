@@ -35,7 +35,8 @@ public:
     SecretRecord claimSecret(const SecretRecord& proposed) override;
     bool rotateSecret(const std::string& from, const SecretRecord& next,
                       const std::function<std::string(const std::string&)>& rekey) override;
-    void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) override;
+    void importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
+                       UtcTime now) override;
     StorageAudit audit() override;
     bool reachable() override;
     const StorageMetrics& metrics() const override { return *metrics_; }

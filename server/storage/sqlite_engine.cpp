@@ -14,6 +14,11 @@ namespace bp::server {
 namespace {
 
 constexpr std::size_t kMaxBatch = 256;
+// Rows per INSERT statement of a bulk load (well under SQLite's limit of bound parameters).
+constexpr std::size_t kBulkRows = 500;
+// The writer's page cache: its usual size, and while a bulk load rebuilds large indexes.
+constexpr const char* kWriterCache = "PRAGMA cache_size=-262144;";
+constexpr const char* kBulkLoadCache = "PRAGMA cache_size=-2097152;";
 // How long /healthz waits for the database, and how long a batch may run before the writer
 // counts as stalled.
 constexpr std::chrono::milliseconds kHealthBudget{1000};
@@ -135,7 +140,8 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
           [this](SteadyTime) { return std::make_unique<SqliteSession>(path_, options_.timeout); },
           metrics_.pool("sqlite_readers")) {
     // The writer touches index pages all over a large board; a bigger cache saves rereads.
-    writer_->execScript("PRAGMA journal_mode=WAL; PRAGMA cache_size=-262144;");
+    writer_->execScript("PRAGMA journal_mode=WAL;");
+    writer_->execScript(kWriterCache);
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
         writer_->execScript(kSqliteSchema);
@@ -198,14 +204,16 @@ void SqliteEngine::readSnapshot(const std::function<void(SqlSession&)>& work) {
 }
 
 void SqliteEngine::write(std::function<void(SqlSession&)> work) {
-    submit(std::move(work), operationDeadline(options_.timeout));
+    submit(std::move(work), operationDeadline(options_.timeout), false);
 }
 
-void SqliteEngine::maintain(const std::function<void(SqlSession&)>& work) { submit(work, std::nullopt); }
+// Large work runs alone: savepoints over many changed pages cost more than the work itself.
+void SqliteEngine::maintain(const std::function<void(SqlSession&)>& work) { submit(work, std::nullopt, true); }
 
-void SqliteEngine::submit(std::function<void(SqlSession&)> work, std::optional<SteadyTime> deadline) {
+void SqliteEngine::submit(std::function<void(SqlSession&)> work, std::optional<SteadyTime> deadline, bool alone) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
+    job->alone = alone;
     std::unique_lock lock(queueMutex_);
     if (stopping_) throw StorageError("the database is closing");
     queue_.push_back(job);
@@ -238,10 +246,11 @@ void SqliteEngine::writerLoop() {
         queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
         std::deque<std::shared_ptr<Job>> batch;
-        while (!queue_.empty() && batch.size() < kMaxBatch) {
+        while (!queue_.empty() && batch.size() < kMaxBatch && !(queue_.front()->alone && !batch.empty())) {
             batch.push_back(std::move(queue_.front()));
             queue_.pop_front();
             batch.back()->state = JobState::Running;
+            if (batch.back()->alone) break;
         }
         const SteadyTime started = std::chrono::steady_clock::now();
         batchStarted_ = started;
@@ -265,8 +274,14 @@ void SqliteEngine::commitBatch(std::deque<std::shared_ptr<Job>>& batch) {
         lastCommitFailed_ = true;
         return;
     }
-    runJobs(batch);
     bool committed = false;
+    if (!runJobs(batch)) {
+        try {
+            writer_->execScript("ROLLBACK;");
+        } catch (...) {
+        }
+        return;
+    }
     try {
         if (lastSequence_ != storedSequence_)
             writer_->query("UPDATE counters SET value = ? WHERE name = 'reached_seq'", {lastSequence_});
@@ -295,8 +310,16 @@ void SqliteEngine::commitBatch(std::deque<std::shared_ptr<Job>>& batch) {
     }
 }
 
-void SqliteEngine::runJobs(std::deque<std::shared_ptr<Job>>& batch) {
-    // Each job gets its own savepoint, so one failing job leaves the others in the batch intact.
+bool SqliteEngine::runJobs(std::deque<std::shared_ptr<Job>>& batch) {
+    if (batch.size() == 1) {
+        try {
+            batch.front()->work(*writer_);
+            return true;
+        } catch (...) {
+            batch.front()->error = std::current_exception();
+            return false;
+        }
+    }
     for (const auto& job : batch) {
         try {
             writer_->execScript("SAVEPOINT job;");
@@ -310,6 +333,7 @@ void SqliteEngine::runJobs(std::deque<std::shared_ptr<Job>>& batch) {
             }
         }
     }
+    return true;
 }
 
 std::int64_t SqliteEngine::nextSequenceValue() { return ++lastSequence_; }
@@ -322,6 +346,41 @@ void SqliteEngine::noteChange(const char* table) {
 void SqliteEngine::onCommittedChange(const std::string& table, std::function<void()> listener) {
     std::lock_guard lock(listenersMutex_);
     listeners_[table].push_back(std::move(listener));
+}
+
+void SqliteEngine::beginBulkLoad() {
+    maintain([](SqlSession& session) {
+        auto& writer = static_cast<SqliteSession&>(session);
+        writer.execScript(kBulkLoadCache);
+        writer.execScript(kSqliteBulkLoadDrops);
+    });
+}
+
+void SqliteEngine::endBulkLoad() {
+    maintain([](SqlSession& session) {
+        auto& writer = static_cast<SqliteSession&>(session);
+        writer.execScript(kSqliteSchema);
+        writer.execScript(kWriterCache);
+    });
+}
+
+void SqliteEngine::bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                              const std::vector<SqlParam>& values) {
+    std::string names;
+    std::string tuple = "(";
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        names += (c ? ", " : "") + columns[c];
+        tuple += c ? ", ?" : "?";
+    }
+    tuple += ")";
+    const std::size_t rows = values.size() / columns.size();
+    for (std::size_t first = 0; first < rows; first += kBulkRows) {
+        const std::size_t count = std::min(kBulkRows, rows - first);
+        std::string sql = "INSERT INTO " + table + "(" + names + ") VALUES ";
+        for (std::size_t r = 0; r < count; ++r) sql += (r ? "," : "") + tuple;
+        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(first * columns.size());
+        session.query(sql, std::vector<SqlParam>(begin, begin + static_cast<std::ptrdiff_t>(count * columns.size())));
+    }
 }
 
 std::vector<std::int64_t> SqliteEngine::takeSequence(SqlSession&, int count) {

@@ -44,6 +44,10 @@ public:
     void write(std::function<void(SqlSession&)> work) override;
     SqlRows writeStatement(std::string sql, std::vector<SqlParam> params) override;
     void maintain(const std::function<void(SqlSession&)>& work) override;
+    void beginBulkLoad() override;
+    void endBulkLoad() override;
+    void bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                    const std::vector<SqlParam>& values) override;
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return ""; }
     // The single writer already serialises every transaction.
@@ -60,13 +64,16 @@ private:
         std::function<void(SqlSession&)> work;
         std::exception_ptr error;
         JobState state = JobState::Queued;
+        bool alone = false;  // committed in a transaction of its own
     };
 
     // Queues `work` for the writer and waits until it is committed or the deadline passes.
-    void submit(std::function<void(SqlSession&)> work, std::optional<SteadyTime> deadline);
+    void submit(std::function<void(SqlSession&)> work, std::optional<SteadyTime> deadline, bool alone);
     void writerLoop();
     void commitBatch(std::deque<std::shared_ptr<Job>>& batch);
-    void runJobs(std::deque<std::shared_ptr<Job>>& batch);
+    // True when the transaction may commit: every job of a shared batch has its own savepoint,
+    // a job alone fails the whole transaction.
+    bool runJobs(std::deque<std::shared_ptr<Job>>& batch);
     std::int64_t nextSequenceValue();
     void noteChange(const char* table);
 

@@ -121,4 +121,13 @@ CREATE TRIGGER IF NOT EXISTS statistic_values_removed AFTER DELETE ON statistic_
 END;
 )sql";
 
+// Emptied rank counts are filled again by the schema's first-start count.
+const char* const kSqliteBulkLoadDrops = R"sql(
+DROP TRIGGER IF EXISTS statistic_values_added;
+DROP TRIGGER IF EXISTS statistic_values_changed;
+DROP TRIGGER IF EXISTS statistic_values_removed;
+DROP INDEX IF EXISTS statistic_ranking;
+DELETE FROM rank_counts;
+)sql";
+
 }  // namespace bp::server

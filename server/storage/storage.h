@@ -142,8 +142,11 @@ public:
     virtual bool rotateSecret(const std::string& from, const SecretRecord& next,
                               const std::function<std::string(const std::string&)>& rekey) = 0;
 
-    // Bulk load for seeding large test databases, in one transaction.
-    virtual void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) = 0;
+    // Bulk load for seeding benchmark databases: players from `nextBatch` until it gives none.
+    // The ranking index, the rank counts and the triggers are rebuilt once at the end, so no
+    // instance may serve the database meanwhile.
+    virtual void importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
+                               UtcTime now) = 0;
 
     virtual StorageAudit audit() = 0;
 

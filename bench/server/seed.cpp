@@ -1,11 +1,14 @@
 // bobblepip-seed: fills a database with many players and random scores through the storage
-// layer's bulk load. Player i logs in with the custom ID "seed-<i>". No server may serve the
-// database while it runs.
+// layer's bulk load. Player i logs in with the custom ID "seed-<i>" and is named "Player<i>".
+// No server may serve the database while it runs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <future>
+#include <cstring>
+#include <thread>
 
 #include "platform/random.h"
 #include "server/core/crypto.h"
@@ -17,20 +20,36 @@ namespace {
 
 using namespace bp::server;
 
-// Players first to first + count - 1, with random public IDs and scores from `random`.
-std::vector<ImportedPlayer> makePlayers(const Credentials& credentials, bp::SeededRandom& random, int first, int count,
-                                        int maxScore) {
-    constexpr std::size_t kPublicIdBytes = 16;
-    const std::string ids = secureRandomBytes(kPublicIdBytes * static_cast<std::size_t>(count));
-    std::vector<ImportedPlayer> players;
-    players.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string number = std::to_string(first + i);
-        players.push_back({toHex(std::string_view(ids).substr(static_cast<std::size_t>(i) * kPublicIdBytes, kPublicIdBytes)),
-                           credentials.customIdHash("seed-" + number), "Player" + number + "\u3000\u3000",
-                           random.range(0, maxScore)});
+using Digest = std::array<char, 32>;
+using PublicId = std::array<unsigned char, 16>;
+
+// Every player's custom-ID hash with its player number, in hash order, computed on all cores.
+std::vector<std::pair<Digest, int>> hashesInOrder(const Credentials& credentials, int players) {
+    std::vector<std::pair<Digest, int>> hashes(static_cast<std::size_t>(players));
+    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = w; i < players; i += workers) {
+                const std::string hash = credentials.customIdHash("seed-" + std::to_string(i));
+                auto& entry = hashes[static_cast<std::size_t>(i)];
+                std::copy_n(hash.begin(), entry.first.size(), entry.first.begin());
+                entry.second = i;
+            }
+        });
     }
-    return players;
+    for (auto& thread : threads) thread.join();
+    std::sort(hashes.begin(), hashes.end());
+    return hashes;
+}
+
+// Random public IDs in ascending order.
+std::vector<PublicId> publicIdsInOrder(int players) {
+    const std::string bytes = secureRandomBytes(sizeof(PublicId) * static_cast<std::size_t>(players));
+    std::vector<PublicId> ids(static_cast<std::size_t>(players));
+    for (std::size_t i = 0; i < ids.size(); ++i) std::memcpy(ids[i].data(), bytes.data() + i * sizeof(PublicId), sizeof(PublicId));
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 }  // namespace
@@ -74,20 +93,21 @@ int main(int argc, char** argv) {
     const Credentials credentials(*keys);
     bp::SeededRandom random(seed);
     const auto started = std::chrono::steady_clock::now();
-    // The next batch is made while the storage loads the current one.
-    int made = 0;
-    const auto makeNext = [&] {
-        const int count = std::min(batch, players - made);
-        const int first = made;
-        made += count;
-        return std::async(std::launch::async, [&, first, count] { return makePlayers(credentials, random, first, count, maxScore); });
-    };
-    auto next = makeNext();
+    // Rows go in in the order of both unique keys, so the storage appends to their indexes
+    // instead of writing all over them; the scores stay random.
+    const auto hashes = hashesInOrder(credentials, players);
+    const auto ids = publicIdsInOrder(players);
+    std::size_t next = 0;
     storage->importPlayers(
         [&] {
-            auto ready = next.get();
-            if (!ready.empty()) next = makeNext();
-            return ready;
+            std::vector<ImportedPlayer> rows;
+            for (; next < hashes.size() && rows.size() < static_cast<std::size_t>(batch); ++next) {
+                const std::string number = std::to_string(hashes[next].second);
+                rows.push_back({toHex(std::string_view(reinterpret_cast<const char*>(ids[next].data()), ids[next].size())),
+                                std::string(hashes[next].first.data(), hashes[next].first.size()),
+                                "Player" + number + "\u3000\u3000", random.range(0, maxScore)});
+            }
+            return rows;
         },
         statistic, now);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

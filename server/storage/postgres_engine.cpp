@@ -351,6 +351,19 @@ void PostgresEngine::endBulkLoad() {
         // Rows came with their ids: move the id sequence past them.
         session.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), coalesce(max(id), 1), max(id) IS NOT NULL) FROM players");
     });
+    // Without statistics the planner guesses row counts of a loaded table badly, and without the
+    // visibility map index-only scans visit the heap: around-me took 40 ms instead of 1.
+    auto session = pool_.acquire(operationDeadline(options_.timeout));
+    session->setDeadline(std::chrono::steady_clock::now() + kMaintenanceBudget);
+    try {
+        // VACUUM runs outside a transaction, so on its own.
+        session->exec("SET statement_timeout = 0");
+        session->exec("VACUUM (ANALYZE) players, statistic_values, rank_counts");
+        session->exec(("SET statement_timeout = " + std::to_string(options_.timeout.count())).c_str());
+    } catch (...) {
+        session.markBroken();
+        throw;
+    }
 }
 
 void PostgresEngine::bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,

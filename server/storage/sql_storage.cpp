@@ -73,26 +73,25 @@ std::string placeSql(const std::string& e) {
 
 // Rows of (side, public_id, display_name, value, reached_seq, place): the player's own entry
 // (side 0, with its place), up to `span` entries ahead (side -1) and behind (side 1). Each side
-// seeks the ranking index from the player's entry, ties first.
+// seeks the ranking index from the player's entry, ties first; the entry comes in as scalar
+// subqueries so that each side is a scan of one table in index order.
 const std::string& aroundSql() {
-    static const std::string sql =
-        "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), "
-        "near AS ("
-        "SELECT -1 AS side, t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v, me "
-        "WHERE v.statistic = ? AND v.value = me.value AND v.reached_seq < me.reached_seq "
-        "ORDER BY v.reached_seq DESC LIMIT ?) AS t "
-        "UNION ALL SELECT -1, t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v, me "
-        "WHERE v.statistic = ? AND v.value > me.value ORDER BY v.value ASC, v.reached_seq DESC LIMIT ?) AS t "
-        "UNION ALL SELECT 1, t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v, me "
-        "WHERE v.statistic = ? AND v.value = me.value AND v.reached_seq > me.reached_seq "
-        "ORDER BY v.reached_seq ASC LIMIT ?) AS t "
-        "UNION ALL SELECT 1, t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v, me "
-        "WHERE v.statistic = ? AND v.value < me.value ORDER BY v.value DESC, v.reached_seq ASC LIMIT ?) AS t) "
-        "SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " +
-        placeSql("o") +
-        " FROM statistic_values o JOIN players p ON p.id = o.player_id WHERE o.player_id = ? AND o.statistic = ? "
-        "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0 "
-        "FROM near n JOIN players p ON p.id = n.player_id";
+    static const std::string sql = [] {
+        const auto side = [](const char* number, const char* condition, const char* order) {
+            return std::string("SELECT ") + number + ", t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v " +
+                   "WHERE v.statistic = ? AND " + condition + " ORDER BY " + order + " LIMIT ?) AS t";
+        };
+        const char* tie = "v.value = (SELECT value FROM me) AND v.reached_seq ";
+        return "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), near AS (" +
+               side("-1 AS side", (std::string(tie) + "< (SELECT reached_seq FROM me)").c_str(), "v.reached_seq DESC") +
+               " UNION ALL " + side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") +
+               " UNION ALL " + side("1", (std::string(tie) + "> (SELECT reached_seq FROM me)").c_str(), "v.reached_seq ASC") +
+               " UNION ALL " + side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
+               ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") +
+               " FROM statistic_values o JOIN players p ON p.id = o.player_id WHERE o.player_id = ? AND o.statistic = ? "
+               "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0 "
+               "FROM near n JOIN players p ON p.id = n.player_id";
+    }();
     return sql;
 }
 

@@ -210,6 +210,50 @@ TEST_P(Ranks, ADatabaseFromBeforeRankCountsIsCountedOnceAtStart) {
     }
 }
 
+TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    auto storage = open(database);
+    const auto early = createPlayers(*storage, 3);
+    storage->updateStatistics(early[0].id, {{"Best", Aggregation::Max, 500}});
+    SeededRandom random(11);
+    int made = 0;
+    storage->importPlayers(
+        [&] {
+            std::vector<ImportedPlayer> batch;
+            for (int i = 0; i < 70 && made < 300; ++i, ++made)
+                batch.push_back({"bulk-" + std::to_string(made), "bulk-hash-" + std::to_string(made), "Bulk\t" + std::to_string(made),
+                                 interestingValue(random)});
+            return batch;
+        },
+        "Best", UtcTime{});
+    EXPECT_EQ(storage->audit().rankBlocksOff, 0);
+    const auto sorted = storage->leaderboard("Best", 0, 1000);
+    ASSERT_EQ(sorted.size(), 301u);
+    EXPECT_EQ(std::count_if(sorted.begin(), sorted.end(), [](const LeaderboardRow& row) { return row.displayName == "Bulk\t7"; }), 1);
+    const auto bulk = storage->findAccount("bulk-hash-42");
+    ASSERT_TRUE(bulk);
+    // Posts after the load go through the triggers again, and accounts take new ids.
+    storage->updateStatistics(bulk->id, {{"Best", Aggregation::Max, kMax}});
+    storage->updateStatistics(early[1].id, {{"Best", Aggregation::Max, 0}});
+    EXPECT_EQ(storage->audit().rankBlocksOff, 0);
+    const auto later = storage->createAccount("hash-after-bulk", "public-after-bulk", UtcTime{});
+    EXPECT_TRUE(later.created);
+    EXPECT_GT(later.account.id, bulk->id);
+    const auto after = storage->leaderboard("Best", 0, 1000);
+    ASSERT_EQ(after.size(), 302u);
+    std::int64_t checked = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const auto& row = after[i];
+        const auto id = row.publicId == "public-0" ? early[0].id
+                        : row.publicId == "public-1" ? early[1].id
+                                                     : storage->findAccount("bulk-hash-" + row.publicId.substr(5))->id;
+        EXPECT_EQ(storage->position("Best", id), static_cast<std::int64_t>(i)) << row.publicId;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 302);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Ranks, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

@@ -8,9 +8,11 @@
 // leaves the first 100 places, which keeps every instance's cache of those places exact.
 #pragma once
 
+#include <string>
+
 namespace bp::server {
 
-extern const char* const kSqliteSchema;
+extern const std::string kSqliteSchema;
 extern const char* const kPostgresSchema;
 // What a bulk load sets aside; running the schema again rebuilds it.
 extern const char* const kSqliteBulkLoadDrops;

@@ -44,12 +44,25 @@ std::string aggregatedSql(Aggregation aggregation) {
 // One atomic statement per post: the aggregation is applied to whatever row exists when the
 // statement runs, including one another session inserted a moment before. An unchanged value
 // keeps its reached-first place.
-std::string upsertSql(Aggregation aggregation) {
-    const std::string value = aggregatedSql(aggregation);
-    return "INSERT INTO statistic_values AS s (player_id, statistic, value, reached_seq) "
-           "VALUES (?, ?, ?, nextval('reached_seq')) ON CONFLICT (player_id, statistic) DO UPDATE SET value = " +
-           value + ", reached_seq = CASE WHEN " + value +
-           " = s.value THEN s.reached_seq ELSE excluded.reached_seq END RETURNING value";
+const std::string& upsertSql(Aggregation aggregation) {
+    static const auto statement = [](Aggregation of) {
+        const std::string value = aggregatedSql(of);
+        return "INSERT INTO statistic_values AS s (player_id, statistic, value, reached_seq) "
+               "VALUES (?, ?, ?, nextval('reached_seq')) ON CONFLICT (player_id, statistic) DO UPDATE SET value = " +
+               value + ", reached_seq = CASE WHEN " + value +
+               " = s.value THEN s.reached_seq ELSE excluded.reached_seq END RETURNING value";
+    };
+    static const std::string statements[] = {statement(Aggregation::Max), statement(Aggregation::Sum),
+                                             statement(Aggregation::Last)};
+    switch (aggregation) {
+    case Aggregation::Max:
+        return statements[0];
+    case Aggregation::Sum:
+        return statements[1];
+    case Aggregation::Last:
+        break;
+    }
+    return statements[2];
 }
 
 // The place of the entry `e` (a row of statistic_values): the counted blocks above it at each

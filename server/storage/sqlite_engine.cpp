@@ -25,12 +25,21 @@ constexpr std::chrono::milliseconds kHealthBudget{1000};
 // Virtual-machine steps between deadline checks of a running statement.
 constexpr int kProgressSteps = 1000;
 
+// SQLite counts the memory of every allocation under one process-wide mutex unless told not to;
+// with dozens of connections that mutex was a fifth of the writer's time. Only possible before
+// SQLite's first use in the process (else the default stays).
+bool withoutMemoryStatistics() {
+    static const bool done = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    return done;
+}
+
 }  // namespace
 
 // One connection with its prepared statements, used by one thread at a time.
 class SqliteSession final : public SqlSession {
 public:
     SqliteSession(const std::string& path, std::chrono::milliseconds busyTimeout) {
+        withoutMemoryStatistics();
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -144,7 +153,7 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
     writer_->execScript(kWriterCache);
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
-        writer_->execScript(kSqliteSchema);
+        writer_->execScript(kSqliteSchema.c_str());
         lastSequence_ = storedSequence_ =
             writer_->query("SELECT value FROM counters WHERE name = 'reached_seq'", {}).integer(0, 0);
         writer_->execScript("COMMIT;");
@@ -214,20 +223,31 @@ void SqliteEngine::submit(std::function<void(SqlSession&)> work, std::optional<S
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     job->alone = alone;
-    std::unique_lock lock(queueMutex_);
-    if (stopping_) throw StorageError("the database is closing");
-    queue_.push_back(job);
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) throw StorageError("the database is closing");
+        queue_.push_back(job);
+    }
     queueChanged_.notify_one();
-    const auto done = [&] { return job->state == JobState::Done; };
-    if (!deadline) {
-        jobsDone_.wait(lock, done);
-    } else if (!jobsDone_.wait_until(lock, *deadline, done)) {
-        metrics_.statementTimedOut();
-        if (job->state == JobState::Queued) {
-            std::erase(queue_, job);
-            throw StorageError("the database did not take the write in time; nothing was written");
+    const auto finished = [&] {
+        std::unique_lock lock(job->doneMutex);
+        if (!deadline) {
+            job->doneChanged.wait(lock, [&] { return job->done; });
+            return true;
         }
-        throw StorageError("the database did not confirm the write in time");
+        return job->doneChanged.wait_until(lock, *deadline, [&] { return job->done; });
+    };
+    if (!finished()) {
+        metrics_.statementTimedOut();
+        {
+            std::lock_guard lock(queueMutex_);
+            if (job->state == JobState::Queued) {
+                std::erase(queue_, job);
+                throw StorageError("the database did not take the write in time; nothing was written");
+            }
+        }
+        std::lock_guard lock(job->doneMutex);
+        if (!job->done) throw StorageError("the database did not confirm the write in time");
     }
     if (job->error) std::rethrow_exception(job->error);
 }
@@ -260,7 +280,15 @@ void SqliteEngine::writerLoop() {
         lock.lock();
         batchStarted_.reset();
         for (const auto& job : batch) job->state = JobState::Done;
-        jobsDone_.notify_all();
+        lock.unlock();
+        for (const auto& job : batch) {
+            {
+                std::lock_guard jobLock(job->doneMutex);
+                job->done = true;
+            }
+            job->doneChanged.notify_one();
+        }
+        lock.lock();
     }
 }
 
@@ -322,13 +350,15 @@ bool SqliteEngine::runJobs(std::deque<std::shared_ptr<Job>>& batch) {
     }
     for (const auto& job : batch) {
         try {
-            writer_->execScript("SAVEPOINT job;");
+            // Prepared once: parsing them for every job cost as much as a small job.
+            writer_->query("SAVEPOINT job", {});
             job->work(*writer_);
-            writer_->execScript("RELEASE job;");
+            writer_->query("RELEASE job", {});
         } catch (...) {
             job->error = std::current_exception();
             try {
-                writer_->execScript("ROLLBACK TO job; RELEASE job;");
+                writer_->query("ROLLBACK TO job", {});
+                writer_->query("RELEASE job", {});
             } catch (...) {
             }
         }
@@ -359,7 +389,7 @@ void SqliteEngine::beginBulkLoad() {
 void SqliteEngine::endBulkLoad() {
     maintain([](SqlSession& session) {
         auto& writer = static_cast<SqliteSession&>(session);
-        writer.execScript(kSqliteSchema);
+        writer.execScript(kSqliteSchema.c_str());
         writer.execScript(kWriterCache);
     });
 }

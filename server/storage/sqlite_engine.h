@@ -63,8 +63,13 @@ private:
     struct Job {
         std::function<void(SqlSession&)> work;
         std::exception_ptr error;
-        JobState state = JobState::Queued;
-        bool alone = false;  // committed in a transaction of its own
+        JobState state = JobState::Queued;  // under queueMutex_
+        bool alone = false;                  // committed in a transaction of its own
+        // Each waiter has its own signal: waking every waiter of a batch on one mutex made them
+        // queue for it.
+        std::mutex doneMutex;
+        std::condition_variable doneChanged;
+        bool done = false;
     };
 
     // Queues `work` for the writer and waits until it is committed or the deadline passes.
@@ -94,7 +99,6 @@ private:
 
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
-    std::condition_variable jobsDone_;
     std::deque<std::shared_ptr<Job>> queue_;
     std::optional<SteadyTime> batchStarted_;  // while the writer runs or commits a batch
     bool lastCommitFailed_ = false;

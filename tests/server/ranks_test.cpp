@@ -254,6 +254,62 @@ TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
     EXPECT_EQ(checked, 302);
 }
 
+// The cached first places follow every change across the 100th place, and a change far below
+// them leaves their version alone.
+TEST_P(Ranks, TheCachedFirstPlacesFollowEveryMoveAcrossTheHundredthPlace) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Latest", Aggregation::Last}};
+    TestService service(GetParam(), settings);
+    Client& client = service.client();
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 150; ++i) {
+        tickets.push_back(client.newPlayer("edge-" + std::to_string(i)));
+        ASSERT_EQ(client.post("/v1/players/me/statistics", {{"statistics", {{{"name", "Latest"}, {"value", 1000 - i}}}}}, tickets.back()).status, 200);
+    }
+    const auto top = [&] {
+        const auto reply = client.get("/v1/leaderboards/Latest", tickets[0]);
+        std::vector<int> values;
+        for (const auto& entry : reply.body["entries"]) values.push_back(entry["value"]);
+        return values;
+    };
+    const auto post = [&](int player, int value) {
+        ASSERT_EQ(client.post("/v1/players/me/statistics", {{"statistics", {{{"name", "Latest"}, {"value", value}}}}}, tickets[static_cast<std::size_t>(player)]).status, 200);
+    };
+    ASSERT_EQ(top().back(), 901);
+    // Far below: the first places and their version stay as they are.
+    const auto version = service.host().storage().leaderboardVersion("Latest");
+    post(140, 855);
+    post(130, 700);
+    EXPECT_EQ(service.host().storage().leaderboardVersion("Latest"), version);
+    // From below into the first 100, then out again, at the 100th place itself.
+    post(120, 901);
+    EXPECT_EQ(top().back(), 901);
+    EXPECT_EQ(top()[99], 901);
+    post(120, 950);
+    EXPECT_EQ(top().back(), 902);
+    post(120, 1);
+    EXPECT_EQ(top().back(), 901);
+    // From the top down and back.
+    post(0, 2);
+    EXPECT_EQ(top().front(), 999);
+    EXPECT_EQ(top().back(), 900);
+    post(0, 1000);
+    EXPECT_EQ(top().front(), 1000);
+    EXPECT_EQ(top().back(), 901);
+    // Within the first places.
+    post(50, 951);
+    const auto within = top();
+    EXPECT_EQ(std::count(within.begin(), within.end(), 951), 2);
+    const auto expected = [&] {
+        auto all = service.host().storage().leaderboard("Latest", 0, 100);
+        std::vector<int> values;
+        for (const auto& row : all) values.push_back(row.value);
+        return values;
+    }();
+    EXPECT_EQ(top(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Ranks, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

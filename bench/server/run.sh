@@ -245,11 +245,14 @@ echo "  ZADD ${rate[redis-zadd]} req/s, ZREVRANGE ${rate[redis-zrange]} req/s" >
 stop_last
 
 echo "== nginx static file" >&2
-np=$(port)
 mkdir -p "$work/www" "$work/nginx"
 cp "$work/top100-sqlite.json" "$work/www/top100.json"
 chmod -R a+rX "$work/www"
-cat >"$work/nginx/nginx.conf" <<CONF
+wait_for_nginx() { for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$np/top100.json" >/dev/null && return 0; sleep 0.05; done; return 1; }
+# A free port can be taken by another program before nginx binds it: try a few.
+for _ in 1 2 3 4 5; do
+  np=$(port)
+  cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes auto;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
@@ -261,10 +264,11 @@ http {
   server { listen 127.0.0.1:$np; root $work/www; location / { default_type application/json; } }
 }
 CONF
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' &
-pids+=($!)
-wait_for_nginx() { for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$np/top100.json" >/dev/null && return 0; sleep 0.05; done; return 1; }
-wait_for_nginx
+  nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' 2>>"$work/nginx/start.log" &
+  pids+=($!)
+  wait_for_nginx && break
+  stop_last
+done
 run_wrk nginx "http://127.0.0.1:$np/top100.json"
 stop_last
 

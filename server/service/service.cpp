@@ -76,19 +76,7 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
         if (!statistic) return statisticNotFound(update.name);
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
-    // Most posts do not beat the stored best: answer those from a read, without a write.
-    auto current = storage_.statistics(session.account.id);
-    bool changesSomething = false;
-    std::vector<std::int32_t> stored;
-    for (const auto& change : changes) {
-        const auto it = current.find(change.name);
-        const auto old = it == current.end() ? std::nullopt : std::optional(it->second);
-        const std::int32_t value = aggregate(change.aggregation, old, change.value);
-        changesSomething = changesSomething || !old || *old != value;
-        current[change.name] = value;
-        stored.push_back(value);
-    }
-    if (changesSomething) stored = storage_.updateStatistics(session.account.id, changes);
+    const auto stored = storage_.updateStatistics(session.account.id, changes);
     std::vector<StatisticValue> answer;
     for (std::size_t i = 0; i < changes.size(); ++i) answer.push_back({changes[i].name, stored[i]});
     return answer;

@@ -294,6 +294,23 @@ void PostgresEngine::readSnapshot(const std::function<void(SqlSession&)>& work) 
 
 void PostgresEngine::write(std::function<void(SqlSession&)> work) { transaction("BEGIN", work); }
 
+namespace {
+
+// Ends a failed transaction; false (and the session given up) when the connection cannot.
+bool rolledBack(SessionPool<PostgresSession>::Lease& session) {
+    if (!session->broken()) {
+        try {
+            session->exec("ROLLBACK");
+            return true;
+        } catch (const StorageError&) {
+        }
+    }
+    session.markBroken();
+    return false;
+}
+
+}  // namespace
+
 void PostgresEngine::transaction(const char* begin, const std::function<void(SqlSession&)>& work) {
     const SteadyTime deadline = operationDeadline(options_.timeout);
     auto session = pool_.acquire(deadline);
@@ -305,18 +322,9 @@ void PostgresEngine::transaction(const char* begin, const std::function<void(Sql
             session->exec("COMMIT");
             return;
         } catch (const PostgresError& error) {
-            if (session->broken()) {
-                session.markBroken();
-                throw;
-            }
-            session->exec("ROLLBACK");
-            if (!error.isConflict() || attempt == kWriteAttempts) throw;
+            if (!rolledBack(session) || !error.isConflict() || attempt == kWriteAttempts) throw;
         } catch (...) {
-            if (session->broken()) {
-                session.markBroken();
-            } else {
-                session->exec("ROLLBACK");
-            }
+            rolledBack(session);
             throw;
         }
     }

@@ -348,6 +348,22 @@ std::map<std::string, std::int32_t> SqlStorage::statistics(std::int64_t playerId
 }
 
 std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
+    // With one writer in this process a read is cheap and spares the writer the many posts that
+    // do not beat the stored best. Elsewhere the upsert itself is the one round trip.
+    if (engine_->seesEveryWrite()) {
+        auto current = statistics(playerId);
+        std::vector<std::int32_t> predicted;
+        bool changes = false;
+        for (const auto& update : updates) {
+            const auto it = current.find(update.name);
+            const auto old = it == current.end() ? std::nullopt : std::optional(it->second);
+            const std::int32_t value = aggregate(update.aggregation, old, update.value);
+            changes = changes || old != value;
+            current[update.name] = value;
+            predicted.push_back(value);
+        }
+        if (!changes) return predicted;
+    }
     if (updates.size() == 1) {
         const auto& update = updates.front();
         const auto rows = engine_->writeStatement(upsertSql(update.aggregation),

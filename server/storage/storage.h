@@ -118,6 +118,7 @@ public:
 
     virtual std::map<std::string, std::int32_t> statistics(std::int64_t playerId) = 0;
     // Applies the updates in order in one transaction; returns the stored value after each.
+    // Updates that change nothing may be answered without a write.
     virtual std::vector<std::int32_t> updateStatistics(std::int64_t playerId,
                                                        const std::vector<StatisticUpdate>& updates) = 0;
 

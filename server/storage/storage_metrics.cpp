@@ -1,5 +1,4 @@
-// Metric families of the data layer; prometheus-cpp keeps one family per name in a registry,
-// so several pools share the pool families under their own label.
+// Metric families of the data layer; several pools share the pool families under their own label.
 #include "server/storage/storage_metrics.h"
 
 #include <prometheus/counter.h>
@@ -15,40 +14,34 @@ const prometheus::Histogram::BucketBoundaries kSecondsBuckets = {0.0005, 0.001, 
                                                                  0.05,   0.1,   0.25,   0.5,   1,     2.5, 5, 10};
 const prometheus::Histogram::BucketBoundaries kBatchBuckets = {1, 2, 4, 8, 16, 32, 64, 128, 256};
 
+// prometheus-cpp keeps one family per name in a registry and one metric per label set in it.
+prometheus::Counter& counter(prometheus::Registry& registry, const char* name, const char* help,
+                             const prometheus::Labels& labels = {}) {
+    return prometheus::BuildCounter().Name(name).Help(help).Register(registry).Add(labels);
+}
+
+prometheus::Gauge& gauge(prometheus::Registry& registry, const char* name, const char* help, const prometheus::Labels& labels) {
+    return prometheus::BuildGauge().Name(name).Help(help).Register(registry).Add(labels);
+}
+
+prometheus::Histogram& histogram(prometheus::Registry& registry, const char* name, const char* help,
+                                 const prometheus::Histogram::BucketBoundaries& buckets,
+                                 const prometheus::Labels& labels = {}) {
+    return prometheus::BuildHistogram().Name(name).Help(help).Register(registry).Add(labels, buckets);
+}
+
 }  // namespace
 
 PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool) {
     const prometheus::Labels labels{{"pool", pool}};
-    inUse_ = &prometheus::BuildGauge()
-                  .Name("bobblepip_db_pool_in_use")
-                  .Help("Database sessions lent to requests")
-                  .Register(registry)
-                  .Add(labels);
-    open_ = &prometheus::BuildGauge()
-                 .Name("bobblepip_db_pool_open")
-                 .Help("Database sessions open")
-                 .Register(registry)
-                 .Add(labels);
-    waiting_ = &prometheus::BuildGauge()
-                    .Name("bobblepip_db_pool_waiting")
-                    .Help("Requests waiting for a free database session")
-                    .Register(registry)
-                    .Add(labels);
-    waits_ = &prometheus::BuildCounter()
-                  .Name("bobblepip_db_pool_waits_total")
-                  .Help("Requests that waited for a free database session")
-                  .Register(registry)
-                  .Add(labels);
-    waitSeconds_ = &prometheus::BuildHistogram()
-                        .Name("bobblepip_db_pool_wait_seconds")
-                        .Help("Time spent waiting for a free database session")
-                        .Register(registry)
-                        .Add(labels, kSecondsBuckets);
-    timeouts_ = &prometheus::BuildCounter()
-                     .Name("bobblepip_db_pool_timeouts_total")
-                     .Help("Requests that found no free database session before their deadline")
-                     .Register(registry)
-                     .Add(labels);
+    inUse_ = &gauge(registry, "bobblepip_db_pool_in_use", "Database sessions lent to requests", labels);
+    open_ = &gauge(registry, "bobblepip_db_pool_open", "Database sessions open", labels);
+    waiting_ = &gauge(registry, "bobblepip_db_pool_waiting", "Requests waiting for a free database session", labels);
+    waits_ = &counter(registry, "bobblepip_db_pool_waits_total", "Requests that waited for a free database session", labels);
+    waitSeconds_ = &histogram(registry, "bobblepip_db_pool_wait_seconds", "Time spent waiting for a free database session",
+                              kSecondsBuckets, labels);
+    timeouts_ = &counter(registry, "bobblepip_db_pool_timeouts_total",
+                         "Requests that found no free database session before their deadline", labels);
 }
 
 void PoolMetrics::lent(int change) const {
@@ -75,36 +68,18 @@ void PoolMetrics::timedOut() const {
 
 StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(registry) {
     if (!registry_) return;
-    statementTimeouts_ = &prometheus::BuildCounter()
-                              .Name("bobblepip_db_statement_timeouts_total")
-                              .Help("Database statements abandoned at their request's deadline")
-                              .Register(*registry_)
-                              .Add({});
-    batchJobs_ = &prometheus::BuildHistogram()
-                      .Name("bobblepip_group_commit_batch_size")
-                      .Help("Write transactions acknowledged by one commit")
-                      .Register(*registry_)
-                      .Add({}, kBatchBuckets);
-    batchSeconds_ = &prometheus::BuildHistogram()
-                         .Name("bobblepip_group_commit_seconds")
-                         .Help("Time to run and durably commit one batch of writes")
-                         .Register(*registry_)
-                         .Add({}, kSecondsBuckets);
-    cacheHits_ = &prometheus::BuildCounter()
-                      .Name("bobblepip_leaderboard_cache_hits_total")
-                      .Help("Reads of the first leaderboard places served from memory")
-                      .Register(*registry_)
-                      .Add({});
-    cacheMisses_ = &prometheus::BuildCounter()
-                        .Name("bobblepip_leaderboard_cache_misses_total")
-                        .Help("Reads of the first leaderboard places that went to the database")
-                        .Register(*registry_)
-                        .Add({});
-    replays_ = &prometheus::BuildCounter()
-                    .Name("bobblepip_idempotency_replays_total")
-                    .Help("Repeated requests answered from their Idempotency-Key record")
-                    .Register(*registry_)
-                    .Add({});
+    statementTimeouts_ = &counter(*registry_, "bobblepip_db_statement_timeouts_total",
+                                  "Database statements abandoned at their request's deadline");
+    batchJobs_ = &histogram(*registry_, "bobblepip_group_commit_batch_size", "Write transactions acknowledged by one commit",
+                            kBatchBuckets);
+    batchSeconds_ = &histogram(*registry_, "bobblepip_group_commit_seconds",
+                               "Time to run and durably commit one batch of writes", kSecondsBuckets);
+    cacheHits_ = &counter(*registry_, "bobblepip_leaderboard_cache_hits_total",
+                          "Reads of the first leaderboard places served from memory");
+    cacheMisses_ = &counter(*registry_, "bobblepip_leaderboard_cache_misses_total",
+                            "Reads of the first leaderboard places that went to the database");
+    replays_ = &counter(*registry_, "bobblepip_idempotency_replays_total",
+                        "Repeated requests answered from their Idempotency-Key record");
 }
 
 PoolMetrics StorageMetrics::pool(const std::string& name) const {

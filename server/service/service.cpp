@@ -21,6 +21,7 @@ Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, co
     : storage_(storage),
       settings_(std::move(settings)),
       credentials_(std::move(keys)),
+      secretFingerprint_(Credentials::fingerprint(credentials_.keys().secret)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl) {
     if (settings_.rateLimit.enabled) {
@@ -41,7 +42,7 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
     } else if (!createAccount) {
         return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
     } else {
-        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now);
+        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now, secretFingerprint_);
     }
     const auto ticket = credentials_.issueTicket();
     storage_.addSession(ticket.storageKey, login.account.id, now + settings_.ticketLifetime, now);
@@ -172,7 +173,7 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
 
 bool Service::secretRotatedAway() {
     const auto record = storage_.secretRecord();
-    return record && record->fingerprint != Credentials::fingerprint(credentials_.keys().secret);
+    return record && record->fingerprint != secretFingerprint_;
 }
 
 bool Service::databaseReachable() { return storage_.reachable(); }

@@ -95,6 +95,7 @@ private:
     Storage& storage_;
     ServiceSettings settings_;
     Credentials credentials_;
+    std::string secretFingerprint_;
     const Clock& clock_;
     LeaderboardCache cache_;
     InFlightKeys inFlight_;

@@ -412,6 +412,10 @@ std::vector<std::int64_t> PostgresEngine::takeSequence(SqlSession& session, int 
     return values;
 }
 
+void PostgresEngine::lockAgainstWrites(SqlSession& session, const std::string& table) {
+    session.query("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE", {});
+}
+
 bool PostgresEngine::tryLockKey(SqlSession& session, std::int64_t key) {
     return session.query("SELECT pg_try_advisory_xact_lock(?)", {key}).text(0, 0) == "t";
 }

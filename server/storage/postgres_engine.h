@@ -42,6 +42,7 @@ public:
                     const std::vector<SqlParam>& values) override;
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return " FOR UPDATE"; }
+    void lockAgainstWrites(SqlSession& session, const std::string& table) override;
     bool tryLockKey(SqlSession& session, std::int64_t key) override;
     // Other instances may write to the same database.
     bool seesEveryWrite() const override { return false; }

@@ -82,6 +82,8 @@ public:
     virtual std::vector<std::int64_t> takeSequence(SqlSession& session, int count) = 0;
     // Appended to a SELECT that reads a row the transaction will change.
     virtual std::string_view forUpdate() const = 0;
+    // Keeps other transactions from writing to `table` (reads go on) until this one ends.
+    virtual void lockAgainstWrites(SqlSession& session, const std::string& table) = 0;
     // Takes a lock on `key` until the transaction ends; false when another transaction holds it.
     virtual bool tryLockKey(SqlSession& session, std::int64_t key) = 0;
     // True when every write to the database goes through this engine (one process, one

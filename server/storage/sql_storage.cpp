@@ -280,12 +280,17 @@ std::optional<Account> SqlStorage::findAccount(const std::string& customIdHash) 
     return account;
 }
 
-AccountLogin SqlStorage::createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) {
-    return writeReturning<AccountLogin>(*engine_, [customIdHash, publicId, now](SqlSession& session) {
+AccountLogin SqlStorage::createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now,
+                                      const std::string& secretFingerprint) {
+    return writeReturning<AccountLogin>(*engine_, [customIdHash, publicId, now, secretFingerprint](SqlSession& session) {
         const auto inserted = session.query(
             "INSERT INTO players(public_id, custom_id_hash, created_ms) VALUES(?, ?, ?) "
             "ON CONFLICT(custom_id_hash) DO NOTHING RETURNING id",
             {publicId, Blob{customIdHash}, millis(now)});
+        // Read after the insert: an insert that waited for a rotation's lock sees its new record.
+        const auto record = readSecretRecord(session, "");
+        if (record && record->fingerprint != secretFingerprint)
+            throw StorageError("the deployment's secret was rotated; this instance needs the new one");
         if (!inserted.empty()) return AccountLogin{Account{inserted.integer(0, 0), publicId}, true};
         const auto rows = session.query("SELECT id, public_id FROM players WHERE custom_id_hash = ?", {Blob{customIdHash}});
         return AccountLogin{Account{rows.integer(0, 0), rows.text(0, 1)}, false};
@@ -553,6 +558,8 @@ bool SqlStorage::rotateSecret(const std::string& from, const SecretRecord& next,
         const auto current = readSecretRecord(session, engine_->forUpdate());
         rotated = current && current->fingerprint == from;
         if (!rotated) return;
+        // No account may be created or changed meanwhile under the old keys.
+        engine_->lockAgainstWrites(session, "players");
         // New hashes gather in a table first: a hash changed in place could meet one not yet changed.
         session.query("CREATE TEMP TABLE rekeyed(id BIGINT PRIMARY KEY, hash BYTEA NOT NULL)");
         for (std::int64_t after = 0;;) {

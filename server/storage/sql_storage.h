@@ -17,7 +17,8 @@ public:
     ~SqlStorage() override;
 
     std::optional<Account> findAccount(const std::string& customIdHash) override;
-    AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) override;
+    AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now,
+                               const std::string& secretFingerprint) override;
     void addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) override;
     std::optional<SessionRecord> findSession(const std::string& ticketHash) override;
     void removeSession(const std::string& ticketHash) override;

@@ -51,6 +51,7 @@ public:
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return ""; }
     // The single writer already serialises every transaction.
+    void lockAgainstWrites(SqlSession&, const std::string&) override {}
     bool tryLockKey(SqlSession&, std::int64_t) override { return true; }
     // One server process per file: the writer thread is the only writer.
     bool seesEveryWrite() const override { return true; }

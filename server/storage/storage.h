@@ -105,8 +105,11 @@ public:
     virtual ~Storage() = default;
 
     virtual std::optional<Account> findAccount(const std::string& customIdHash) = 0;
-    // Creates the account, or returns the existing one with `created` false.
-    virtual AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) = 0;
+    // Creates the account, or returns the existing one with `created` false. StorageError, with
+    // nothing created, when the database records a secret whose fingerprint is not
+    // `secretFingerprint` (the hash was made under a secret rotated away meanwhile).
+    virtual AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now,
+                                       const std::string& secretFingerprint) = 0;
 
     // Also removes a few expired sessions, so they never pile up.
     virtual void addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) = 0;

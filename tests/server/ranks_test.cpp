@@ -54,7 +54,7 @@ struct Player {
 std::vector<Player> createPlayers(Storage& storage, int count) {
     std::vector<Player> players;
     for (int i = 0; i < count; ++i) {
-        const auto login = storage.createAccount("hash-" + std::to_string(i), "public-" + std::to_string(i), UtcTime{});
+        const auto login = storage.createAccount("hash-" + std::to_string(i), "public-" + std::to_string(i), UtcTime{}, "");
         players.push_back({login.account.id, login.account.publicId});
     }
     return players;
@@ -237,7 +237,7 @@ TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
     storage->updateStatistics(bulk->id, {{"Best", Aggregation::Max, kMax}});
     storage->updateStatistics(early[1].id, {{"Best", Aggregation::Max, 0}});
     EXPECT_EQ(storage->audit().rankBlocksOff, 0);
-    const auto later = storage->createAccount("hash-after-bulk", "public-after-bulk", UtcTime{});
+    const auto later = storage->createAccount("hash-after-bulk", "public-after-bulk", UtcTime{}, "");
     EXPECT_TRUE(later.created);
     EXPECT_GT(later.account.id, bulk->id);
     const auto after = storage->leaderboard("Best", 0, 1000);

@@ -66,8 +66,8 @@ CREATE TABLE IF NOT EXISTS rank_counts(
   PRIMARY KEY(statistic, level, prefix));
 -- A database from before rank counts: count what it holds, once.
 INSERT INTO rank_counts(statistic, level, prefix, count)
-  SELECT statistic, level, (value::bigint + 2147483648) >> (32 - 8 * level), count(*)
-  FROM statistic_values CROSS JOIN (VALUES (1), (2), (3)) AS levels(level)
+  SELECT statistic, level, (value::bigint + 2147483648) >> (28 - 4 * level), count(*)
+  FROM statistic_values CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS levels(level)
   WHERE NOT EXISTS (SELECT 1 FROM rank_counts)
   GROUP BY 1, 2, 3;
 
@@ -79,8 +79,9 @@ RETURNS void LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 BEGIN
   INSERT INTO rank_counts AS r(statistic, level, prefix, count)
-    SELECT e.statistic, l.level, (e.value::bigint + 2147483648) >> (32 - 8 * l.level), sum(e.delta)
-    FROM unnest(statistics, vals, deltas) AS e(statistic, value, delta) CROSS JOIN (VALUES (1), (2), (3)) AS l(level)
+    SELECT e.statistic, l.level, (e.value::bigint + 2147483648) >> (28 - 4 * l.level), sum(e.delta)
+    FROM unnest(statistics, vals, deltas) AS e(statistic, value, delta)
+    CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS l(level)
     GROUP BY 1, 2, 3 HAVING sum(e.delta) <> 0 ORDER BY 1, 2, 3
     ON CONFLICT (statistic, level, prefix) DO UPDATE SET count = r.count + excluded.count;
   INSERT INTO leaderboard_versions AS v(statistic, version)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/core/crypto.h"
+#include "server/storage/schema.h"
 
 namespace bp::server {
 
@@ -69,16 +70,17 @@ const std::string& upsertSql(Aggregation aggregation) {
 // level, then the entries of its own block of 256 values that rank ahead of it.
 std::string placeSql(const std::string& e) {
     const std::string u = "(" + e + ".value + 2147483648)";
-    const auto siblingsAbove = [&](int level) {
-        const std::string prefix = "(" + u + " >> " + std::to_string(32 - 8 * level) + ")";
-        std::string sql = "(SELECT coalesce(sum(r.count), 0) FROM rank_counts r WHERE r.statistic = " + e +
-                          ".statistic AND r.level = " + std::to_string(level) + " AND r.prefix > " + prefix;
-        if (level > 1) sql += " AND r.prefix <= (" + prefix + " | 255)";
-        return sql + ")";
-    };
+    std::string sql = "(";
+    for (int level = 1; level <= kRankLevels; ++level) {
+        const std::string prefix = "(" + u + " >> " + std::to_string(rankShift(level)) + ")";
+        sql += "(SELECT coalesce(sum(r.count), 0) FROM rank_counts r WHERE r.statistic = " + e +
+               ".statistic AND r.level = " + std::to_string(level) + " AND r.prefix > " + prefix;
+        // Below the top level a block has 16 siblings under one parent.
+        if (level > 1) sql += " AND r.prefix <= (" + prefix + " | 15)";
+        sql += ") + ";
+    }
     const std::string blockEnd = "(((" + u + " >> 8) << 8) | 255) - 2147483648";
-    return "(" + siblingsAbove(1) + " + " + siblingsAbove(2) + " + " + siblingsAbove(3) +
-           " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value > " + e +
+    return sql + "(SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value > " + e +
            ".value AND x.value <= " + blockEnd + ")" +
            " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value = " + e +
            ".value AND x.reached_seq < " + e + ".reached_seq))";
@@ -87,25 +89,25 @@ std::string placeSql(const std::string& e) {
 // Rows of (side, public_id, display_name, value, reached_seq, place): the player's own entry
 // (side 0, with its place), up to `span` entries ahead (side -1) and behind (side 1). Each side
 // seeks the ranking index from the player's entry, ties first; the entry comes in as scalar
-// subqueries so that each side is a scan of one table in index order.
-const std::string& aroundSql() {
-    static const std::string sql = [] {
-        const auto side = [](const char* number, const char* condition, const char* order) {
-            return std::string("SELECT ") + number + ", t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v " +
-                   "WHERE v.statistic = ? AND " + condition + " ORDER BY " + order + " LIMIT ?) AS t";
-        };
-        const char* tie = "v.value = (SELECT value FROM me) AND v.reached_seq ";
-        return "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), near AS (" +
-               side("-1 AS side", (std::string(tie) + "< (SELECT reached_seq FROM me)").c_str(), "v.reached_seq DESC") +
-               " UNION ALL " + side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") +
-               " UNION ALL " + side("1", (std::string(tie) + "> (SELECT reached_seq FROM me)").c_str(), "v.reached_seq ASC") +
-               " UNION ALL " + side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
-               ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") +
-               " FROM statistic_values o JOIN players p ON p.id = o.player_id WHERE o.player_id = ? AND o.statistic = ? "
-               "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0 "
-               "FROM near n JOIN players p ON p.id = n.player_id";
-    }();
-    return sql;
+// subqueries so that each side is a scan of one table in index order. The span is written into
+// the statement: with LIMIT as a parameter PostgreSQL's generic plan expects a large share of
+// the table and joins it by sorting (seconds), so it planned the statement anew every time.
+std::string aroundSql(int span) {
+    const std::string limit = std::to_string(span);
+    const auto side = [&](const char* number, const std::string& condition, const char* order) {
+        return std::string("SELECT ") + number + ", t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v " +
+               "WHERE v.statistic = ? AND " + condition + " ORDER BY " + order + " LIMIT " + limit + ") AS t";
+    };
+    const std::string tie = "v.value = (SELECT value FROM me) AND v.reached_seq ";
+    return "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), near AS (" +
+           side("-1 AS side", tie + "< (SELECT reached_seq FROM me)", "v.reached_seq DESC") + " UNION ALL " +
+           side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") + " UNION ALL " +
+           side("1", tie + "> (SELECT reached_seq FROM me)", "v.reached_seq ASC") + " UNION ALL " +
+           side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
+           ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") +
+           " FROM statistic_values o JOIN players p ON p.id = o.player_id WHERE o.player_id = ? AND o.statistic = ? "
+           "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0 "
+           "FROM near n JOIN players p ON p.id = n.player_id";
 }
 
 // Rows from the entry (value, seq) on, in place order, at most `count`.
@@ -129,14 +131,14 @@ std::vector<LeaderboardRow> entriesFrom(SqlSession& session, const std::string& 
     return entries;
 }
 
-// The entry at a 0-based place: down the three block levels by their counts, then within the
-// block of 256 values. nullopt past the last place.
+// The entry at a 0-based place: down the block levels by their counts, then within the block of
+// 256 values. nullopt past the last place.
 std::optional<RankedValue> entryAt(SqlSession& session, const std::string& statistic, std::int64_t place) {
     std::int64_t remaining = place;
     std::int64_t low = 0;
     std::int64_t high = 255;
     std::int64_t prefix = 0;
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level <= kRankLevels; ++level) {
         const auto blocks = session.query(
             "SELECT prefix, count FROM rank_counts WHERE statistic = ? AND level = ? AND prefix >= ? AND prefix <= ? "
             "AND count > 0 ORDER BY prefix DESC",
@@ -145,14 +147,17 @@ std::optional<RankedValue> entryAt(SqlSession& session, const std::string& stati
         for (; b < blocks.size() && remaining >= blocks.integer(b, 1); ++b) remaining -= blocks.integer(b, 1);
         if (b == blocks.size()) return std::nullopt;
         prefix = blocks.integer(b, 0);
-        low = prefix << 8;
-        high = low | 255;
+        low = prefix << 4;
+        high = low | 15;
     }
+    // The last level's prefix names a block of 256 values.
     const std::int64_t bias = std::int64_t{1} << 31;
+    low = (prefix << 8) - bias;
+    high = (prefix << 8 | 255) - bias;
     const auto rows = session.query(
         "SELECT value, reached_seq FROM statistic_values WHERE statistic = ? AND value >= ? AND value <= ? "
         "ORDER BY value DESC, reached_seq ASC LIMIT 1 OFFSET ?",
-        {statistic, low - bias, high - bias, remaining});
+        {statistic, low, high, remaining});
     if (rows.empty()) return std::nullopt;
     return RankedValue{int32At(rows, 0, 0), rows.integer(0, 1)};
 }
@@ -416,10 +421,11 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
     std::vector<LeaderboardRow> entries;
     if (start == 0) {
         engine_->read([&](SqlSession& session) {
+            // The limit is written in, as in aroundSql, so PostgreSQL keeps one plan for it.
             const auto rows = session.query(
                 "SELECT p.public_id, p.display_name, s.value FROM statistic_values s JOIN players p ON p.id = s.player_id "
-                "WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?",
-                {statistic, std::int64_t{count}});
+                "WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT " + std::to_string(count),
+                {statistic});
             for (std::size_t r = 0; r < rows.size(); ++r)
                 entries.push_back({rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2)});
         });
@@ -445,10 +451,9 @@ std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, s
 
 std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::int64_t playerId, int span) {
     SqlRows rows;
+    const std::string sql = aroundSql(span);
     engine_->read([&](SqlSession& session) {
-        const std::int64_t limit = span;
-        rows = session.query(aroundSql(), {playerId, statistic, statistic, limit, statistic, limit, statistic, limit,
-                                           statistic, limit, playerId, statistic});
+        rows = session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId, statistic});
     });
     struct Found {
         RankedValue ranked;
@@ -623,10 +628,11 @@ StorageAudit SqlStorage::audit() {
                 .integer(0, 0);
         report.balancesNegative = session.query("SELECT count(*) FROM balances WHERE balance < 0").integer(0, 0);
         // Blocks whose count differs from a fresh count of the values, in either direction.
-        const std::string counted =
-            "SELECT statistic, level, (value + 2147483648) >> (32 - 8 * level), count(*) FROM statistic_values, "
-            "(SELECT 1 AS level UNION ALL SELECT 2 UNION ALL SELECT 3) AS levels "
-            "GROUP BY statistic, level, (value + 2147483648) >> (32 - 8 * level)";
+        std::string levels = "SELECT 1 AS level";
+        for (int level = 2; level <= kRankLevels; ++level) levels += " UNION ALL SELECT " + std::to_string(level);
+        const std::string counted = "SELECT statistic, level, (value + 2147483648) >> (28 - 4 * level), count(*) FROM "
+                                    "statistic_values, (" + levels + ") AS levels "
+                                    "GROUP BY statistic, level, (value + 2147483648) >> (28 - 4 * level)";
         const std::string kept = "SELECT statistic, level, prefix, count FROM rank_counts WHERE count <> 0";
         report.rankBlocksOff = session
                                    .query("SELECT (SELECT count(*) FROM (" + kept + " EXCEPT " + counted +

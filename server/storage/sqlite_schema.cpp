@@ -77,10 +77,10 @@ CREATE TABLE IF NOT EXISTS rank_counts(
   PRIMARY KEY(statistic, level, prefix)) WITHOUT ROWID;
 -- A database from before rank counts: count what it holds, once.
 INSERT INTO rank_counts(statistic, level, prefix, count)
-  SELECT statistic, level, (value + 2147483648) >> (32 - 8 * level), count(*)
-  FROM statistic_values, (SELECT 1 AS level UNION ALL SELECT 2 UNION ALL SELECT 3)
+  SELECT statistic, level, (value + 2147483648) >> (28 - 4 * level), count(*)
+  FROM statistic_values, (SELECT 1 AS level UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5)
   WHERE NOT EXISTS (SELECT 1 FROM rank_counts)
-  GROUP BY statistic, level, (value + 2147483648) >> (32 - 8 * level);
+  GROUP BY statistic, level, (value + 2147483648) >> (28 - 4 * level);
 
 )sql";
 
@@ -102,12 +102,12 @@ std::string versionUpkeep(const std::string& statistic, const std::string& touch
            " ON CONFLICT(statistic) DO UPDATE SET value = excluded.value, reached_seq = excluded.reached_seq;\n";
 }
 
-// Counts for the three block levels of `e`, each changed by `delta`, as rows (level, prefix, delta).
+// Counts for the block levels of `e`, each changed by `delta`, as rows (level, prefix, delta).
 std::string blocksOf(const std::string& e, int delta) {
     std::string rows;
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level <= kRankLevels; ++level) {
         rows += std::string(rows.empty() ? "" : " UNION ALL ") + "SELECT " + std::to_string(level) + " AS level, (" + e +
-                ".value + 2147483648) >> " + std::to_string(32 - 8 * level) + " AS prefix, " + std::to_string(delta) +
+                ".value + 2147483648) >> " + std::to_string(rankShift(level)) + " AS prefix, " + std::to_string(delta) +
                 " AS delta";
     }
     return rows;

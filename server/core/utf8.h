@@ -13,6 +13,9 @@ std::optional<std::u32string> decodeUtf8(std::string_view text);
 bool isUnicodeWhiteSpace(char32_t c);  // the Unicode White_Space property
 bool isControlCharacter(char32_t c);   // general category Cc
 bool isBidiOverride(char32_t c);       // embeddings, overrides and isolates
+// Default_Ignorable_Code_Point, and the blank letters and symbols that render as nothing
+// (Hangul fillers, the blank Braille pattern).
+bool drawsNothing(char32_t c);
 
 constexpr std::size_t kDisplayNameMaxCodePoints = 25;
 

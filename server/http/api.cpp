@@ -70,7 +70,7 @@ std::vector<Route> Api::routes() {
     using enum Access;
     using enum RateLimit;
     return {
-        {"GET", "/healthz", Public, Exempt, &Api::health, true},
+        {"GET", "/healthz", Public, Exempt, &Api::health},
         {"POST", "/v1/auth/custom-id", Public, PerClient, &Api::login},
         {"POST", "/v1/auth/logout", Session, PerClientAndPlayer, &Api::logout},
         {"PUT", "/v1/players/me/display-name", Session, PerClientAndPlayer, &Api::displayName},
@@ -157,7 +157,10 @@ ApiResponse Api::run(const ApiRequest& request, const RouteMatch& match) {
     return (this->*route.handler)(ApiCall{request, match.params, session ? &*session : nullptr});
 }
 
-ApiResponse Api::health(const ApiCall&) { return ok(R"({"status":"ok"})"); }
+ApiResponse Api::health(const ApiCall&) {
+    if (service_.databaseReachable()) return ok(R"({"status":"ok"})");
+    return {503, R"({"status":"unavailable"})", ""};
+}
 
 ApiResponse Api::login(const ApiCall& call) {
     const auto body = need(parseObjectBody(call.request.body));

@@ -40,7 +40,7 @@ struct IdempotencyUse {
 
 class Service {
 public:
-    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock);
+    Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock);
 
     const ServiceSettings& settings() const { return settings_; }
 
@@ -63,16 +63,22 @@ public:
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 
+    // False while the database does not answer or take writes in time (health probes).
+    bool databaseReachable();
+
     // False when rate limiting is on and the caller has used up its minute.
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);
 
 private:
+    // True when another instance rotated the secret since this one started.
+    bool secretRotatedAway();
     std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
 
     Storage& storage_;
     ServiceSettings settings_;
     Credentials credentials_;
+    std::string secretFingerprint_;
     const Clock& clock_;
     LeaderboardCache cache_;
     InFlightKeys inFlight_;

@@ -5,21 +5,23 @@
 #include <algorithm>
 
 #include "server/core/crypto.h"
+#include "server/storage/sql.h"
 
 namespace bp::server {
 
 namespace {
 
-ApiError statisticNotFound(const std::string& name) {
+api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
 }  // namespace
 
-Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock)
+Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock)
     : storage_(storage),
       settings_(std::move(settings)),
-      credentials_(std::move(secret)),
+      credentials_(std::move(keys)),
+      secretFingerprint_(Credentials::fingerprint(credentials_.keys().secret)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl) {
     if (settings_.rateLimit.enabled) {
@@ -34,10 +36,13 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
     AccountLogin login;
     if (auto existing = storage_.findAccount(hash)) {
         login = {*existing, false};
+    } else if (secretRotatedAway()) {
+        // Hashes under an outdated secret find no one: neither "not found" nor a second account.
+        throw StorageError("the deployment's secret was rotated; this instance needs the new one");
     } else if (!createAccount) {
-        return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
+        return api::Error{404, "account_not_found", "No account has this custom ID.", {}};
     } else {
-        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now);
+        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now, secretFingerprint_);
     }
     const auto ticket = credentials_.issueTicket();
     storage_.addSession(ticket.storageKey, login.account.id, now + settings_.ticketLifetime, now);
@@ -47,7 +52,7 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
 Result<PlayerSession> Service::authenticate(std::string_view authorizationHeader) {
     const auto ticket = Credentials::bearerTicket(authorizationHeader);
     if (!ticket) return unauthorized();
-    auto key = credentials_.ticketStorageKey(*ticket);
+    auto key = credentials_.ticketStorageKey(*ticket, clock_.nowUtc());
     if (!key) return unauthorized();
     const auto record = storage_.findSession(*key);
     if (!record || record->expires <= clock_.nowUtc()) return unauthorized();
@@ -72,19 +77,7 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
         if (!statistic) return statisticNotFound(update.name);
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
-    // Most posts do not beat the stored best: answer those from a read, without a write.
-    auto current = storage_.statistics(session.account.id);
-    bool changesSomething = false;
-    std::vector<std::int32_t> stored;
-    for (const auto& change : changes) {
-        const auto it = current.find(change.name);
-        const auto old = it == current.end() ? std::nullopt : std::optional(it->second);
-        const std::int32_t value = aggregate(change.aggregation, old, change.value);
-        changesSomething = changesSomething || !old || *old != value;
-        current[change.name] = value;
-        stored.push_back(value);
-    }
-    if (changesSomething) stored = storage_.updateStatistics(session.account.id, changes);
+    const auto stored = storage_.updateStatistics(session.account.id, changes);
     std::vector<StatisticValue> answer;
     for (std::size_t i = 0; i < changes.size(); ++i) answer.push_back({changes[i].name, stored[i]});
     return answer;
@@ -115,15 +108,22 @@ Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& st
 Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& session, const std::string& statistic,
                                                         std::int32_t max) {
     if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
-    const auto place = storage_.position(statistic, session.account.id);
-    if (!place) return std::vector<LeaderboardEntry>{};
-    std::int64_t start = std::max<std::int64_t>(0, *place - (max - 1) / 2);
-    auto entries = page(statistic, start, max);
-    // Near the end of the board there are fewer places after the player: show more before.
-    if (static_cast<std::int32_t>(entries.size()) < max && start > 0) {
-        start = std::max<std::int64_t>(0, start - (max - static_cast<std::int32_t>(entries.size())));
-        entries = page(statistic, start, max);
-    }
+    const auto around = storage_.around(statistic, session.account.id, max - 1);
+    if (!around) return std::vector<LeaderboardEntry>{};
+    // Centred on the player; near the end of the board, where fewer places follow, more precede.
+    const auto ahead = static_cast<std::int32_t>(around->ahead.size());
+    const auto behind = static_cast<std::int32_t>(around->behind.size());
+    std::int32_t before = std::min(ahead, (max - 1) / 2);
+    const std::int32_t after = std::min(behind, max - 1 - before);
+    before = std::min(ahead, max - 1 - after);
+    std::vector<LeaderboardEntry> entries;
+    const auto add = [&](const LeaderboardRow& row) {
+        const std::int64_t position = around->place - before + static_cast<std::int64_t>(entries.size());
+        entries.push_back({position, row.publicId, row.displayName, row.value});
+    };
+    for (std::int32_t i = before - 1; i >= 0; --i) add(around->ahead[static_cast<std::size_t>(i)]);
+    add(around->own);
+    for (std::int32_t i = 0; i < after; ++i) add(around->behind[static_cast<std::size_t>(i)]);
     return entries;
 }
 
@@ -137,12 +137,12 @@ std::map<std::string, std::int32_t> Service::inventory(const PlayerSession& sess
     return balances;
 }
 
-Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, const std::string& code,
+Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session, const std::string& code,
                                                CurrencyDirection direction, std::int32_t amount,
                                                const std::optional<IdempotencyUse>& idempotency) {
     const auto* currency = settings_.currency(code);
-    if (!currency) return ApiError{404, "currency_not_found", "No such currency.", {"currency: " + code}};
-    const ApiError inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
+    if (!currency) return api::Error{404, "currency_not_found", "No such currency.", {"currency: " + code}};
+    const api::Error inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
     CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), std::nullopt};
     std::optional<InFlightKeys::Claim> claim;
     if (idempotency) {
@@ -155,21 +155,28 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
     case CurrencyResult::Kind::InProgress:
         return inProgress;
     case CurrencyResult::Kind::KeyReused:
-        return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+        return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case CurrencyResult::Kind::Done:
     case CurrencyResult::Kind::Replayed:
         break;
     }
     switch (result.outcome.kind) {
     case CurrencyOutcomeKind::BalanceLimit:
-        return ApiError{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
+        return api::Error{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
     case CurrencyOutcomeKind::InsufficientFunds:
-        return ApiError{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
+        return api::Error{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
     case CurrencyOutcomeKind::Applied:
         break;
     }
-    return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
+    return api::CurrencyChange{code, result.outcome.balance, result.outcome.change};
 }
+
+bool Service::secretRotatedAway() {
+    const auto record = storage_.secretRecord();
+    return record && record->fingerprint != secretFingerprint_;
+}
+
+bool Service::databaseReachable() { return storage_.reachable(); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 

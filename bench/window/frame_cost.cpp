@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_content.h"
 #include "app/game_loop.h"
 #include "app/shell/name_entry.h"
 #include "app/loading_scene.h"
@@ -26,7 +27,6 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
 #include "tests/app/fake_backend.h"
-#include "tests/app/shipped_content.h"
 #include "tests/platform/sdl_test_window.h"
 
 namespace {
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
     bp::sdl::testing::useDummyDrivers();
     std::string error;
-    const auto content = bp::testing::loadShippedContent(error);
+    const auto content = bp::loadGameContent(BOBBLEPIP_CONTENT_DIR, error);
     if (!content) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;
@@ -145,9 +145,8 @@ int main(int argc, char** argv) {
     bp::SeededRandom random(1);
     bp::ManualClock clock(bp::UtcTime{std::chrono::hours(24 * 365 * 56)});
     bp::GameLoop loop(host,
-                      {*store, audio, random, clock, desktop, content->sushi, content->texts, content->links, backend,
-                       [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt,
-                       &content->tables},
+                      {*store, audio, random, clock, desktop, *content, backend,
+                       [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt},
                       bp::Loadings::picturesOf(std::filesystem::path(BOBBLEPIP_ASSET_DIR) / "assets.txt"));
     // Straight into a game on the nearly full board, as the game's --demo-board does.
     loop.onSceneLoaded = [&settings, first = true](bp::GameScene& scene) mutable {

@@ -9,6 +9,8 @@
 namespace bp::sdl {
 namespace {
 
+constexpr std::size_t kMaxMeasuredRuns = 1024;
+
 // Whether the face has a glyph for every character of the UTF-8 text.
 bool providesAll(TTF_Font* font, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -32,8 +34,8 @@ int notoFaceIndex(const std::string& face) {
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, face] : fonts_)
+        if (face.font) TTF_CloseFont(face.font);
 }
 
 TTF_Font* FontCache::font(const std::string& face, bool bold, int pixelSize) {
@@ -43,10 +45,14 @@ TTF_Font* FontCache::font(const std::string& face, bool bold, int pixelSize) {
         const auto& file = bold ? files_.bold : files_.regular;
         TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
         if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
-        it = fonts_.emplace(key, opened).first;
+        it = fonts_.emplace(key, OpenFace{opened, pixelSize}).first;
     }
-    if (it->second && TTF_SetFontSize(it->second, pixelSize) != 0) return nullptr;
-    return it->second;
+    OpenFace& open = it->second;
+    if (open.font && open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) return nullptr;
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
 }
 
 TTF_Font* FontCache::fontFor(const std::string& face, bool bold, int pixelSize, std::string_view text) {
@@ -57,12 +63,22 @@ TTF_Font* FontCache::fontFor(const std::string& face, bool bold, int pixelSize, 
     return f;
 }
 
+ui::RunExtent FontCache::measure(const std::string& face, bool bold, int pixelSize, const std::string& text) {
+    auto key = std::make_tuple(face, bold, pixelSize, text);
+    if (auto it = extents_.find(key); it != extents_.end()) return it->second;
+    if (extents_.size() >= kMaxMeasuredRuns) extents_.clear();
+    int width = 0, height = 0;
+    if (TTF_Font* f = fontFor(face, bold, pixelSize, text)) TTF_SizeUTF8(f, text.c_str(), &width, &height);
+    const ui::RunExtent extent{static_cast<float>(width), static_cast<float>(height)};
+    extents_.emplace(std::move(key), extent);
+    return extent;
+}
+
 ui::LaidText FontCache::layOut(const ui::TextVisual& text, float density) {
     return ui::layOutText(text, [&](const ui::TextRun& run) -> ui::RunExtent {
         const int pixels = std::max(1, static_cast<int>(std::lround(run.size * density)));
-        int width = 0, height = 0;
-        if (TTF_Font* f = fontFor(text.font, text.bold, pixels, run.text)) TTF_SizeUTF8(f, run.text.c_str(), &width, &height);
-        return {static_cast<float>(width) / density, static_cast<float>(height) / density};
+        const ui::RunExtent extent = measure(text.font, text.bold, pixels, run.text);
+        return {extent.width / density, extent.height / density};
     });
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/ui/rich_text.h"
@@ -40,8 +41,18 @@ public:
     ui::LaidText layOut(const ui::TextVisual& text, float density = 1);
 
 private:
+    struct OpenFace {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;  // what the face is set to: setting a size empties its glyph cache
+    };
+
+    ui::RunExtent measure(const std::string& face, bool bold, int pixelSize, const std::string& text);
+
     FontFiles files_;
-    std::map<std::pair<std::string, bool>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, bool>, OpenFace> fonts_;
+    // Every frame lays its texts out again; measuring one anew means shaping it and loading its
+    // glyphs from the font file.
+    std::map<std::tuple<std::string, bool, int, std::string>, ui::RunExtent> extents_;
 };
 
 }  // namespace bp::sdl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <string>
 
@@ -27,6 +28,11 @@ constexpr Area kCanvas{0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
 // separate triangles, in tiles no larger than these.
 constexpr float kLargestTileOutputPixels = 256;
 constexpr float kLargestTileTexels = 512;
+// Upright quads are copied by its blitters instead, an order of magnitude faster, onto the
+// same pixels; a scaled one larger than this on screen goes as triangles.
+constexpr int kLargestStretchedPixels = 1024 * 1024;
+// Rows SDL adds below each turned copy it allocates.
+constexpr int kRotationGuardRows = 2;
 
 bool softwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -83,6 +89,10 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool p
       layout_(layout),
       partialRepaints_(partialRepaints),
       softwareRenderer_(softwareRenderer(renderer)) {}
+
+FramePainter::~FramePainter() {
+    for (auto& [format, texture] : stretchTargets_) SDL_DestroyTexture(texture);
+}
 
 void FramePainter::paint(const ui::Scene& scene) {
     layout_.layout(scene, next_);
@@ -169,12 +179,145 @@ void FramePainter::drawQuads(const Area* within) {
     for (const DrawQuad& quad : next_) {
         if (within && !quad.bounds().overlaps(*within)) continue;
         SDL_SetTextureBlendMode(quad.texture, quad.blend);
-        if (softwareRenderer_) {
-            drawTiled(quad, tilesFor(quad));
-        } else {
+        if (!softwareRenderer_) {
             SDL_RenderGeometry(renderer_, quad.texture, quad.vertices.data(), 4, kIndices, 6);
+            continue;
         }
+        if (const std::optional<UprightCopy> upright = uprightCopy(quad); upright && copy(quad, *upright)) continue;
+        if (const std::optional<TurnedCopy> turned = turnedCopy(quad)) {
+            copyTurned(quad, *turned);
+            continue;
+        }
+        drawTiled(quad, tilesFor(quad));
     }
+}
+
+// The output pixels are those the triangles would cover: from each edge's position truncated
+// to whole pixels, as SDL's triangle set-up truncates it, to the next edge's.
+std::optional<FramePainter::UprightCopy> FramePainter::uprightCopy(const DrawQuad& quad) const {
+    const auto& v = quad.vertices;
+    const bool upright = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                         v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x &&
+                         v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y;
+    const bool unmirrored = v[0].tex_coord.y == v[1].tex_coord.y && v[1].tex_coord.x == v[2].tex_coord.x &&
+                            v[2].tex_coord.y == v[3].tex_coord.y && v[3].tex_coord.x == v[0].tex_coord.x &&
+                            v[0].tex_coord.x < v[1].tex_coord.x && v[0].tex_coord.y < v[3].tex_coord.y;
+    if (!upright || !unmirrored) return std::nullopt;
+    int width = 0, height = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &width, &height);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const auto texel = [](float coordinate, int size) { return static_cast<int>(coordinate * static_cast<float>(size)); };
+    const auto pixel = [](float position, float scale) { return static_cast<int>(position * scale); };
+    UprightCopy copy;
+    copy.texels.x = texel(v[0].tex_coord.x, width);
+    copy.texels.y = texel(v[0].tex_coord.y, height);
+    copy.texels.w = texel(v[1].tex_coord.x, width) - copy.texels.x;
+    copy.texels.h = texel(v[3].tex_coord.y, height) - copy.texels.y;
+    copy.pixels.x = pixel(v[0].position.x, scaleX);
+    copy.pixels.y = pixel(v[0].position.y, scaleY);
+    copy.pixels.w = pixel(v[1].position.x, scaleX) - copy.pixels.x;
+    copy.pixels.h = pixel(v[3].position.y, scaleY) - copy.pixels.y;
+    if (copy.texels.w <= 0 || copy.texels.h <= 0 || copy.pixels.w <= 0 || copy.pixels.h <= 0) return std::nullopt;
+    return copy;
+}
+
+bool FramePainter::copy(const DrawQuad& quad, const UprightCopy& copy) {
+    SDL_Texture* source = quad.texture;
+    SDL_Rect texels = copy.texels;
+    if (texels.w != copy.pixels.w || texels.h != copy.pixels.h) {
+        if (copy.pixels.w * copy.pixels.h > kLargestStretchedPixels) return false;
+        Uint32 format = 0;
+        SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* stretched = stretchTarget(format, copy.pixels.w, copy.pixels.h);
+        if (!stretched) return false;
+        SDL_SetRenderTarget(renderer_, stretched);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+        texels = {0, 0, copy.pixels.w, copy.pixels.h};
+        SDL_RenderCopy(renderer_, source, &copy.texels, &texels);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        source = stretched;
+        SDL_SetTextureBlendMode(source, quad.blend);
+    }
+    const SDL_Color tint = quad.vertices[0].color;
+    SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(source, tint.a);
+    // In output pixels, as the triangles' corners were truncated to them.
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderCopy(renderer_, source, &texels, &copy.pixels);
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
+    return true;
+}
+
+std::optional<FramePainter::TurnedCopy> FramePainter::turnedCopy(const DrawQuad& quad) const {
+    const auto& v = quad.vertices;
+    const bool texturedAsARectangle = v[0].tex_coord.y == v[1].tex_coord.y && v[1].tex_coord.x == v[2].tex_coord.x &&
+                                      v[2].tex_coord.y == v[3].tex_coord.y && v[3].tex_coord.x == v[0].tex_coord.x &&
+                                      v[0].tex_coord.x != v[1].tex_coord.x && v[0].tex_coord.y < v[3].tex_coord.y;
+    if (!texturedAsARectangle) return std::nullopt;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const double ax = (v[1].position.x - v[0].position.x) * scaleX, ay = (v[1].position.y - v[0].position.y) * scaleY;
+    const double bx = (v[3].position.x - v[0].position.x) * scaleX, by = (v[3].position.y - v[0].position.y) * scaleY;
+    const double across = std::hypot(ax, ay), down = std::hypot(bx, by);
+    // Only rectangles turn: a skew (a turned child of an unevenly scaled parent) stays triangles.
+    if (std::abs(ax * bx + ay * by) > 1e-3 * across * down || ax * by - ay * bx <= 0) return std::nullopt;
+    int width = 0, height = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &width, &height);
+    const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x), u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+    TurnedCopy copy;
+    copy.texels.x = static_cast<int>(u0 * static_cast<float>(width));
+    copy.texels.y = static_cast<int>(v[0].tex_coord.y * static_cast<float>(height));
+    copy.texels.w = static_cast<int>(u1 * static_cast<float>(width)) - copy.texels.x;
+    copy.texels.h = static_cast<int>(v[3].tex_coord.y * static_cast<float>(height)) - copy.texels.y;
+    copy.pixels.w = static_cast<int>(std::lround(across));
+    copy.pixels.h = static_cast<int>(std::lround(down));
+    if (copy.texels.w <= 0 || copy.texels.h <= 0 || copy.pixels.w <= 0 || copy.pixels.h <= 0) return std::nullopt;
+    // SDL turns a copy of the picture at its size on screen, in its bounding box: past the size
+    // the system maps afresh for each allocation, every draw would fault its pages in again.
+    const double cosine = std::abs(ax) / across, sine = std::abs(ay) / across;
+    const double boxWidth = copy.pixels.w * cosine + copy.pixels.h * sine + 2;
+    const double boxHeight = copy.pixels.w * sine + copy.pixels.h * cosine + 2 + kRotationGuardRows;
+    if (std::max(boxWidth * boxHeight, double(copy.pixels.w) * copy.pixels.h) * 4 >= kMappedAllocationBytes) return std::nullopt;
+    const double centreX = (v[0].position.x + v[2].position.x) / 2.0 * scaleX, centreY = (v[0].position.y + v[2].position.y) / 2.0 * scaleY;
+    copy.pixels.x = static_cast<int>(std::lround(centreX - copy.pixels.w / 2.0));
+    copy.pixels.y = static_cast<int>(std::lround(centreY - copy.pixels.h / 2.0));
+    copy.degrees = std::atan2(ay, ax) * 180 / std::numbers::pi;
+    // Whole quarter turns are exact copies of texels: keep them from missing by a rounding.
+    const double quarters = std::round(copy.degrees / 90);
+    if (std::abs(copy.degrees - quarters * 90) < 1e-3) copy.degrees = quarters * 90;
+    copy.flip = v[0].tex_coord.x > v[1].tex_coord.x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    return copy;
+}
+
+void FramePainter::copyTurned(const DrawQuad& quad, const TurnedCopy& copy) {
+    const SDL_Color tint = quad.vertices[0].color;
+    SDL_SetTextureColorMod(quad.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(quad.texture, tint.a);
+    SDL_SetTextureScaleMode(quad.texture, SDL_ScaleModeNearest);
+    // Turning leaves transparent corners: an opaque picture blends alike.
+    SDL_SetTextureBlendMode(quad.texture, SDL_BLENDMODE_BLEND);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderCopyEx(renderer_, quad.texture, &copy.texels, &copy.pixels, copy.degrees, nullptr, copy.flip);
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
+}
+
+SDL_Texture* FramePainter::stretchTarget(Uint32 format, int width, int height) {
+    SDL_Texture*& target = stretchTargets_[format];
+    int targetWidth = 0, targetHeight = 0;
+    if (target) SDL_QueryTexture(target, nullptr, nullptr, &targetWidth, &targetHeight);
+    if (target && targetWidth >= width && targetHeight >= height) return target;
+    if (target) SDL_DestroyTexture(target);
+    target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, std::max(width, targetWidth),
+                               std::max(height, targetHeight));
+    return target;
 }
 
 int FramePainter::tilesFor(const DrawQuad& quad) const {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/sdl/frame_damage.h"
@@ -13,9 +15,16 @@
 
 namespace bp::sdl {
 
+// Allocations from this size up come straight from the system and go straight back when freed
+// (the host sets glibc's threshold so): large picture buffers do not stay in the heap.
+inline constexpr int kMappedAllocationBytes = 256 * 1024;
+
 class FramePainter {
 public:
     FramePainter(SDL_Renderer* renderer, SceneRenderer& layout, bool partialRepaints);
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
 
     // Draws and presents the scene; presents nothing when nothing on screen would change.
     void paint(const ui::Scene& scene);
@@ -35,6 +44,26 @@ private:
     int tilesFor(const DrawQuad& quad) const;
     static SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY);
 
+    // An upright, unmirrored quad as a copy of texels onto output pixels.
+    struct UprightCopy {
+        SDL_Rect texels;
+        SDL_Rect pixels;  // output pixels within the viewport
+    };
+    std::optional<UprightCopy> uprightCopy(const DrawQuad& quad) const;
+    // Copies the quad with SDL's blitters; false where it must go as triangles.
+    bool copy(const DrawQuad& quad, const UprightCopy& copy);
+    SDL_Texture* stretchTarget(Uint32 format, int width, int height);
+    // A turned or mirrored rectangle: its texels, its unturned place in output pixels and its
+    // turn about its centre, clockwise in degrees.
+    struct TurnedCopy {
+        SDL_Rect texels;
+        SDL_Rect pixels;
+        double degrees;
+        SDL_RendererFlip flip;
+    };
+    std::optional<TurnedCopy> turnedCopy(const DrawQuad& quad) const;
+    void copyTurned(const DrawQuad& quad, const TurnedCopy& copy);
+
     SDL_Renderer* renderer_;
     SceneRenderer& layout_;
     bool partialRepaints_;
@@ -42,6 +71,9 @@ private:
     bool wholeNeeded_ = true;
     int outputWidth_ = 0, outputHeight_ = 0;
     DrawList shown_, next_;
+    // Scaled quads are stretched here whole, then copied: clipping a scaled blit to a repaint
+    // area would move its samples, so partial repaints would differ from whole frames.
+    std::map<Uint32, SDL_Texture*> stretchTargets_;  // by pixel format
 };
 
 // Whether a present leaves the back buffer holding the frame it showed: asked only of SDL's

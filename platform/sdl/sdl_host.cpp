@@ -15,8 +15,6 @@
 namespace bp::sdl {
 namespace {
 
-constexpr int kLargeAllocationBytes = 256 * 1024;
-
 Uint32 wakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
@@ -52,7 +50,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
     // Pictures are decoded into large buffers freed soon after. glibc would move its mmap
     // threshold up past them after the first free and serve the next ones from the heap, which
     // then stays as large as the loading's peak; a fixed threshold gives each back at once.
-    mallopt(M_MMAP_THRESHOLD, kLargeAllocationBytes);
+    mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
     // Only what the game uses: a joystick subsystem would make the idle wait poll.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();

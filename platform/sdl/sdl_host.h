@@ -40,6 +40,8 @@ public:
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string& picture) override { sceneRenderer_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override;
+    // For tests and tools that read what the window shows.
+    SDL_Window* window() const { return window_; }
 
     // Wakes a blocked poll from another thread.
     static void wake();

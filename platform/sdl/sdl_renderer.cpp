@@ -187,14 +187,12 @@ void SceneRenderer::addQuad(const Picture& picture, const ui::Affine& m, float l
     if (!offScreen(quad)) out_->push_back(quad);
 }
 
-// Pictures are drawn at twice their logical size, so a logical border covers twice the pixels.
+// Pictures come at twice their logical size, so a logical border covers twice its pixels of the
+// picture file, whatever size its texture was fitted to.
 void SceneRenderer::addSliced(const Picture& shown, const ui::ImageVisual& image, const ui::Affine& toScreen) {
-    constexpr float kPixelsPerLogical = 2;
-    int textureWidth = 0, textureHeight = 0;
-    SDL_QueryTexture(shown.texture, nullptr, nullptr, &textureWidth, &textureHeight);
     const float border = std::min({image.slice, image.width / 2, image.height / 2});
-    const float bu = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureWidth));
-    const float bv = std::min(0.5f, image.slice * kPixelsPerLogical / static_cast<float>(textureHeight));
+    const float bu = std::min(0.5f, image.slice * kPicturePixelsPerLogical / static_cast<float>(shown.fileWidth));
+    const float bv = std::min(0.5f, image.slice * kPicturePixelsPerLogical / static_cast<float>(shown.fileHeight));
     const float xs[4] = {-image.width / 2, -image.width / 2 + border, image.width / 2 - border, image.width / 2};
     const float ys[4] = {image.height / 2, image.height / 2 - border, -image.height / 2 + border, -image.height / 2};
     const float us[4] = {0, bu, 1 - bu, 1};
@@ -231,7 +229,10 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     const auto path = assetDir_ / (name + ".png");
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    int fileWidth = 0, fileHeight = 0;
     if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        fileWidth = loaded->w;
+        fileHeight = loaded->h;
         // Sized for the screen: never larger than the picture, at most the output's density.
         const float factor = std::min(1.0f, picturesDensity_ / kPicturePixelsPerLogical);
         SDL_Surface* sized = factor < 0.99f ? downscaled(loaded, factor) : nullptr;
@@ -244,7 +245,7 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return pictures_[name] = {texture, ++lastSerial_, opaque};
+    return pictures_[name] = {texture, ++lastSerial_, opaque, fileWidth, fileHeight};
 }
 
 SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,

@@ -40,6 +40,7 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t serial = 0;
         bool opaque = false;  // every texel fully covers what lies beneath
+        int fileWidth = 0, fileHeight = 0;  // the picture's own size, before it was fitted to the screen
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;

@@ -417,6 +417,14 @@ std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {
     return version;
 }
 
+std::optional<std::int64_t> SqlStorage::leaderboardVersionInMemory(const std::string& statistic) {
+    if (!engine_->seesEveryWrite()) return std::nullopt;
+    std::lock_guard lock(versionsMutex_);
+    const auto it = knownVersions_.find(statistic);
+    if (it == knownVersions_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count) {
     std::vector<LeaderboardRow> entries;
     if (start == 0) {

@@ -50,7 +50,9 @@ void raiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)); }
+// Event loops never wait on the database, so they may use half the cores; the other half is left
+// to the workers and the database.
+int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u)); }
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');

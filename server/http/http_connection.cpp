@@ -1,4 +1,4 @@
-// The life of one connection, phase by phase; every handler runs on the connection's strand
+// The life of one connection, phase by phase; every handler runs on the connection's event loop
 // and first checks that the connection is still open.
 #include "server/http/http_connection.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/content/sushi_content.h"
+#include "app/sushi_content.h"
 
 namespace bp {
 
@@ -13,7 +13,6 @@ public:
     std::string peace(int kind, int rank) const {
         return content::SushiContent::piecePicture(kind * rules::kRankCount + rank);
     }
-    static constexpr int rankCount() { return rules::kRankCount; }
 };
 
 struct Data {

@@ -13,16 +13,13 @@
 #include <iostream>
 #include <optional>
 
-#include "app/content/sushi_content.h"
-#include "app/content/data_folders.h"
-#include "app/content/links.h"
-#include "app/localisation/localise.h"
-#include "ads/house_ad_client.h"
+#include "app/data_folders.h"
+#include "app/game_content.h"
 #include "app/game_loop.h"
+#include "app/game_start.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/title_menu.h"
 #include "book/sushi_book.h"
-#include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/http/http_backend_client.h"
@@ -44,9 +41,9 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "bobblepip-data";
 }
 
-const bp::content::DataFolders& defaultDataFolders() {
-    static const bp::content::DataFolders folders = bp::content::findDataFolders(
-        bp::content::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
+const bp::DataFolders& defaultDataFolders() {
+    static const bp::DataFolders folders = bp::findDataFolders(
+        bp::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
     return folders;
 }
 
@@ -108,14 +105,6 @@ void finishConversations(bp::GameLoop& loop, const bp::BackendClient& backend) {
     }
 }
 
-// Self-play and the demo board skip the first-run views and go straight into a game.
-void playAtOnce(bp::GameScene& scene) {
-    auto& board = scene.tokyoManager();
-    scene.gameManager().nameEntry->view().hide(true);
-    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
-    if (!board.start) board.FirstInfoClose();
-}
-
 // --player-name and --page: what a player would do on the first screens, for automation.
 void openRequestedPage(bp::GameScene& scene, const Options& options) {
     bp::GameManager& manager = scene.gameManager();
@@ -132,7 +121,7 @@ void openRequestedPage(bp::GameScene& scene, const Options& options) {
 void runLoop(bp::GameLoop& loop, const Options& options) {
     loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
         if (first) openRequestedPage(scene, options);
-        if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene);
+        if (options.autoplay || (options.demoBoard && first)) bp::playStraightAway(scene);
         if (options.demoBoard && first) scene.tokyoManager().growForDemo();
         if (options.autoplay) scene.tokyoManager().AutoMode();
         first = false;
@@ -202,17 +191,12 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const auto sushi = bp::content::loadSushiContent(options.contentDir, error);
-    const auto texts = sushi ? bp::Localise::load(options.contentDir, error) : std::nullopt;
-    const auto links = texts ? bp::content::loadLinks(options.contentDir, error) : std::nullopt;
-    const auto tables = links ? bp::loadContentTables(options.contentDir, error) : std::nullopt;
-    if (!tables) {
+    const auto content = bp::loadGameContent(options.contentDir, error);
+    if (!content) {
         std::cerr << "bobblepip: content table fault: " << error << "\n";
         return 1;
     }
-    std::optional<int> forcedLanguage;
-    for (int language = 0; language < bp::kLanguageCount; ++language)
-        if (options.language == bp::languageCode(language)) forcedLanguage = language;
+    const std::optional<int> forcedLanguage = bp::languageFromCode(options.language);
     auto store = bp::SaveStore::open(options.dataDir / "save.db", error);
     if (!store) {
         std::cerr << "bobblepip: cannot use the data directory: " << error << "\n";
@@ -234,10 +218,7 @@ int main(int argc, char** argv) {
         if (!embedded) std::cerr << "bobblepip: the local online service is unavailable, playing offline: " << error << "\n";
         options.server = embedded ? embedded->baseUrl() : "http://127.0.0.1:1";
     }
-    const bp::AdClientFactory adClients = [noAds = options.noAds](bp::GameManager& manager) -> std::unique_ptr<bp::AdClient> {
-        if (noAds) return std::make_unique<bp::NullAdClient>();
-        return std::make_unique<bp::HouseAdClient>(manager);
-    };
+    const bp::AdClientFactory adClients = bp::adClientFactory(options.noAds);
     const auto started = std::chrono::steady_clock::now();
     bp::SystemClock clock;
     bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
@@ -247,7 +228,7 @@ int main(int argc, char** argv) {
         bp::headless::RecordingAudio audio;
         bp::headless::RecordingDesktop desktop;
         bp::HttpBackendClient backend(backendSettings(options, {}));
-        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables});
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *content, backend, adClients, forcedLanguage});
         runLoop(loop, options);
         finishConversations(loop, backend);
         if (options.stats) printStats(host, started);
@@ -262,7 +243,7 @@ int main(int argc, char** argv) {
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
     bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables},
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *content, backend, adClients, forcedLanguage},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     loop.screenshotDir = options.dataDir / "screenshots";
     runLoop(loop, options);

@@ -1,44 +1,11 @@
-// UTF-8 decoding per RFC 3629 and the display-name rules of the service.
+// The display-name rules of the service, on the content library's strict UTF-8 decoding.
 #include "server/core/utf8.h"
 
 #include <algorithm>
 
-namespace bp::server {
+#include "content/utf8.h"
 
-std::optional<std::u32string> decodeUtf8(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, value = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, value = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, value = lead & 0x07, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-        out.push_back(value);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
+namespace bp::server {
 
 bool isUnicodeWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -61,7 +28,7 @@ bool drawsNothing(char32_t c) {
 }
 
 std::optional<std::string> displayNameProblem(std::string_view name) {
-    const auto decoded = decodeUtf8(name);
+    const auto decoded = content::decodeUtf8(name);
     if (!decoded) return "display_name: not valid UTF-8";
     if (decoded->size() > kDisplayNameMaxCodePoints) return "display_name: longer than 25 characters";
     if (std::any_of(decoded->begin(), decoded->end(), isControlCharacter))

@@ -54,7 +54,7 @@ std::string printablePath(std::string_view path) {
 }
 
 // The API's error for a status the web root answered.
-ApiError staticError(int status) {
+api::Error staticError(int status) {
     switch (status) {
     case 404: return {404, "not_found", "No such resource.", {}};
     case 405: return {405, "method_not_allowed", "This resource does not accept this method.", {"allowed: GET, HEAD"}};

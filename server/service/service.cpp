@@ -15,7 +15,7 @@ namespace {
 // Sessions kept in memory at most; past that a few are dropped and asked for again.
 constexpr std::size_t kCachedSessions = 200'000;
 
-ApiError statisticNotFound(const std::string& name) {
+api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
@@ -45,7 +45,7 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
         // Hashes under an outdated secret find no one: neither "not found" nor a second account.
         throw StorageError("the deployment's secret was rotated; this instance needs the new one");
     } else if (!createAccount) {
-        return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
+        return api::Error{404, "account_not_found", "No account has this custom ID.", {}};
     } else {
         login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now, secretFingerprint_);
     }
@@ -174,12 +174,12 @@ std::map<std::string, std::int32_t> Service::inventory(const PlayerSession& sess
     return balances;
 }
 
-Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, const std::string& code,
+Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session, const std::string& code,
                                                CurrencyDirection direction, std::int32_t amount,
                                                const std::optional<IdempotencyUse>& idempotency) {
     const auto* currency = settings_.currency(code);
-    if (!currency) return ApiError{404, "currency_not_found", "No such currency.", {"currency: " + code}};
-    const ApiError inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
+    if (!currency) return api::Error{404, "currency_not_found", "No such currency.", {"currency: " + code}};
+    const api::Error inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
     CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), std::nullopt};
     std::optional<InFlightKeys::Claim> claim;
     if (idempotency) {
@@ -192,20 +192,20 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
     case CurrencyResult::Kind::InProgress:
         return inProgress;
     case CurrencyResult::Kind::KeyReused:
-        return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+        return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case CurrencyResult::Kind::Done:
     case CurrencyResult::Kind::Replayed:
         break;
     }
     switch (result.outcome.kind) {
     case CurrencyOutcomeKind::BalanceLimit:
-        return ApiError{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
+        return api::Error{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
     case CurrencyOutcomeKind::InsufficientFunds:
-        return ApiError{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
+        return api::Error{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
     case CurrencyOutcomeKind::Applied:
         break;
     }
-    return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
+    return api::CurrencyChange{code, result.outcome.balance, result.outcome.change};
 }
 
 bool Service::secretRotatedAway() {

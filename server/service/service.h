@@ -1,6 +1,6 @@
 // The service operations behind the HTTP API, on validated input: login and sessions,
 // profile, statistics and leaderboards, currencies with idempotency. Failures come back as
-// ApiError; storage failures throw StorageError.
+// api::Error; storage failures throw StorageError.
 #pragma once
 
 #include <map>
@@ -27,7 +27,6 @@ namespace bp::server {
 using LoginAnswer = api::LoginAnswer;
 using StatisticValue = api::StatisticValue;
 using LeaderboardEntry = api::LeaderboardEntry;
-using CurrencyAnswer = api::CurrencyChange;
 
 struct IdempotencyUse {
     std::string key;
@@ -64,7 +63,7 @@ public:
 
     // Every configured currency, at its start balance when never touched.
     std::map<std::string, std::int32_t> inventory(const PlayerSession& session);
-    Result<CurrencyAnswer> changeCurrency(const PlayerSession& session, const std::string& code,
+    Result<api::CurrencyChange> changeCurrency(const PlayerSession& session, const std::string& code,
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 

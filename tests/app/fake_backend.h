@@ -44,7 +44,7 @@ public:
     }
     void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) override {
         calls.push_back({"name", name});
-        if (!loggedIn_) return onError({"UpdateUserTitleDisplayName", 0, "not_logged_in", "", {}});
+        if (!loggedIn_) return onError({{0, "not_logged_in", "", {}}, "UpdateUserTitleDisplayName"});
         answer<std::string>("UpdateUserTitleDisplayName", name, onResult, onError);
     }
     void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) override {
@@ -105,7 +105,7 @@ public:
 private:
     void later(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
     void fail(const std::string& call, OnError onError) {
-        later([call, onError] { onError({call, 500, "internal", "The service failed.", {"detail one"}}); });
+        later([call, onError] { onError({{500, "internal", "The service failed.", {"detail one"}}, call}); });
     }
     template <class T>
     void answer(const std::string& call, T value, OnResult<T> onResult, OnError onError) {

@@ -13,6 +13,7 @@
 #include "server/core/json_input.h"
 #include "server/core/rules.h"
 #include "server/core/secret.h"
+#include "content/utf8.h"
 #include "server/core/utf8.h"
 
 namespace bp::server {
@@ -24,7 +25,7 @@ TEST(Utf8, StrictDecodingRefusesMalformedSequences) {
         {"\xC0\xAF", false},       {"\xE0\x80\xAF", false},     {"\xED\xA0\x80", false},
         {"\xF4\x90\x80\x80", false}, {"\xE3\x80", false},        {"\x80", false},
         {"\xFF", false},           {"a\xC3", false}};
-    for (const auto& [text, valid] : cases) EXPECT_EQ(decodeUtf8(text).has_value(), valid) << text;
+    for (const auto& [text, valid] : cases) EXPECT_EQ(content::decodeUtf8(text).has_value(), valid) << text;
 }
 
 TEST(DisplayName, RulesMatchTheApi) {

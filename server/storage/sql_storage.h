@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "server/storage/coalesced_read.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage.h"
 
@@ -50,6 +51,10 @@ private:
     std::mutex versionsMutex_;
     std::map<std::string, std::int64_t> knownVersions_;
     std::uint64_t forgetCount_ = 0;  // a version read that overlapped a forget is not kept
+    // Otherwise each version is read from the database, once for all readers waiting for it.
+    std::map<std::string, CoalescedRead> versionReads_;
+
+    CoalescedRead& versionReadOf(const std::string& statistic);
 };
 
 }  // namespace bp::server

@@ -80,7 +80,7 @@ start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
     --threads 96 --db-connections 64 "${@:4}" >"$work/$1.log" 2>&1 &
   pids+=($!)
-  wait_healthy "$3"
+  wait_healthy "$3" || { tail -20 "$work/$1.log" >&2; return 1; }
 }
 
 stop_last() {

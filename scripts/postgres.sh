@@ -38,12 +38,17 @@ start() {
   dir=$(mktemp -d "${TMPDIR:-/tmp}/bobblepip-pg.XXXXXX")
   chmod 0755 "$dir"
   if [[ $(id -u) -eq 0 ]]; then chown postgres:postgres "$dir"; fi
-  port=$(free_port)
   as_owner "$pg_bin/initdb" -D "$dir/data" -U "$role" -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c shared_buffers=256MB" start >&2 ||
-    { cat "$dir/server.log" >&2; exit 1; }
+  # A port found free can be taken by someone else before the cluster binds it: try others.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c shared_buffers=256MB" start >&2 && break
+    grep -q "could not bind" "$dir/server.log" && [[ $attempt -lt 5 ]] || { cat "$dir/server.log" >&2; exit 1; }
+    as_owner truncate -s 0 "$dir/server.log"
+  done
   as_owner "$pg_bin/createdb" -h 127.0.0.1 -p "$port" -U "$role" "$database" >&2
   echo "export BOBBLEPIP_TEST_PG_URL=postgresql://$role@127.0.0.1:$port/$database"
   echo "export BOBBLEPIP_TEST_PG_DIR=$dir"

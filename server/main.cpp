@@ -1,7 +1,6 @@
 // bobblepip-server: the online service as a standalone program.
 #include <CLI/CLI.hpp>
 #include <spdlog/async.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <sys/resource.h>
@@ -13,6 +12,7 @@
 #include <future>
 #include <thread>
 
+#include "server/buffered_log_sink.h"
 #include "server/core/config.h"
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
@@ -50,7 +50,9 @@ void raiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)); }
+// Event loops never wait on the database, so they may use half the cores; the other half is left
+// to the workers and the database.
+int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u)); }
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');
@@ -228,8 +230,10 @@ int main(int argc, char** argv) {
     // Request lines go through a queue to one writer thread, off the I/O threads' path; when
     // the queue is full the oldest lines are dropped rather than the I/O threads held.
     spdlog::init_thread_pool(16384, 1);
-    spdlog::set_default_logger(spdlog::create_async_nb<spdlog::sinks::stderr_sink_mt>("server"));
+    spdlog::set_default_logger(spdlog::create_async_nb<BufferedLogSink>("server"));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    spdlog::flush_on(spdlog::level::warn);
+    spdlog::flush_every(std::chrono::seconds(1));
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) {
         spdlog::error("{}", error);
@@ -240,6 +244,8 @@ int main(int argc, char** argv) {
                  redactedUrl(database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database));
     if (host->metricsPort() > 0)
         spdlog::info("metrics on http://{}:{}/metrics", metricsListen.substr(0, metricsListen.rfind(':')), host->metricsPort());
+    // Whoever started the server waits for these lines.
+    spdlog::default_logger()->flush();
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("signal {}: finishing requests in flight", received);

@@ -7,13 +7,21 @@
 # under attack (1,000 slowloris and 10,000 idle connections while another client reads; header
 # floods against its memory; 64 idle keep-alive connections against its CPU). Prints a summary.
 # Every service listens on 127.0.0.1 only; every run is bounded in time. Not part of CI.
+# The machine's load average (1 min) is printed beside every figure: other work on the machine
+# moves them, so compare runs made at a similar load.
 #   BUILD_DIR (build/release)  BENCH_PLAYERS (10000000)  BENCH_SECONDS (10)
+#   BENCH_QUICK=1: 1,000,000 players and 5 s per operation unless those are given
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=${BUILD_DIR:-build/release}
-players=${BENCH_PLAYERS:-10000000}
-seconds=${BENCH_SECONDS:-10}
+if [[ "${BENCH_QUICK:-0}" == 1 ]]; then
+  players=${BENCH_PLAYERS:-1000000}
+  seconds=${BENCH_SECONDS:-5}
+else
+  players=${BENCH_PLAYERS:-10000000}
+  seconds=${BENCH_SECONDS:-10}
+fi
 connections=64
 wrk_threads=8
 board="/v1/leaderboards/Mobile_Ranking?start=0&max=100"
@@ -72,7 +80,7 @@ start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
     --threads 96 --db-connections 64 "${@:4}" >"$work/$1.log" 2>&1 &
   pids+=($!)
-  wait_healthy "$3"
+  wait_healthy "$3" || { tail -20 "$work/$1.log" >&2; return 1; }
 }
 
 stop_last() {
@@ -96,11 +104,15 @@ to_ms() {
   awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v ~ /ms$/) ; else if (v ~ /s$/) n *= 1000; printf "%.2f", n }'
 }
 
-declare -A rate p99
-# run_wrk KEY URL [wrk options...] [-- script arguments...]: records requests/s and p99 in ms.
+loadavg() { cut -d' ' -f1 /proc/loadavg; }
+
+declare -A rate p99 load
+# run_wrk KEY URL [wrk options...] [-- script arguments...]: records requests/s, p99 in ms and the
+# load average when it started.
 run_wrk() {
   local key=$1 url=$2
   shift 2
+  load[$key]=$(loadavg)
   local options=()
   while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
   local out
@@ -110,7 +122,7 @@ run_wrk() {
   p99[$key]=$(to_ms "$(echo "$out" | awk '$1 == "99%" { print $2 }')")
   local errors
   errors=$(echo "$out" | awk '/Non-2xx/ { print $5 } /Socket errors/ { print $0 }')
-  echo "  $key: ${rate[$key]} req/s, p99 ${p99[$key]} ms ${errors:+(errors: $errors)}" >&2
+  echo "  $key: ${rate[$key]} req/s, p99 ${p99[$key]} ms, load ${load[$key]} ${errors:+(errors: $errors)}" >&2
 }
 
 order_violations() {
@@ -285,7 +297,9 @@ for _ in $(seq 1 100); do redis-cli -p "$rp" ping >/dev/null 2>&1 && break; slee
 # Filled as large as our boards, pipelined so it is quick.
 redis-benchmark -h 127.0.0.1 -p "$rp" -c 50 -P 32 -n "$players" -r "$players" -q ZADD board __rand_int__ member:__rand_int__ >/dev/null
 redis_csv() { redis-benchmark -h 127.0.0.1 -p "$rp" -c "$connections" -n "$1" -r "$players" --csv "${@:2}" | tail -1; }
+load[redis-zadd]=$(loadavg)
 zadd=$(redis_csv 500000 ZADD board __rand_int__ member:__rand_int__)
+load[redis-zrange]=$(loadavg)
 zrange=$(redis_csv 200000 ZREVRANGE board 0 99 WITHSCORES)
 rate[redis-zadd]=$(echo "$zadd" | awk -F'"' '{ printf "%.0f", $4 }')
 p99[redis-zadd]=$(echo "$zadd" | awk -F'"' '{ print $14 }')
@@ -330,30 +344,31 @@ size=$(stat -c %s "$work/top100-sqlite.json")
 echo
 echo "Server benchmark: $players players, wrk $wrk_threads threads / $connections connections / ${seconds}s on 127.0.0.1, $(nproc) cores"
 echo "Bulk load: SQLite ${seeding[sqlite]} s, PostgreSQL ${seeding[postgres]} s (target <= 300 s each)"
-printf '%-40s %12s %10s %14s %14s\n' "operation" "req/s" "p99 ms" "vs reference" "target"
+row() { printf '%-40s %12s %10s %14s %14s %6s\n' "$@"; }
+row "operation" "req/s" "p99 ms" "vs reference" "target" "load"
 for engine in sqlite postgres; do
   name=$([[ $engine == sqlite ]] && echo SQLite || echo PostgreSQL)
   for place in 9 $((players / 2 - 1)) $((players - 1)); do
-    printf '%-40s %12s %10s %14s %14s\n' "around-me, place $((place + 1)), $name" "${rate[$engine-around-$place]}" "${p99[$engine-around-$place]}" "" "p99 <= 5"
-    printf '%-40s %12s %10s %14s %14s\n' "own place, place $((place + 1)), $name" "${rate[$engine-own-$place]}" "${p99[$engine-own-$place]}" "" "p99 <= 5"
+    row "around-me, place $((place + 1)), $name" "${rate[$engine-around-$place]}" "${p99[$engine-around-$place]}" "" "p99 <= 5" "${load[$engine-around-$place]}"
+    row "own place, place $((place + 1)), $name" "${rate[$engine-own-$place]}" "${p99[$engine-own-$place]}" "" "p99 <= 5" "${load[$engine-own-$place]}"
   done
 done
-printf '%-40s %12s %10s %14s %14s\n' "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">= 0.5 nginx"
-printf '%-40s %12s %10s %14s %14s\n' "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">= 50000/s"
-printf '%-40s %12s %10s %14s %14s\n' "score post, SQLite" "${rate[sqlite-post]}" "${p99[sqlite-post]}" "$(ratio "${rate[sqlite-post]}" "${rate[redis-zadd]}") ZADD" ">= 0.5 ZADD"
-printf '%-40s %12s %10s %14s %14s\n' "score post, PostgreSQL" "${rate[postgres-post]}" "${p99[postgres-post]}" "$(ratio "${rate[postgres-post]}" "${rate[redis-zadd]}") ZADD" "p99 <= 20"
-printf '%-40s %12s %10s %14s\n' "top-100 read SQLite vs ZREVRANGE" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[redis-zrange]}") ZREVRANGE"
-printf '%-40s %12s %10s\n' "nginx static file ($size bytes)" "${rate[nginx]}" "${p99[nginx]}"
-printf '%-40s %12s %10s\n' "redis ZADD" "${rate[redis-zadd]}" "${p99[redis-zadd]}"
-printf '%-40s %12s %10s\n' "redis ZREVRANGE 0 99 WITHSCORES" "${rate[redis-zrange]}" "${p99[redis-zrange]}"
+row "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">= 0.5 nginx" "${load[sqlite-read]}"
+row "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">= 50000/s" "${load[postgres-read]}"
+row "score post, SQLite" "${rate[sqlite-post]}" "${p99[sqlite-post]}" "$(ratio "${rate[sqlite-post]}" "${rate[redis-zadd]}") ZADD" ">= 0.5 ZADD" "${load[sqlite-post]}"
+row "score post, PostgreSQL" "${rate[postgres-post]}" "${p99[postgres-post]}" "$(ratio "${rate[postgres-post]}" "${rate[redis-zadd]}") ZADD" "p99 <= 20" "${load[postgres-post]}"
+row "top-100 read SQLite vs ZREVRANGE" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[redis-zrange]}") ZREVRANGE" "" "${load[sqlite-read]}"
+row "nginx static file ($size bytes)" "${rate[nginx]}" "${p99[nginx]}" "" "" "${load[nginx]}"
+row "redis ZADD" "${rate[redis-zadd]}" "${p99[redis-zadd]}" "" "" "${load[redis-zadd]}"
+row "redis ZREVRANGE 0 99 WITHSCORES" "${rate[redis-zrange]}" "${p99[redis-zrange]}" "" "" "${load[redis-zrange]}"
 echo
 echo "Checks: SQLite: ${check[sqlite]}"
 echo "        PostgreSQL: ${check[postgres]}"
 echo "Two instances on one PostgreSQL: a post on A is first on B at once: $([[ "$b_first" == 2147483000 ]] && echo yes || echo NO); same top-100 on A and B after the post: $same_after_post, after concurrent load: $same_at_end"
-echo "  reads on B while A takes posts: ${rate[two-read-b]} req/s (p99 ${p99[two-read-b]} ms); posts on A meanwhile: $two_post_rate req/s"
+echo "  reads on B while A takes posts: ${rate[two-read-b]} req/s (p99 ${p99[two-read-b]} ms, load ${load[two-read-b]}); posts on A meanwhile: $two_post_rate req/s"
 echo "Under attack (SQLite; another client, wrk 2 threads / 8 connections): ${attack[open]} descriptors open in the server"
-echo "  health probes: ${rate[attack-health]} req/s, p99 ${p99[attack-health]} ms (target <= 50)"
-echo "  top-100 reads: ${rate[attack-read]} req/s, p99 ${p99[attack-read]} ms (target <= 50)"
+echo "  health probes: ${rate[attack-health]} req/s, p99 ${p99[attack-health]} ms (target <= 50), load ${load[attack-health]}"
+echo "  top-100 reads: ${rate[attack-read]} req/s, p99 ${p99[attack-read]} ms (target <= 50), load ${load[attack-read]}"
 echo "  ${attack[hold]}"
 echo "  header floods (100 MB, then 4 x 60 MB at once): ${attack[flood]} (target: within 50 MB)"
 echo "  64 idle keep-alive connections: ${attack[idle-cpu]} % of a core (target ~0)"

@@ -132,13 +132,16 @@ std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::s
         }
         *target = std::chrono::seconds(*value);
     }
-    if (root.contains("leaderboard_cache_ttl_ms")) {
-        const auto& value = root["leaderboard_cache_ttl_ms"];
+    const std::pair<const char*, std::chrono::milliseconds*> lifetimes[] = {
+        {"leaderboard_cache_ttl_ms", &settings.leaderboardCacheTtl}, {"session_cache_ttl_ms", &settings.sessionCacheTtl}};
+    for (const auto& [field, target] : lifetimes) {
+        if (!root.contains(field)) continue;
+        const auto& value = root[field];
         if (!value.is_number_integer() || value.get<std::int64_t>() < 0) {
-            error = "leaderboard_cache_ttl_ms: must be an integer >= 0";
+            error = std::string(field) + ": must be an integer >= 0";
             return std::nullopt;
         }
-        settings.leaderboardCacheTtl = std::chrono::milliseconds(value.get<std::int64_t>());
+        *target = std::chrono::milliseconds(value.get<std::int64_t>());
     }
     return settings;
 }

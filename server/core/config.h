@@ -36,6 +36,10 @@ struct ServiceSettings {
     std::chrono::seconds idempotencyWindow{24 * 3600};
     // A safety net under the version check of the top-100 cache.
     std::chrono::milliseconds leaderboardCacheTtl{1000};
+    // How long a ticket found valid is believed without asking the database again: a logout is
+    // refused at once by the instance that took it, and by the other instances on the same
+    // database within this time. 0 asks the database on every request.
+    std::chrono::milliseconds sessionCacheTtl{2000};
     RateLimitConfig rateLimit;
 
     const StatisticConfig* statistic(const std::string& name) const;

@@ -36,7 +36,8 @@ void refuseWhen(bool refused, api::Error error) {
     if (refused) throw Refusal{std::move(error)};
 }
 
-ApiResponse ok(std::string body) { return {200, std::move(body), ""}; }
+ApiResponse ok(std::string body) { return {200, std::move(body), "", nullptr}; }
+ApiResponse ok(std::shared_ptr<const std::string> body) { return {200, "", "", std::move(body)}; }
 
 api::Error rateLimited() { return {429, "rate_limited", "Too many requests; slow down.", {}}; }
 
@@ -63,6 +64,16 @@ std::int32_t queryInt(const ApiRequest& request, const char* name, std::int32_t 
     return *value;
 }
 
+struct PageQuery {
+    std::int32_t start = 0;
+    std::int32_t max = kMaxPlacesPerRead;
+};
+
+PageQuery pageQuery(const ApiRequest& request) {
+    return {queryInt(request, "start", 0, 0, std::numeric_limits<std::int32_t>::max()),
+            queryInt(request, "max", kMaxPlacesPerRead, 1, kMaxPlacesPerRead)};
+}
+
 }  // namespace
 
 std::vector<Route> Api::routes() {
@@ -76,7 +87,7 @@ std::vector<Route> Api::routes() {
         {"PUT", "/v1/players/me/language", Session, PerClientAndPlayer, &Api::language},
         {"POST", "/v1/players/me/statistics", Session, PerClientAndPlayer, &Api::statistics},
         {"GET", "/v1/players/me/inventory", Session, PerClientAndPlayer, &Api::inventory},
-        {"GET", "/v1/leaderboards/{statistic}", Session, PerClientAndPlayer, &Api::leaderboard},
+        {"GET", "/v1/leaderboards/{statistic}", Session, PerClientAndPlayer, &Api::leaderboard, &Api::leaderboardFromMemory},
         {"GET", "/v1/leaderboards/{statistic}/around-me", Session, PerClientAndPlayer, &Api::aroundMe},
         {"POST", "/v1/players/me/currency/{code}/add", Session, PerClientAndPlayer, &Api::currencyAdd},
         {"POST", "/v1/players/me/currency/{code}/subtract", Session, PerClientAndPlayer, &Api::currencySubtract},
@@ -85,7 +96,7 @@ std::vector<Route> Api::routes() {
 
 Api::Api(Service& service, HttpMetrics& metrics) : service_(service), metrics_(metrics), table_(routes()) {}
 
-ApiResponse Api::errorResponse(const api::Error& error) { return {error.status, api::toJson(error), ""}; }
+ApiResponse Api::errorResponse(const api::Error& error) { return {error.status, api::toJson(error), "", nullptr}; }
 
 ApiResponse Api::transportError(int status) {
     switch (status) {
@@ -139,26 +150,54 @@ ApiResponse Api::handle(const ApiRequest& request) {
     }
 }
 
+std::optional<ApiResponse> Api::clientRefusal(const Route& route, const ApiRequest& request) {
+    if (route.rateLimit == RateLimit::Exempt || service_.allowClient(request.clientAddress)) return std::nullopt;
+    metrics_.rateLimited("client");
+    return errorResponse(rateLimited());
+}
+
+std::optional<ApiResponse> Api::playerRefusal(const Route& route, const PlayerSession& session) {
+    if (route.rateLimit != RateLimit::PerClientAndPlayer || service_.allowPlayer(session)) return std::nullopt;
+    metrics_.rateLimited("player");
+    return errorResponse(rateLimited());
+}
+
 ApiResponse Api::run(const ApiRequest& request, const RouteMatch& match) {
     const Route& route = *match.route;
-    if (route.rateLimit != RateLimit::Exempt && !service_.allowClient(request.clientAddress)) {
-        metrics_.rateLimited("client");
-        return errorResponse(rateLimited());
-    }
+    if (auto refusal = clientRefusal(route, request)) return std::move(*refusal);
     std::optional<PlayerSession> session;
     if (route.access == Access::Session) {
         session = need(service_.authenticate(request.authorization));
-        if (route.rateLimit == RateLimit::PerClientAndPlayer && !service_.allowPlayer(*session)) {
-            metrics_.rateLimited("player");
-            return errorResponse(rateLimited());
-        }
+        if (auto refusal = playerRefusal(route, *session)) return std::move(*refusal);
     }
     return (this->*route.handler)(ApiCall{request, match.params, session ? &*session : nullptr});
 }
 
+std::optional<ApiResponse> Api::handleFromMemory(const ApiRequest& request) {
+    const auto match = table_.match(request.method, request.path);
+    if (match.status != RouteMatch::Status::Found || !match.route->fromMemory || request.body.size() > kMaxBodyBytes)
+        return std::nullopt;
+    const Route& route = *match.route;
+    std::optional<PlayerSession> session;
+    if (route.access == Access::Session && !(session = service_.sessionInMemory(request.authorization))) return std::nullopt;
+    std::optional<ApiResponse> response;
+    try {
+        response = (this->*route.fromMemory)(ApiCall{request, match.params, session ? &*session : nullptr});
+    } catch (const Refusal&) {
+        // Refusals are handle()'s to give, after the checks that come first.
+    } catch (const std::exception&) {
+    }
+    if (!response) return std::nullopt;
+    // Counted only now, so that a request handle() takes over is counted once.
+    if (auto refusal = clientRefusal(route, request)) return refusal;
+    if (session)
+        if (auto refusal = playerRefusal(route, *session)) return refusal;
+    return response;
+}
+
 ApiResponse Api::health(const ApiCall&) {
     if (service_.databaseReachable()) return ok(R"({"status":"ok"})");
-    return {503, R"({"status":"unavailable"})", ""};
+    return {503, R"({"status":"unavailable"})", "", nullptr};
 }
 
 ApiResponse Api::login(const ApiCall& call) {
@@ -172,7 +211,7 @@ ApiResponse Api::login(const ApiCall& call) {
 
 ApiResponse Api::logout(const ApiCall& call) {
     service_.logout(call.player());
-    return {204, "", ""};
+    return {204, "", "", nullptr};
 }
 
 ApiResponse Api::displayName(const ApiCall& call) {
@@ -207,9 +246,15 @@ ApiResponse Api::statistics(const ApiCall& call) {
 }
 
 ApiResponse Api::leaderboard(const ApiCall& call) {
-    const auto start = queryInt(call.request, "start", 0, 0, std::numeric_limits<std::int32_t>::max());
-    const auto max = queryInt(call.request, "max", kMaxPlacesPerRead, 1, kMaxPlacesPerRead);
-    return ok(api::toJson(api::LeaderboardPage{need(service_.leaderboard(call.params[0], start, max))}));
+    const auto query = pageQuery(call.request);
+    return ok(need(service_.leaderboardAnswer(call.params[0], query.start, query.max)));
+}
+
+std::optional<ApiResponse> Api::leaderboardFromMemory(const ApiCall& call) {
+    const auto query = pageQuery(call.request);
+    auto answer = service_.leaderboardAnswerInMemory(call.params[0], query.start, query.max);
+    if (!answer) return std::nullopt;
+    return ok(std::move(answer));
 }
 
 ApiResponse Api::aroundMe(const ApiCall& call) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@ struct ApiResponse {
     int status = 200;
     std::string body;   // JSON; empty for 204
     std::string allow;  // the Allow header of a 405
+    std::shared_ptr<const std::string> sharedBody;  // sent instead of `body` when set (answers encoded once)
 };
 
 // What a handler gets: the request, the path's placeholders, and the caller's session when
@@ -53,6 +55,10 @@ public:
     static std::vector<Route> routes();
 
     ApiResponse handle(const ApiRequest& request);
+    // The answer of a route that can be served from memory (cached places, a known session)
+    // with its checks in the same order as handle(); nullopt when handle() is needed. Never
+    // waits on the database, so it may run on an I/O thread.
+    std::optional<ApiResponse> handleFromMemory(const ApiRequest& request);
 
     // The checks that need only the request line: the route (404, 405). nullopt when the
     // request may go on; `route` is set to the matched row.
@@ -65,6 +71,9 @@ public:
 private:
     static std::optional<ApiResponse> routeRefusal(const RouteMatch& match);
     ApiResponse run(const ApiRequest& request, const RouteMatch& match);
+    // The 429 of a rate limit the request passes (counted); nullopt within the limits.
+    std::optional<ApiResponse> clientRefusal(const Route& route, const ApiRequest& request);
+    std::optional<ApiResponse> playerRefusal(const Route& route, const PlayerSession& session);
 
     ApiResponse health(const ApiCall& call);
     ApiResponse login(const ApiCall& call);
@@ -73,6 +82,7 @@ private:
     ApiResponse language(const ApiCall& call);
     ApiResponse statistics(const ApiCall& call);
     ApiResponse leaderboard(const ApiCall& call);
+    std::optional<ApiResponse> leaderboardFromMemory(const ApiCall& call);
     ApiResponse aroundMe(const ApiCall& call);
     ApiResponse inventory(const ApiCall& call);
     ApiResponse currencyAdd(const ApiCall& call);

@@ -1,4 +1,4 @@
-// The life of one connection, phase by phase; every handler runs on the connection's strand
+// The life of one connection, phase by phase; every handler runs on the connection's event loop
 // and first checks that the connection is still open.
 #include "server/http/http_connection.h"
 
@@ -236,6 +236,8 @@ void HttpConnection::dispatch() {
     auto request = std::make_shared<HttpRequest>(HttpRequest{parser_->release(), clientAddress_, answerBy});
     parser_.reset();
     if (answerOnIoThread_) return send(context_.endpoint.answer(*request), false);
+    // What memory can answer needs no hand-off to a worker and back.
+    if (auto answer = context_.endpoint.answerFromMemory(*request)) return send(std::move(*answer), false);
     const std::uint64_t sequence = ++sequence_;
     abandoned_ = std::make_shared<std::atomic<bool>>(false);
     setDeadline(answerBy);

@@ -1,11 +1,10 @@
 // One client connection: reads requests with the header guard and Beast's parser, screens
 // each header, runs the handler on a worker, writes answers in request order, and closes on
-// every limit. All of its work runs on its own strand.
+// every limit. All of its work runs on the one thread of its event loop.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 

@@ -58,6 +58,9 @@ public:
     virtual Screening screen(const RequestHead& head) const = 0;
     // On a worker thread (or the I/O thread when screened so). Called from several threads at once.
     virtual HttpAnswer answer(const HttpRequest& request) = 0;
+    // On an I/O thread before the request goes to a worker: its answer when it can be given from
+    // memory without waiting on anything, else nullopt. Must not block.
+    virtual std::optional<HttpAnswer> answerFromMemory(const HttpRequest&) { return std::nullopt; }
     // The answer to what the front end refuses by itself: 400, 408, 413, 414, 431, 503, 505.
     virtual HttpAnswer failure(int status) const = 0;
     // Every answer sent; `method` and `target` are empty when the request line was not readable.

@@ -6,7 +6,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "server/http/connection_table.h"
 #include "server/http/http_connection.h"
@@ -27,24 +26,34 @@ constexpr std::chrono::milliseconds kForcedCloseWait{500};
 
 }  // namespace
 
+// One event loop per I/O thread: a connection lives on one loop, so its handlers never contend
+// with other threads for a shared queue, and no thread wakes another to run them.
 struct HttpServer::Loop {
-    Loop(std::size_t workerThreads, std::size_t maxQueued)
-        : work(net::make_work_guard(context)), workers(workerThreads, maxQueued) {}
+    Loop(std::size_t ioThreads, std::size_t workerThreads, std::size_t maxQueued) : workers(workerThreads, maxQueued) {
+        for (std::size_t i = 0; i < ioThreads; ++i) {
+            contexts.push_back(std::make_unique<net::io_context>(1));
+            work.push_back(net::make_work_guard(*contexts.back()));
+        }
+    }
 
-    net::io_context context;
-    net::executor_work_guard<net::io_context::executor_type> work;
+    // The loop of the next connection, in turn.
+    net::io_context& next() { return *contexts[turn++ % contexts.size()]; }
+
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::atomic<std::size_t> turn{0};
     WorkerPool workers;
 };
 
 class HttpServer::Listener {
 public:
-    Listener(net::io_context& context, const HttpLimits& limits, HttpEndpoint& endpoint, WorkerPool& workers,
-             HttpMetrics& metrics, std::size_t maxConnections, std::string_view name, const std::atomic<bool>& stopping)
-        : context_(context),
-          acceptor_(net::make_strand(context)),
+    Listener(Loop& loop, const HttpLimits& limits, HttpEndpoint& endpoint, HttpMetrics& metrics, std::size_t maxConnections,
+             std::string_view name, const std::atomic<bool>& stopping)
+        : loop_(loop),
+          acceptor_(loop.next()),
           pause_(acceptor_.get_executor()),
           table_(maxConnections, metrics.openConnections(name)),
-          shared_{limits, endpoint, workers, metrics, table_, stopping} {}
+          shared_{limits, endpoint, loop.workers, metrics, table_, stopping} {}
 
     int bind(const std::string& host, int port, std::string& error) {
         error_code ec;
@@ -79,7 +88,7 @@ public:
 
 private:
     void accept() {
-        acceptor_.async_accept(net::make_strand(context_), [this](error_code ec, tcp::socket socket) {
+        acceptor_.async_accept(loop_.next(), [this](error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
             if (ec) {
                 // Out of descriptors (or another passing fault): wait, then accept again.
@@ -108,7 +117,7 @@ private:
         connection->start();
     }
 
-    net::io_context& context_;
+    Loop& loop_;
     tcp::acceptor acceptor_;
     net::steady_timer pause_;
     ConnectionTable table_;
@@ -119,14 +128,13 @@ HttpServer::HttpServer(const HttpLimits& limits, std::size_t ioThreads, std::siz
     : limits_(limits),
       metrics_(metrics),
       ioThreads_(std::max<std::size_t>(1, ioThreads)),
-      loop_(std::make_unique<Loop>(std::max<std::size_t>(1, workerThreads), limits.maxQueuedRequests)) {}
+      loop_(std::make_unique<Loop>(ioThreads_, std::max<std::size_t>(1, workerThreads), limits.maxQueuedRequests)) {}
 
 HttpServer::~HttpServer() { stop(); }
 
 int HttpServer::listen(const std::string& host, int port, HttpEndpoint& endpoint, std::size_t maxConnections,
                        std::string_view name, std::string& error) {
-    auto listener = std::make_unique<Listener>(loop_->context, limits_, endpoint, loop_->workers, metrics_,
-                                               maxConnections, name, stopping_);
+    auto listener = std::make_unique<Listener>(*loop_, limits_, endpoint, metrics_, maxConnections, name, stopping_);
     const int bound = listener->bind(host, port, error);
     if (bound > 0) listeners_.push_back(std::move(listener));
     return bound;
@@ -134,7 +142,7 @@ int HttpServer::listen(const std::string& host, int port, HttpEndpoint& endpoint
 
 void HttpServer::start() {
     for (auto& listener : listeners_) listener->start();
-    for (std::size_t i = 0; i < ioThreads_; ++i) threads_.emplace_back([this] { loop_->context.run(); });
+    for (auto& context : loop_->contexts) threads_.emplace_back([&context] { context->run(); });
 }
 
 void HttpServer::stop() {
@@ -153,8 +161,8 @@ void HttpServer::stop() {
         for (auto& listener : listeners_)
             listener->table().waitUntilEmpty(std::chrono::steady_clock::now() + kForcedCloseWait);
     }
-    loop_->work.reset();
-    loop_->context.stop();
+    for (auto& guard : loop_->work) guard.reset();
+    for (auto& context : loop_->contexts) context->stop();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
     loop_->workers.stop();

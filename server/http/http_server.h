@@ -1,4 +1,4 @@
-// The HTTP front end: I/O threads on one Asio event loop, any number of listening addresses
+// The HTTP front end: I/O threads with an Asio event loop each, any number of listening addresses
 // (each with the endpoint it serves and its own connection limit), and the worker pool that
 // runs their handlers. Idle connections cost a socket and a timer, no thread.
 #pragma once

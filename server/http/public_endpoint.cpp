@@ -68,6 +68,15 @@ api::Error staticError(int status) {
 
 bool isHeader(std::string_view name, std::string_view wanted) { return boost::beast::iequals(name, wanted); }
 
+ApiRequest apiRequest(const HttpRequest& request) {
+    const auto& message = request.message;
+    const std::string_view target = message.target();
+    ApiRequest call{std::string(message.method_string()), std::string(pathOf(target)), queryOf(target),
+                    std::string(message[http::field::authorization]), std::nullopt, message.body(), request.clientAddress};
+    if (const auto key = message.find("Idempotency-Key"); key != message.end()) call.idempotencyKey = std::string(key->value());
+    return call;
+}
+
 }  // namespace
 
 // The web root's refusal in the API's form; a 405 names the methods it serves.
@@ -83,6 +92,7 @@ HttpAnswer PublicEndpoint::fromApi(ApiResponse response, std::string_view route)
     HttpAnswer answer;
     answer.status = response.status;
     answer.body = std::move(response.body);
+    answer.sharedBody = std::move(response.sharedBody);
     answer.route = route;
     if (!response.allow.empty()) answer.headers.emplace_back("Allow", std::move(response.allow));
     if (answer.status == 401) answer.headers.emplace_back("WWW-Authenticate", "Bearer");
@@ -104,16 +114,20 @@ HttpEndpoint::Screening PublicEndpoint::screen(const RequestHead& head) const {
 }
 
 HttpAnswer PublicEndpoint::answer(const HttpRequest& request) {
-    const auto& message = request.message;
-    const std::string_view target = message.target();
-    const std::string_view path = pathOf(target);
-    if (!isApiPath(path)) return answerStatic(request);
+    if (!isApiPath(pathOf(request.message.target()))) return answerStatic(request);
     // Set on the thread that runs the handler: a worker.
     const RequestDeadline deadline(request.answerBy - storageMargin_);
-    ApiRequest call{std::string(message.method_string()), std::string(path), queryOf(target),
-                    std::string(message[http::field::authorization]), std::nullopt, message.body(), request.clientAddress};
-    if (const auto key = message.find("Idempotency-Key"); key != message.end()) call.idempotencyKey = std::string(key->value());
-    return fromApi(api_.handle(call), "unmatched");
+    return fromApi(api_.handle(apiRequest(request)), "unmatched");
+}
+
+std::optional<HttpAnswer> PublicEndpoint::answerFromMemory(const HttpRequest& request) {
+    if (!isApiPath(pathOf(request.message.target()))) return std::nullopt;
+    try {
+        if (auto response = api_.handleFromMemory(apiRequest(request))) return fromApi(std::move(*response), "unmatched");
+    } catch (const std::exception&) {
+        // Out of memory, say: a worker answers it the usual way.
+    }
+    return std::nullopt;
 }
 
 HttpAnswer PublicEndpoint::answerStatic(const HttpRequest& request) const {

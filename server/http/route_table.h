@@ -3,6 +3,7 @@
 // routing, authentication and rate limiting read the row.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct Route {
     Access access;
     RateLimit rateLimit;
     ApiResponse (Api::*handler)(const ApiCall& call);
+    // Answers from memory alone when it can, never waiting on the database, so the request needs
+    // no worker; nullopt leaves it to `handler`. None: always `handler`.
+    std::optional<ApiResponse> (Api::*fromMemory)(const ApiCall& call) = nullptr;
 };
 
 struct RouteMatch {

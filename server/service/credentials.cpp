@@ -42,11 +42,17 @@ std::optional<std::string> Credentials::verifiedRandom(std::string_view ticket, 
     return std::string(random);
 }
 
+std::optional<Credentials::VerifiedTicket> Credentials::verifyTicket(std::string_view ticket, UtcTime now) const {
+    if (auto random = verifiedRandom(ticket, keys_.secret)) return VerifiedTicket{sha256(*random), std::nullopt};
+    if (!keys_.previousSecret || now >= keys_.previousUntil) return std::nullopt;
+    if (auto random = verifiedRandom(ticket, *keys_.previousSecret)) return VerifiedTicket{sha256(*random), keys_.previousUntil};
+    return std::nullopt;
+}
+
 std::optional<std::string> Credentials::ticketStorageKey(std::string_view ticket, UtcTime now) const {
-    auto random = verifiedRandom(ticket, keys_.secret);
-    if (!random && keys_.previousSecret && now < keys_.previousUntil) random = verifiedRandom(ticket, *keys_.previousSecret);
-    if (!random) return std::nullopt;
-    return sha256(*random);
+    auto verified = verifyTicket(ticket, now);
+    if (!verified) return std::nullopt;
+    return std::move(verified->storageKey);
 }
 
 std::optional<std::string_view> Credentials::bearerTicket(std::string_view header) {

@@ -37,8 +37,14 @@ public:
     };
     IssuedTicket issueTicket() const;
 
-    // The storage key of a well-formed ticket with a valid MAC of the secret, or of the previous
-    // secret before its window ends; nullopt otherwise.
+    struct VerifiedTicket {
+        std::string storageKey;
+        std::optional<UtcTime> acceptedUntil;  // signed with the previous secret: its window's end
+    };
+    // A well-formed ticket with a valid MAC of the secret, or of the previous secret before its
+    // window ends; nullopt otherwise.
+    std::optional<VerifiedTicket> verifyTicket(std::string_view ticket, UtcTime now) const;
+    // The storage key of a ticket that verifyTicket accepts.
     std::optional<std::string> ticketStorageKey(std::string_view ticket, UtcTime now = {}) const;
 
     // The ticket of an "Authorization: Bearer <ticket>" header value.

@@ -5,11 +5,15 @@
 #include <algorithm>
 
 #include "server/core/crypto.h"
+#include "server/service/leaderboard_page.h"
 #include "server/storage/sql.h"
 
 namespace bp::server {
 
 namespace {
+
+// Sessions kept in memory at most; past that a few are dropped and asked for again.
+constexpr std::size_t kCachedSessions = 200'000;
 
 api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
@@ -23,7 +27,8 @@ Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, co
       credentials_(std::move(keys)),
       secretFingerprint_(Credentials::fingerprint(credentials_.keys().secret)),
       clock_(clock),
-      cache_(storage, clock, settings_.leaderboardCacheTtl) {
+      cache_(storage, clock, settings_.leaderboardCacheTtl),
+      sessions_(settings_.sessionCacheTtl, kCachedSessions) {
     if (settings_.rateLimit.enabled) {
         clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
         playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
@@ -52,14 +57,28 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
 Result<PlayerSession> Service::authenticate(std::string_view authorizationHeader) {
     const auto ticket = Credentials::bearerTicket(authorizationHeader);
     if (!ticket) return unauthorized();
-    auto key = credentials_.ticketStorageKey(*ticket, clock_.nowUtc());
-    if (!key) return unauthorized();
-    const auto record = storage_.findSession(*key);
-    if (!record || record->expires <= clock_.nowUtc()) return unauthorized();
-    return PlayerSession{record->account, std::move(*key)};
+    const UtcTime now = clock_.nowUtc();
+    if (auto known = sessions_.find(*ticket, now)) return std::move(*known);
+    auto verified = credentials_.verifyTicket(*ticket, now);
+    if (!verified) return unauthorized();
+    const auto forgets = sessions_.forgetsSoFar(*ticket);
+    const auto record = storage_.findSession(verified->storageKey);
+    if (!record || record->expires <= now) return unauthorized();
+    PlayerSession session{record->account, std::move(verified->storageKey), std::string(*ticket)};
+    sessions_.remember(session, std::min(record->expires, verified->acceptedUntil.value_or(UtcTime::max())), now, forgets);
+    return session;
 }
 
-void Service::logout(const PlayerSession& session) { storage_.removeSession(session.ticketKey); }
+std::optional<PlayerSession> Service::sessionInMemory(std::string_view authorizationHeader) const {
+    const auto ticket = Credentials::bearerTicket(authorizationHeader);
+    if (!ticket) return std::nullopt;
+    return sessions_.find(*ticket, clock_.nowUtc());
+}
+
+void Service::logout(const PlayerSession& session) {
+    storage_.removeSession(session.ticketKey);
+    sessions_.forget(session.ticket);
+}
 
 void Service::setDisplayName(const PlayerSession& session, const std::string& name) {
     storage_.setDisplayName(session.account.id, name);
@@ -83,26 +102,45 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
     return answer;
 }
 
-std::vector<LeaderboardEntry> Service::page(const std::string& statistic, std::int64_t start, std::int32_t max) {
-    std::vector<LeaderboardEntry> entries;
-    auto add = [&](const std::vector<LeaderboardRow>& rows, std::size_t from, std::size_t count) {
-        for (std::size_t i = from; i < rows.size() && i < from + count; ++i) {
-            const std::int64_t position = start + static_cast<std::int64_t>(entries.size());
-            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value});
-        }
-    };
+// The rows of places [start, start + max): from the cached first places when they hold them,
+// `first` then being the index of `start` among them.
+std::vector<LeaderboardRow> Service::rowsFrom(const std::string& statistic, std::int64_t start, std::int32_t max,
+                                             std::size_t& first) {
     if (start + max <= kCachedPlaces) {
-        add(*cache_.top(statistic), static_cast<std::size_t>(start), static_cast<std::size_t>(max));
-    } else {
-        add(storage_.leaderboard(statistic, start, max), 0, static_cast<std::size_t>(max));
+        first = static_cast<std::size_t>(start);
+        return cache_.top(statistic)->rows;
     }
-    return entries;
+    first = 0;
+    return storage_.leaderboard(statistic, start, max);
 }
 
 Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& statistic, std::int32_t start,
                                                            std::int32_t max) {
     if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
-    return page(statistic, start, max);
+    std::size_t first = 0;
+    const auto rows = rowsFrom(statistic, start, max, first);
+    return leaderboardEntries(rows, start, first, static_cast<std::size_t>(max));
+}
+
+std::shared_ptr<const std::string> Service::cachedAnswer(const TopPlaces& top, std::int32_t start, std::int32_t max) {
+    if (start == 0 && max >= kCachedPlaces) return top.page;
+    return std::make_shared<const std::string>(
+        leaderboardPageJson(top.rows, start, static_cast<std::size_t>(start), static_cast<std::size_t>(max)));
+}
+
+Result<std::shared_ptr<const std::string>> Service::leaderboardAnswer(const std::string& statistic, std::int32_t start,
+                                                                      std::int32_t max) {
+    if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
+    if (start + max <= kCachedPlaces) return cachedAnswer(*cache_.top(statistic), start, max);
+    return std::make_shared<const std::string>(
+        leaderboardPageJson(storage_.leaderboard(statistic, start, max), start, 0, static_cast<std::size_t>(max)));
+}
+
+std::shared_ptr<const std::string> Service::leaderboardAnswerInMemory(const std::string& statistic, std::int32_t start,
+                                                                      std::int32_t max) {
+    if (!settings_.statistic(statistic) || start + max > kCachedPlaces) return nullptr;
+    const auto top = cache_.topInMemory(statistic);
+    return top ? cachedAnswer(*top, start, max) : nullptr;
 }
 
 Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& session, const std::string& statistic,
@@ -118,8 +156,7 @@ Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& ses
     before = std::min(ahead, max - 1 - after);
     std::vector<LeaderboardEntry> entries;
     const auto add = [&](const LeaderboardRow& row) {
-        const std::int64_t position = around->place - before + static_cast<std::int64_t>(entries.size());
-        entries.push_back({position, row.publicId, row.displayName, row.value});
+        entries.push_back(leaderboardEntry(row, around->place - before + static_cast<std::int64_t>(entries.size())));
     };
     for (std::int32_t i = before - 1; i >= 0; --i) add(around->ahead[static_cast<std::size_t>(i)]);
     add(around->own);

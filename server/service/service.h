@@ -17,15 +17,11 @@
 #include "server/service/credentials.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/leaderboard_cache.h"
+#include "server/service/session_cache.h"
 #include "server/service/rate_limiter.h"
 #include "server/storage/storage.h"
 
 namespace bp::server {
-
-struct PlayerSession {
-    Account account;
-    std::string ticketKey;
-};
 
 // Answers as the API model defines them.
 using LoginAnswer = api::LoginAnswer;
@@ -45,6 +41,8 @@ public:
 
     Result<LoginAnswer> login(const std::string& customId, bool createAccount);
     Result<PlayerSession> authenticate(std::string_view authorizationHeader);
+    // The session of a ticket confirmed recently, without the database; nullopt when unknown.
+    std::optional<PlayerSession> sessionInMemory(std::string_view authorizationHeader) const;
     void logout(const PlayerSession& session);
 
     void setDisplayName(const PlayerSession& session, const std::string& name);
@@ -53,6 +51,13 @@ public:
                                                          const std::vector<StatisticValue>& updates);
 
     Result<std::vector<LeaderboardEntry>> leaderboard(const std::string& statistic, std::int32_t start, std::int32_t max);
+    // The same page as the API's answer text; the first places' page is encoded once per version.
+    Result<std::shared_ptr<const std::string>> leaderboardAnswer(const std::string& statistic, std::int32_t start,
+                                                                 std::int32_t max);
+    // The answer from the cached first places without waiting on the database; null when that
+    // is not possible (unknown statistic, places past the cached ones, a version to read).
+    std::shared_ptr<const std::string> leaderboardAnswerInMemory(const std::string& statistic, std::int32_t start,
+                                                                 std::int32_t max);
     Result<std::vector<LeaderboardEntry>> aroundMe(const PlayerSession& session, const std::string& statistic,
                                                    std::int32_t max);
 
@@ -72,7 +77,9 @@ public:
 private:
     // True when another instance rotated the secret since this one started.
     bool secretRotatedAway();
-    std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
+    std::vector<LeaderboardRow> rowsFrom(const std::string& statistic, std::int64_t start, std::int32_t max,
+                                         std::size_t& first);
+    static std::shared_ptr<const std::string> cachedAnswer(const TopPlaces& top, std::int32_t start, std::int32_t max);
 
     Storage& storage_;
     ServiceSettings settings_;
@@ -80,6 +87,7 @@ private:
     std::string secretFingerprint_;
     const Clock& clock_;
     LeaderboardCache cache_;
+    SessionCache sessions_;
     InFlightKeys inFlight_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;

@@ -397,24 +397,39 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
 }
 
 std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {
-    const bool remember = engine_->seesEveryWrite();
+    const auto readVersion = [&] {
+        std::int64_t version = 0;
+        engine_->read([&](SqlSession& session) {
+            const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
+            if (!rows.empty()) version = rows.integer(0, 0);
+        });
+        return version;
+    };
+    if (!engine_->seesEveryWrite()) return versionReadOf(statistic).get(readVersion);
     std::uint64_t forgetsBefore = 0;
-    if (remember) {
+    {
         std::lock_guard lock(versionsMutex_);
         const auto it = knownVersions_.find(statistic);
         if (it != knownVersions_.end()) return it->second;
         forgetsBefore = forgetCount_;
     }
-    std::int64_t version = 0;
-    engine_->read([&](SqlSession& session) {
-        const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
-        if (!rows.empty()) version = rows.integer(0, 0);
-    });
-    if (remember) {
-        std::lock_guard lock(versionsMutex_);
-        if (forgetCount_ == forgetsBefore) knownVersions_.emplace(statistic, version);
-    }
+    const std::int64_t version = readVersion();
+    std::lock_guard lock(versionsMutex_);
+    if (forgetCount_ == forgetsBefore) knownVersions_.emplace(statistic, version);
     return version;
+}
+
+CoalescedRead& SqlStorage::versionReadOf(const std::string& statistic) {
+    std::lock_guard lock(versionsMutex_);
+    return versionReads_[statistic];
+}
+
+std::optional<std::int64_t> SqlStorage::leaderboardVersionInMemory(const std::string& statistic) {
+    if (!engine_->seesEveryWrite()) return std::nullopt;
+    std::lock_guard lock(versionsMutex_);
+    const auto it = knownVersions_.find(statistic);
+    if (it == knownVersions_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count) {

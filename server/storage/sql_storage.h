@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "server/storage/coalesced_read.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage.h"
 
@@ -27,6 +28,7 @@ public:
     std::map<std::string, std::int32_t> statistics(std::int64_t playerId) override;
     std::vector<std::int32_t> updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) override;
     std::int64_t leaderboardVersion(const std::string& statistic) override;
+    std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) override;
     std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) override;
     std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) override;
     std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) override;
@@ -49,6 +51,10 @@ private:
     std::mutex versionsMutex_;
     std::map<std::string, std::int64_t> knownVersions_;
     std::uint64_t forgetCount_ = 0;  // a version read that overlapped a forget is not kept
+    // Otherwise each version is read from the database, once for all readers waiting for it.
+    std::map<std::string, CoalescedRead> versionReads_;
+
+    CoalescedRead& versionReadOf(const std::string& statistic);
 };
 
 }  // namespace bp::server

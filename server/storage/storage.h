@@ -127,6 +127,9 @@ public:
 
     // Changes whenever a committed write may have changed the first kCachedPlaces places.
     virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;
+    // The same without touching the database, where this process sees every write and still
+    // knows the version; nullopt otherwise. Never blocks on I/O.
+    virtual std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) = 0;
     // Places from `start` on; the cost does not grow with `start`.
     virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) = 0;
     // 0-based place of the player, nullopt without a value; the cost does not grow with the place.

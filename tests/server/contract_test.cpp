@@ -354,6 +354,18 @@ TEST_P(Contract, LogoutRevokesOnlyThatTicket) {
     EXPECT_EQ(client().get("/v1/players/me/inventory", second).status, 200);
 }
 
+TEST_P(Contract, ALogoutReachesAnotherInstanceWithinTheSessionCacheTime) {
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "several instances share a database on PostgreSQL only";
+    const std::string ticket = client().newPlayer("roamer");
+    const auto other = service_->startAnotherHost();
+    Client otherClient(other->port());
+    ASSERT_EQ(otherClient.get("/v1/players/me/inventory", ticket).status, 200);
+    ASSERT_EQ(client().send("POST", "/v1/auth/logout", "", ticket).status, 204);
+    expectError(client().get("/v1/players/me/inventory", ticket), 401, "unauthorized");
+    service_->clock().advance(ServiceSettings{}.sessionCacheTtl);
+    expectError(otherClient.get("/v1/players/me/inventory", ticket), 401, "unauthorized");
+}
+
 TEST_P(Contract, TicketsExpireAfterTheirLifetime) {
     const std::string ticket = client().newPlayer("sleeper");
     service_->clock().advance(std::chrono::hours(24) - std::chrono::seconds(1));

@@ -350,6 +350,33 @@ TEST_P(FrontEndWithStorage, AStuckDatabaseIsAnswered503WithinTheTimeOutWhileHeal
     EXPECT_TRUE(after == 1 || after == 3) << after;
 }
 
+// A top-100 read whose places and session are in memory needs no worker: it is answered while the
+// only one waits on a stuck database.
+TEST(FrontEnd, CachedPlacesAreAnsweredWhileEveryWorkerWaitsOnTheDatabase) {
+    TestService service(Engine::Sqlite, {}, [](ServiceHostConfig& config) {
+        shortLimits()(config);
+        config.threads = 1;
+    });
+    const std::string ticket = service.client().newPlayer("patient-reader");
+    ASSERT_EQ(service.client().post("/v1/players/me/statistics",
+                                    {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", 42}}}}}, ticket).status, 200);
+    const auto warm = service.client().get(kBoard, ticket);
+    ASSERT_EQ(warm.status, 200);
+    const DatabaseLock lock(service.database());
+    RawConnection writer(service.host().port());
+    ASSERT_TRUE(writer.send(httpRequest("POST", kAdd, ticket, addBody(1))));
+    std::this_thread::sleep_for(100ms);
+    RawConnection reader(service.host().port());
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(reader.send(httpRequest("GET", kBoard, ticket)));
+    const auto answers = reader.answers(1, 3s);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 250ms);
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].body, warm.raw);
+    EXPECT_EQ(writer.answers(1, 3s).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FrontEndWithStorage, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

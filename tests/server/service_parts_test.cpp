@@ -1,4 +1,5 @@
-// Service parts that need no database: the route table, tickets, rate limits, in-flight keys.
+// Service parts that need no database: the route table, tickets, the session cache, rate limits,
+// in-flight keys.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
@@ -7,6 +8,7 @@
 #include "server/service/credentials.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/rate_limiter.h"
+#include "server/service/session_cache.h"
 
 namespace bp::server {
 namespace {
@@ -40,6 +42,56 @@ TEST(Router, TellsUnknownPathsFromWrongMethods) {
     EXPECT_EQ(leaderboard.params, std::vector<std::string>{"Weekly"});
     EXPECT_EQ(router.match("DELETE", "/v1/players/me/display-name").allowed, "PUT");
     EXPECT_EQ(router.match("GET", "/v1/leaderboards/Week%20ly").params, std::vector<std::string>{"Week ly"});
+}
+
+TEST(SessionCache, BelievesAnEntryOnlyWhileFreshValidAndNotForgotten) {
+    using namespace std::chrono_literals;
+    const UtcTime t0{std::chrono::milliseconds(1'000'000)};
+    const PlayerSession session{{7, "public-7"}, "key-7", "ticket-7"};
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds ttl;
+        UtcTime validUntil;
+        bool forgetBeforeRemember;  // a logout raced the database read
+        bool forgetAfterRemember;
+        std::chrono::milliseconds askedAfter;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", 2000ms, t0 + 1h, false, false, 1999ms, true},
+        {"past its time-to-live", 2000ms, t0 + 1h, false, false, 2000ms, false},
+        {"past the ticket's validity", 2000ms, t0 + 500ms, false, false, 500ms, false},
+        {"forgotten by a logout", 2000ms, t0 + 1h, false, true, 0ms, false},
+        {"found before a logout that raced it", 2000ms, t0 + 1h, true, false, 0ms, false},
+        {"kept for no time at all", 0ms, t0 + 1h, false, false, 0ms, false},
+    };
+    for (const auto& c : cases) {
+        SessionCache cache(c.ttl, 100);
+        const auto forgets = cache.forgetsSoFar(session.ticket);
+        if (c.forgetBeforeRemember) cache.forget(session.ticket);
+        cache.remember(session, c.validUntil, t0, forgets);
+        if (c.forgetAfterRemember) cache.forget(session.ticket);
+        const auto found = cache.find(session.ticket, t0 + c.askedAfter);
+        EXPECT_EQ(found.has_value(), c.found) << c.name;
+        if (found) {
+            EXPECT_EQ(found->account.id, 7) << c.name;
+        }
+    }
+}
+
+TEST(SessionCache, StaysWithinItsCapacity) {
+    using namespace std::chrono_literals;
+    const UtcTime t0{std::chrono::milliseconds(1'000'000)};
+    SessionCache cache(10s, 64);
+    for (int i = 0; i < 1000; ++i) {
+        const PlayerSession session{{i, "p"}, "k", "ticket-" + std::to_string(i)};
+        cache.remember(session, t0 + 1h, t0, cache.forgetsSoFar(session.ticket));
+    }
+    int kept = 0;
+    for (int i = 0; i < 1000; ++i) kept += cache.find("ticket-" + std::to_string(i), t0).has_value() ? 1 : 0;
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept, 64);
+    EXPECT_TRUE(cache.find("ticket-999", t0));
 }
 
 TEST(Credentials, TicketsVerifyOnlyWithTheirOwnSecret) {

@@ -242,7 +242,8 @@ async def case_hidden_page(ctx, browser):
     await asyncio.sleep(1.0)
     shown = await browser.state()
     assert shown['steps'] > hidden['steps'], 'steps again once shown'
-    assert shown['longestStep'] < 0.5, 'no step of the hidden time: %s' % shown['longestStep']
+    # The hidden 3 s would show as one step at the 1 s cap; a starved frame under load may be long.
+    assert shown['longestStep'] < 1.0, 'no step of the hidden time: %s' % shown['longestStep']
     assert shown['backendPending'] == 0 and shown['loggedIn'], shown
 
 

@@ -56,7 +56,7 @@ float GameScene::secondsUntilDue() const {
 }
 
 bool GameScene::animating() const {
-    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.rules().announceQueue().empty());
+    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.releaseSushiList.empty());
 }
 
 }  // namespace bp

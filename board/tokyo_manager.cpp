@@ -7,6 +7,8 @@
 #include "app/game_manager.h"
 #include "app/shell/localiser.h"
 #include "online/backend_controller.h"
+#include "board/board_warnings.h"
+#include "board/flick.h"
 #include "board/gui_manager.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
@@ -53,9 +55,16 @@ float orthographicSizeFor(int width, int height) {
 // Camera height that puts the board's pivot (world origin) at kBoardCanvasY on the canvas.
 float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kCanvasHeight; }
 
+// A local game's seed from the scene's random numbers, so a run with --seed plays the same games.
+std::uint64_t localSeed(Random& random) {
+    std::uint64_t seed = 0;
+    for (int i = 0; i < 4; ++i) seed = (seed << 16) | static_cast<std::uint64_t>(random.range(0, 1 << 16));
+    return seed;
+}
+
 }  // namespace
 
-TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager), game_(gameManager.random) {}
+TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager) { engine_.emplace(0); }
 
 TokyoManager::~TokyoManager() = default;
 
@@ -68,7 +77,6 @@ void TokyoManager::Init() {
     const auto& saved = gameManager_.saved.getNigiri_;
     for (std::size_t i = 0; i < getNigiri_.size() && i < saved.size(); ++i) getNigiri_[i] = saved[i];
     savedReached_ = getNigiri_;
-    game_.setEverReached(&getNigiri_);
     isMoving = false;
     isAction = true;
     isNewPop = gameManager_.saved.isNewPop;
@@ -116,8 +124,7 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
             AllUsagiMove(Swipe::Down);
     }
     if (!start) return;  // the game may have ended in this frame
-    auto& queue = game_.announceQueue();
-    if (!queue.empty()) NewSushi_(queue.front());
+    if (!releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
     if (DEBUG_AUTOMODE) {
         DEBUG_TIME += frameSeconds;
         if (DEBUG_TIME >= kDebugTurnSeconds) {
@@ -147,9 +154,7 @@ void TokyoManager::DetectFlick(const InputFrame& input) {
     }
 }
 
-TokyoManager::Swipe TokyoManager::GetDirection() const {
-    return rules::classifyFlick(touchEndPos.x - touchStartPos.x);
-}
+TokyoManager::Swipe TokyoManager::GetDirection() const { return classifyFlick(touchEndPos.x - touchStartPos.x); }
 
 void TokyoManager::ButtonPC(bool up) {
     if (isMoving || !isAction || !start) return;
@@ -157,23 +162,30 @@ void TokyoManager::ButtonPC(bool up) {
     AllUsagiMove(up ? Swipe::Up : Swipe::Down);
 }
 
-void TokyoManager::AllUsagiMove(Swipe dir) {
-    const auto turn = game_.turnFor(dir);
-    if (!turn) return;
-    gameManager_.audio.playSe("SE/flick");
-    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn->angle), kTurnSeconds));
-    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
-    if (turn->gameOver) return GameEnd();
-    const Swipe side = turn->side;
-    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this, side] { AllUsagiMove_(side); });
+rules::Outcome TokyoManager::take(const rules::Event& event) {
+    rules::Outcome outcome = engine_->apply(event);
+    if (!outcome.accepted()) Log::warning(std::string("TokyoManager : ") + rules::describe(outcome.refusal));
+    return outcome;
 }
 
-void TokyoManager::AllUsagiMove_(Swipe side) {
-    if (!start || !game_.planMove(side)) return;
-    for (auto& [k, piece] : pieces_) {
-        const rules::Piece& state = game_.board().piece(piece->id());
-        piece->beginSlide(GetSpritePos(state.fromX, state.fromY), GetSpritePos(state.gridX, state.gridY));
-    }
+void TokyoManager::AllUsagiMove(Swipe dir) {
+    if (dir == Swipe::Touch) return;
+    const rules::Outcome turn = take(rules::Event::flickTo(dir));
+    if (!turn.accepted()) return;
+    gameManager_.audio.playSe("SE/flick");
+    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
+    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
+    if (turn.gameOver) return GameEnd();
+    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this] { AllUsagiMove_(); });
+}
+
+void TokyoManager::AllUsagiMove_() {
+    if (!start) return;
+    const rules::Outcome move = take(rules::Event::moveStart());
+    if (!move.accepted() || !warnUnlessSide(move.side)) return;
+    for (const rules::Slide& slide : move.slides)
+        if (TUsaProcess* piece = visual(slide.id))
+            piece->beginSlide(GetSpritePos(slide.fromX, slide.fromY), GetSpritePos(slide.toX, slide.toY));
     isMoving = true;
     moveTime = 0;
 }
@@ -182,8 +194,8 @@ void TokyoManager::InMoveFinish() {
     for (auto& [k, piece] : pieces_)
         gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
 
-    const rules::FinishResult result = game_.finishMove();
-    for (const rules::PieceOutcome& outcome : result.outcomes) {
+    const rules::Outcome finish = take(rules::Event::moveFinish());
+    for (const rules::PieceOutcome& outcome : finish.merges) {
         auto found = pieces_.find(key(outcome.id));
         if (found == pieces_.end()) continue;
         TUsaProcess& piece = *found->second;
@@ -202,24 +214,20 @@ void TokyoManager::InMoveFinish() {
             pieces_.erase(found);
         }
     }
-    NewUsaUsa(false);
-    NewSushi();
+    NewUsaUsa(finish);
+    NewSushi(finish.newlyReached);
     isAction = true;
 }
 
 void TokyoManager::RankMax(std::unique_ptr<TUsaProcess> piece) {
     gameManager_.audio.playSe("SE/max");
     const ui::NodePtr node = piece->node();
-    const rules::PieceId id = piece->id();
     std::shared_ptr<TUsaProcess> owned(std::move(piece));
     Sequence flourish;
     flourish.append(ui::scaleTo(node, ui::Vec3{2, 2, 0}, kFlourishGrowSeconds))
         .join(ui::rotateTo(node, node->localRotation + 360, kFlourishGrowSeconds, ui::RotateMode::Beyond360))
         .append(ui::scaleTo(node, ui::Vec3{0, 0, 0}, kFlourishShrinkSeconds))
-        .onComplete([this, owned, id]() mutable {
-            game_.board().releaseExited(id);
-            owned.reset();
-        });
+        .onComplete([owned]() mutable { owned.reset(); });
     gameManager_.tweens.play(std::move(flourish));
 }
 
@@ -256,10 +264,11 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
 
     gameManager_.audio.playSe("SE/tyakuti");
-    game_.begin(grid4);
-    for (rules::PieceId id : game_.board().pieces()) createPieceVisual(id);
+    engine_.emplace(localSeed(gameManager_.random));
+    const rules::Outcome begun = take(rules::Event::start(grid4));
+    createPieceVisual(*begun.spawn);
     gameManager_.gUIManager->NextKindPrint();
-    saveReachedIfChanged();
+    NewSushi(begun.newlyReached);
     gameManager_.gUIManager->FirstNewSushiNode();
 
     if (gameManager_.isFirstInfo) {
@@ -273,11 +282,10 @@ void TokyoManager::FirstGameStart(bool grid4) {
 }
 
 void TokyoManager::growForDemo() {
-    constexpr int kEntriesForFullGrowth = 42;
-    game_.markReachedForGrownBoard(kEntriesForFullGrowth);
-    game_.setGrowth({MAX_WIDTH, MAX_HEIGHT, rules::kKindCount});
+    releaseSushiList.clear();
+    for (const rules::Spawn& spawn : engine_->fillForDemo()) createPieceVisual(spawn);
+    gameManager_.gUIManager->NextKindPrint();
     StageUp();
-    while (static_cast<int>(game_.board().pieces().size()) < MAX_WIDTH * MAX_HEIGHT - 1) NewUsaUsa(false);
 }
 
 void TokyoManager::FirstInfoClose() {
@@ -287,29 +295,33 @@ void TokyoManager::FirstInfoClose() {
 
 void TokyoManager::TurnFirst() { gameManager_.saveReached(getNigiri_); }
 
-void TokyoManager::NewUsaUsa(bool first) {
+void TokyoManager::NewUsaUsa(const rules::Outcome& outcome) {
     gameManager_.audio.playSe("SE/tyakuti");
-    const auto id = game_.spawn(first);
-    if (!id) {
+    if (!outcome.spawn) {
         gameManager_.audio.playSe("SE/cancel");
         gameManager_.tweens.play(
             ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return;
     }
-    createPieceVisual(*id);
+    createPieceVisual(*outcome.spawn);
     gameManager_.gUIManager->NextKindPrint();
-    NewSushi();
 }
 
-void TokyoManager::createPieceVisual(rules::PieceId id) {
-    const rules::Piece& state = game_.board().piece(id);
-    auto piece = std::make_unique<TUsaProcess>(gameManager_, id, *tUsaParent);
-    piece->Init(state.gridX, state.gridY, state.kind);
-    pieces_[key(id)] = std::move(piece);
+void TokyoManager::createPieceVisual(const rules::Spawn& spawn) {
+    warnAboutPlacement(spawn.problem);
+    auto piece = std::make_unique<TUsaProcess>(gameManager_, spawn.id, *tUsaParent);
+    piece->Init(spawn.x, spawn.y, spawn.kind);
+    pieces_[key(spawn.id)] = std::move(piece);
 }
 
-void TokyoManager::NewSushi() {
-    game_.recordReached();
+TUsaProcess* TokyoManager::visual(rules::PieceId id) {
+    const auto found = pieces_.find(key(id));
+    return found == pieces_.end() ? nullptr : found->second.get();
+}
+
+void TokyoManager::NewSushi(const rules::ReachedEntries& entries) {
+    for (const std::uint8_t entry : entries) releaseSushiList.push_back(entry);
+    rules::markEverReached(getNigiri_, entries);
     saveReachedIfChanged();
 }
 
@@ -323,15 +335,13 @@ void TokyoManager::saveReachedIfChanged() {
 void TokyoManager::NewSushi_(int id) {
     if (releaseSushiNow) return;
     gameManager_.gUIManager->NewSushiNodeUpdate(id);
-    const rules::GrowthState before = game_.growth();
-    game_.applyAnnouncedGrowth();
-    if (!(game_.growth() == before)) StageUp();
-    auto& queue = game_.announceQueue();
-    if (auto it = std::find(queue.begin(), queue.end(), id); it != queue.end()) queue.erase(it);
+    if (engine_->growthDue() && take(rules::Event::growth()).accepted()) StageUp();
+    if (auto it = std::find(releaseSushiList.begin(), releaseSushiList.end(), id); it != releaseSushiList.end())
+        releaseSushiList.erase(it);
 }
 
 void TokyoManager::StageUp() {
-    const int width = game_.board().width(), height = game_.board().height();
+    const int width = rules().board().width(), height = rules().board().height();
     auto& camera = gameManager_.scene.camera;
     const float targetSize = orthographicSizeFor(width, height);
     const float startSize = camera.orthographicSize;
@@ -367,7 +377,7 @@ void TokyoManager::GameEnd() {
         gui.button2->active = false;
         gui.nextTable->active = false;
     }));
-    const int score = game_.score();
+    const int score = rules().score();
     if (score >= gameManager_.highScore) {
         gameManager_.backendController->UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
@@ -386,7 +396,7 @@ void TokyoManager::GameEnd() {
 void TokyoManager::GameEnd_() {
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
-    const int reachedCount = game_.reachedCount();
+    const int reachedCount = rules().reachedCount();
     localiser.write(*gui.sushinetaText, localiser.LocaliseOther(6) + "：" + std::to_string(reachedCount) + "/" +
                                             std::to_string(rules::kSushiCount));
 
@@ -415,7 +425,7 @@ void TokyoManager::buildCollectionList() {
         BookNode entry = gui.addCollectionEntry(i);
         const auto index = static_cast<std::size_t>(i);
         // Reached in this game: full colour; in an earlier game only: pale; never: a faint shadow.
-        if (!game_.reached()[index]) {
+        if (!rules().reached()[index]) {
             entry.chara->img().color = getNigiri_[index] ? ui::Color{1, 1, 1, 0.3f} : ui::Color{0, 0, 0, 0.3f};
             entry.root->img().color = {0, 0, 0, 0};
         }
@@ -429,7 +439,7 @@ void TokyoManager::rewardStep() {
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
     gameManager_.audio.playSe("SE/money");
-    const int score = game_.score();
+    const int score = rules().score();
     const int reward = score / kPointsPerGift;
     gui.scoreText->txt().text = GUIManager::scoreLabel(score);
     localiser.write(*gui.lastText, "\n<size=130>" + localiser.LocaliseOther(27) + formatN0(reward) +

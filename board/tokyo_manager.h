@@ -3,11 +3,12 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include "board/rules/puzzle.h"
+#include "board/rules/engine.h"
 #include "board/tusa_process.h"
 #include "platform/input.h"
 #include "platform/ui/node.h"
@@ -51,7 +52,8 @@ public:
     // Opens the whole board with every kind and fills all but one cell (benchmarks, screenshots).
     void growForDemo();
 
-    const rules::PuzzleGame& rules() const { return game_; }
+    const rules::PuzzleGame& rules() const { return engine_->game(); }
+    const rules::Engine& engine() const { return *engine_; }
     bool idle() const { return start && !isMoving && isAction; }
     // Seconds until the debug auto-play's next turn (infinity when it is off).
     float secondsUntilAutoTurn() const;
@@ -67,6 +69,8 @@ public:
     float PeaceSize = 1.5f;
     std::array<bool, rules::kSushiCount> getNigiri_{};
     bool isNewPop = false;
+    // Entries reached in this game and not yet announced, in the order they were reached.
+    std::deque<int> releaseSushiList;
 
     ui::NodePtr gridSpace;   // the turning board object
     ui::NodePtr tUsaParent;  // piece container, turns with the board
@@ -76,14 +80,16 @@ private:
     void buildBoardObjects();
     void DetectFlick(const InputFrame& input);
     Swipe GetDirection() const;
+    // Every event goes to the rules engine through here; a refusal is logged.
+    rules::Outcome take(const rules::Event& event);
     void AllUsagiMove(Swipe dir);
-    void AllUsagiMove_(Swipe side);
+    void AllUsagiMove_();
     void InMoveFinish();
     void RankMax(std::unique_ptr<TUsaProcess> piece);
     void Fire(ui::Vec3 worldPosition);
-    void NewUsaUsa(bool first);
-    void createPieceVisual(rules::PieceId id);
-    void NewSushi();
+    void NewUsaUsa(const rules::Outcome& outcome);
+    void createPieceVisual(const rules::Spawn& spawn);
+    void NewSushi(const rules::ReachedEntries& entries);
     void NewSushi_(int id);
     void StageUp();
     void GameEnd_();
@@ -93,7 +99,7 @@ private:
     TUsaProcess* visual(rules::PieceId id);
 
     GameManager& gameManager_;
-    rules::PuzzleGame game_;
+    std::optional<rules::Engine> engine_;  // a new one for every game, on that game's seed
     std::map<std::uint32_t, std::unique_ptr<TUsaProcess>> pieces_;  // by handle
     std::array<std::array<ui::NodePtr, MAX_HEIGHT>, MAX_WIDTH> gridList{};
     ui::NodePtr boardContent_;  // centres the active area on the board's pivot

@@ -131,7 +131,7 @@ nlohmann::ordered_json verifyJson(const nlohmann::json& claimed) {
         {"verified", check.ok() && check.score == score},
         {"claimed_score", score},
         {"replayed_score", check.score},
-        {"moves", check.flicks},
+        {"flicks", check.flicks},
         {"events", check.events},
     };
     if (!check.ok()) report["problem"] = check.detail;

@@ -95,7 +95,7 @@ std::vector<LeaderboardEntry> Service::page(const std::string& statistic, std::i
     auto add = [&](const std::vector<LeaderboardRow>& rows, std::size_t from, std::size_t count) {
         for (std::size_t i = from; i < rows.size() && i < from + count; ++i) {
             const std::int64_t position = start + static_cast<std::int64_t>(entries.size());
-            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value});
+            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value, false, {}});
         }
     };
     if (start + max <= kCachedPlaces) {

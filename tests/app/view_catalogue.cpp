@@ -190,10 +190,11 @@ ViewStage::ViewStage(const ShippedContent& content)
       dir_(std::filesystem::temp_directory_path() / ("bobblepip-views-" + std::to_string(::getpid()))) {
     std::vector<LeaderboardEntry> rows;
     for (int i = 0; i < 100; ++i)
+        // Every other row came from a verified game, so the seals show next to long names too.
         rows.push_back({i, "player-" + std::to_string(i), i % 3 == 0 ? kLongestDisplayName : kLongPlayerName,
-                        2'000'000'000 - i * 1'234'567});
+                        2'000'000'000 - i * 1'234'567, i % 2 == 0, i % 2 == 0 ? "game-" + std::to_string(i) : ""});
     backend_.leaderboard = rows;
-    backend_.aroundMe = {{12345, "player-1", kLongPlayerName, 1234}};
+    backend_.aroundMe = {{12345, "player-1", kLongPlayerName, 1234, false, ""}};
 }
 
 ViewStage::~ViewStage() {

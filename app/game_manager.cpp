@@ -190,6 +190,20 @@ void GameManager::hideFirstInfo() { gUIManager->firstInfoView->hide(); }
 void GameManager::ConfigStart() { settings->ConfigStart(); }
 
 void GameManager::startPuzzleGame(bool largerStart) {
+    if (askingForGame_ || tokyoManager->isGameStart) return;
+    askingForGame_ = true;
+    backendController->RequestGame(largerStart, [this, largerStart](std::optional<IssuedGame> game) {
+        askingForGame_ = false;
+        if (game) tokyoManager->PlayIssuedGame(game->gameId, game->seed);
+        beginPuzzleGame(largerStart);
+    });
+}
+
+void GameManager::beginLocalPuzzleGame(bool largerStart) {
+    if (!askingForGame_) beginPuzzleGame(largerStart);
+}
+
+void GameManager::beginPuzzleGame(bool largerStart) {
     graphController.enter("Game");
     tokyoManager->FirstGameStart(largerStart);
 }

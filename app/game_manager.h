@@ -98,8 +98,11 @@ public:
     // Put up the waiting view while an advertisement is prepared.
     void AdLook() { WaitStart(true, "Loading"); }
     void AdLookKome() { WaitStart(true, "Loading"); }
-    // Enters the puzzle's navigation node and begins a game.
+    // Asks the online service for a verified game, then enters the puzzle's navigation node and
+    // begins it (on a local seed when none comes).
     void startPuzzleGame(bool largerStart = false);
+    // Begins a puzzle at once on a local seed (the demo board, benchmarks).
+    void beginLocalPuzzleGame(bool largerStart = false);
     bool overlayShown() const;
     void LoadScene() { reloadRequested_ = true; }
     bool reloadRequested() const { return reloadRequested_; }
@@ -169,9 +172,11 @@ public:
 private:
     void buildStartPage();
     void buildPetRoomPage();
+    void beginPuzzleGame(bool largerStart);
     std::optional<int> forcedLanguage_;
     AdClientFactory adClients_;
     bool reloadRequested_ = false;
+    bool askingForGame_ = false;
 };
 
 }  // namespace bp

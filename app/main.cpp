@@ -84,8 +84,16 @@ void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point
 
 // Self-play: auto-turning, closing the first-play view and starting the next game when one
 // ends. Returns false when the player closed the window.
+// Automation never waits on the first-play view: it is closed once the game has begun (a game
+// asked of the online service begins when it comes).
+void closeFirstInfoOnceBegun(bp::GameScene& scene) {
+    auto& board = scene.tokyoManager();
+    if (board.isGameStart && !board.start) board.FirstInfoClose();
+}
+
 bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded, float longestWait) {
     if (!loop.step(longestWait)) return false;
+    if (autoplay && loop.sceneLoaded()) closeFirstInfoOnceBegun(loop.scene());
     if (autoplay && loop.sceneLoaded() && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
         loop.scene().tokyoManager().GoRetry();
@@ -108,12 +116,16 @@ void finishConversations(bp::GameLoop& loop, const bp::BackendClient& backend) {
     }
 }
 
-// Self-play and the demo board skip the first-run views and go straight into a game.
-void playAtOnce(bp::GameScene& scene) {
-    auto& board = scene.tokyoManager();
-    scene.gameManager().nameEntry->view().hide(true);
-    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
-    if (!board.start) board.FirstInfoClose();
+// Self-play and the demo board skip the first-run views and go straight into a game; the demo
+// board is set up by hand, so it begins at once on a local seed.
+void playAtOnce(bp::GameScene& scene, bool demoBoard) {
+    auto& manager = scene.gameManager();
+    manager.nameEntry->view().hide(true);
+    if (demoBoard)
+        manager.beginLocalPuzzleGame();
+    else
+        manager.startPuzzleGame();
+    closeFirstInfoOnceBegun(scene);
 }
 
 // --player-name and --page: what a player would do on the first screens, for automation.
@@ -132,7 +144,7 @@ void openRequestedPage(bp::GameScene& scene, const Options& options) {
 void runLoop(bp::GameLoop& loop, const Options& options) {
     loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
         if (first) openRequestedPage(scene, options);
-        if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene);
+        if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene, options.demoBoard && first);
         if (options.demoBoard && first) scene.tokyoManager().growForDemo();
         if (options.autoplay) scene.tokyoManager().AutoMode();
         first = false;

@@ -83,7 +83,7 @@ WebGame* theGame = nullptr;
 void startDemo(bp::GameScene& scene) {
     auto& board = scene.tokyoManager();
     scene.gameManager().nameEntry->view().hide(true);
-    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
+    if (!board.isGameStart) scene.gameManager().beginLocalPuzzleGame();
     if (!board.start) board.FirstInfoClose();
     board.growForDemo();
     board.AutoMode();

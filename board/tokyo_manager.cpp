@@ -245,6 +245,12 @@ void TokyoManager::Fire(ui::Vec3 v) {
     gameManager_.tweens.play(std::move(sequence));
 }
 
+void TokyoManager::PlayIssuedGame(std::string gameId, std::uint64_t seed) {
+    if (isGameStart) return;
+    issuedGameId_ = std::move(gameId);
+    issuedSeed_ = seed;
+}
+
 void TokyoManager::FirstGameStart(bool grid4) {
     if (isGameStart) return;
     isGameStart = true;
@@ -264,7 +270,7 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
 
     gameManager_.audio.playSe("SE/tyakuti");
-    engine_.emplace(localSeed(gameManager_.random));
+    engine_.emplace(issuedSeed_ ? *issuedSeed_ : localSeed(gameManager_.random));
     const rules::Outcome begun = take(rules::Event::start(grid4));
     createPieceVisual(*begun.spawn);
     gameManager_.gUIManager->NextKindPrint();
@@ -282,6 +288,8 @@ void TokyoManager::FirstGameStart(bool grid4) {
 }
 
 void TokyoManager::growForDemo() {
+    // A board set up by hand is no game of events: it can no longer be verified.
+    issuedGameId_.clear();
     releaseSushiList.clear();
     for (const rules::Spawn& spawn : engine_->fillForDemo()) createPieceVisual(spawn);
     gameManager_.gUIManager->NextKindPrint();
@@ -378,8 +386,11 @@ void TokyoManager::GameEnd() {
         gui.nextTable->active = false;
     }));
     const int score = rules().score();
+    // A verified game's transcript goes whatever its score: the service keeps the best it replays.
+    if (!issuedGameId_.empty())
+        gameManager_.backendController->PostGameResult(issuedGameId_, engine_->transcript(), score);
     if (score >= gameManager_.highScore) {
-        gameManager_.backendController->UpdatePlayerStatistics(score);
+        if (issuedGameId_.empty()) gameManager_.backendController->UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
         gameManager_.saveHighScore();
     }

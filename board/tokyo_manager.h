@@ -38,6 +38,8 @@ public:
     // Board geometry: local position of cell (x, y) inside the piece container.
     static ui::Vec3 GetSpritePos(int gridX, int gridY);
 
+    // The next game plays this seed and sends its transcript as the result of `gameId`.
+    void PlayIssuedGame(std::string gameId, std::uint64_t seed);
     void FirstGameStart(bool grid4);
     void ButtonPC(bool up);
     void FirstInfoClose();
@@ -58,6 +60,8 @@ public:
     // Seconds until the debug auto-play's next turn (infinity when it is off).
     float secondsUntilAutoTurn() const;
     bool ended() const { return ended_; }
+    // The verified game being played; empty for a game on a local seed.
+    const std::string& issuedGameId() const { return issuedGameId_; }
 
     // Board state the interface reads.
     bool start = false;
@@ -110,6 +114,8 @@ private:
     float DEBUG_TIME = 0;
     bool ended_ = false;
     std::array<bool, rules::kSushiCount> savedReached_{};
+    std::string issuedGameId_;
+    std::optional<std::uint64_t> issuedSeed_;
 };
 
 }  // namespace bp

@@ -10,6 +10,7 @@
 #include "app/game_manager.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/waiting_view.h"
+#include "board/rules/engine.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"
 #include "platform/store/save_store.h"
@@ -190,6 +191,74 @@ void BackendController::GetRankign() {
             Log::info(error.code);
             gameManager->WaitStart(false, "Loading");
         }));
+}
+
+void BackendController::RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then) {
+    if (logginErr || !client_.loggedIn()) {
+        Log::info("オフラインのため検証なしのゲームを始めます");
+        return then(std::nullopt);
+    }
+    // The answer, the wait's end or a refusal settles the request, whichever comes first.
+    struct Waiting {
+        std::function<void(std::optional<IssuedGame>)> then;
+        bool settled = false;
+        bool shown = false;
+    };
+    auto waiting = std::make_shared<Waiting>(Waiting{std::move(then)});
+    GameManager& manager = *gameManager;
+    auto settle = [waiting, &manager](std::optional<IssuedGame> game) {
+        if (std::exchange(waiting->settled, true)) return;
+        if (waiting->shown) manager.WaitStart(false, "Loading");
+        waiting->then(std::move(game));
+    };
+    client_.requestGame(
+        kStatistic, largerStart, guarded("game", [settle](const IssuedGame& game) {
+            if (game.rulesVersion != rules::kRulesVersion) {
+                Log::warning("ルールのバージョンが違うため検証なしのゲームを始めます : " + std::to_string(game.rulesVersion));
+                return settle(std::nullopt);
+            }
+            Log::info("検証付きのゲームを受け取りました : " + game.gameId);
+            settle(game);
+        }),
+        guarded("game", [settle](const BackendError& error) {
+            Log::warning("検証付きのゲームを受け取れませんでした\n" + error.report());
+            settle(std::nullopt);
+        }));
+    manager.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
+        if (waiting->settled) return;
+        waiting->shown = true;
+        manager.WaitStart(true, "Loading");
+    });
+    manager.tweens.delayedCall(kGameWaitSeconds, [settle] {
+        Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
+        settle(std::nullopt);
+    });
+}
+
+void BackendController::PostGameResult(const std::string& gameId, const std::string& transcript, int score) {
+    if (logginErr) return LogginErr();
+    client_.postGameResult(gameId, transcript, score,
+                           guarded("game result", [](const VerifiedResult& result) {
+                               Log::info("スコア(検証済み)の更新が成功しました : " + std::to_string(result.score));
+                           }),
+                           guarded("game result", [this](const BackendError& error) {
+                               Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+                               noticeThenFirstNameEnd(5);
+                           }));
+    Log::info("スコア(検証済み)の更新開始 : " + gameId);
+}
+
+void BackendController::GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then) {
+    if (logginErr) return LogginErr();
+    gameManager->WaitStart(true, "Loading");
+    client_.getGameReplay(gameId, guarded("replay", [this, then = std::move(then)](const GameReplay& replay) {
+                              gameManager->WaitStart(false, "Loading");
+                              then(replay);
+                          }),
+                          guarded("replay", [this](const BackendError& error) {
+                              Log::warning("リプレイを取得できませんでした\n" + error.report());
+                              gameManager->notice(gameManager->localiser.fixed(FixedText::ReplayUnavailable));
+                          }));
 }
 
 void BackendController::GetUserInventory() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,17 @@ public:
 
     void UpdatePlayerStatistics(int point);
     void GetRankign();
+
+    // Verified games. A game is asked for before each puzzle; `then` gets it, or nullopt when
+    // offline, refused, of another rules version or not answered within kGameWaitSeconds (the
+    // puzzle is then played on a local seed and its best posted as UpdatePlayerStatistics does).
+    static constexpr float kGameWaitSeconds = 3.0f;
+    static constexpr float kGameWaitShownAfterSeconds = 0.3f;
+    void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
+    // The game's transcript at its end; a refusal is reported like a failed score post.
+    void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
+    // A finished, verified game to watch; a failure shows a brief notice.
+    void GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then);
 
     void GetUserInventory();
     void AddUserVirtualCurrency(int add);

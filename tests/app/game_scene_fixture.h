@@ -55,14 +55,19 @@ public:
                                           Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
         run(settleSeconds);
     }
-    // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
-    // otherwise.
+    // Starts the game loop straight into a puzzle, once its game has come from the online
+    // service; the first-play view is closed unless asked otherwise.
     void startGame(bool closeFirstInfo = true) {
         openScene();
         shell().nameEntry->view().hide(true);
         if (!board().isGameStart) shell().startPuzzleGame();
+        waitForTheGame();
         if (closeFirstInfo && !board().start) board().FirstInfoClose();
         run(0.5f);
+    }
+    // Frames until the puzzle has begun (its verified game asked for, or the wait given up).
+    void waitForTheGame() {
+        for (float t = 0; t < 5 && !board().isGameStart; t += kFrame) loop->step();
     }
 
     // Runs frames of real-time `seconds` with no input.

@@ -184,6 +184,7 @@ TEST_F(Online, ANameChangeShowsSendingThenAcceptedThenCopiesTheName) {
 }
 
 TEST_F(Online, ScoreIsPostedWhenItReachesTheBestAndNotBelow) {
+    backend.issueGames = false;  // games on local seeds post their best as a plain statistic
     save(*store, keys::highScore, 1000000);
     startGame();
     board().GameEnd();

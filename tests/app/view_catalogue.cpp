@@ -60,7 +60,7 @@ void namedPet(SaveStore& store, UtcTime now, int level, int grains) {
 void openPage(GameScene& scene, int page) { scene.gameManager().titleMenu->NodeChange(page); }
 
 void startGame(GameScene& scene) {
-    scene.gameManager().startPuzzleGame();
+    scene.gameManager().beginLocalPuzzleGame();
     scene.tokyoManager().FirstInfoClose();
 }
 
@@ -162,7 +162,7 @@ std::vector<ViewCase> everyView(const ShippedContent& content) {
                          returningPlayer(s, now);
                          save(s, keys::isFirstInfo, false);
                      },
-                     [](GameScene& scene, int) { scene.gameManager().startPuzzleGame(); }});
+                     [](GameScene& scene, int) { scene.gameManager().beginLocalPuzzleGame(); }});
     views.push_back({"puzzle", returningPlayer, [](GameScene& scene, int variant) {
                          if (variant == 0) startGame(scene);
                          if (variant == 1) scene.tokyoManager().growForDemo();

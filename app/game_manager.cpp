@@ -140,6 +140,10 @@ void GameManager::Start() {
     if (dataManager.retry) {
         const bool larger = std::exchange(dataManager.retryLargerBoard, false);
         startPuzzleGame(larger);
+    } else if (auto replay = std::exchange(dataManager.replay, std::nullopt)) {
+        startReplay(*replay);
+    } else if (std::exchange(dataManager.reopenRanking, false) && isFirstName) {
+        ranking->RankingOpen();
     }
     start = true;
     Log::info("ゲームシーン開始");
@@ -201,6 +205,27 @@ void GameManager::startPuzzleGame(bool largerStart) {
 
 void GameManager::beginLocalPuzzleGame(bool largerStart) {
     if (!askingForGame_) beginPuzzleGame(largerStart);
+}
+
+void GameManager::watchReplay(const api::GameReplay& replay) {
+    dataManager.replay = replay;
+    LoadScene();
+}
+
+void GameManager::closeReplay() {
+    audio.stopBgm();
+    dataManager.reopenRanking = true;
+    LoadScene();
+}
+
+void GameManager::startReplay(const api::GameReplay& replay) {
+    graphController.enter("Game");
+    if (!tokyoManager->PlayReplay(replay.seed, replay.largerStart, replay.transcript)) {
+        graphController.enter(TitleMenu::nodeName(0));
+        titleMenu->titleView(0).show();
+        return notice(localiser.fixed(FixedText::ReplayUnavailable));
+    }
+    gUIManager->showReplayBar(shownName(replay.displayName));
 }
 
 void GameManager::beginPuzzleGame(bool largerStart) {

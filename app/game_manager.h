@@ -103,6 +103,9 @@ public:
     void startPuzzleGame(bool largerStart = false);
     // Begins a puzzle at once on a local seed (the demo board, benchmarks).
     void beginLocalPuzzleGame(bool largerStart = false);
+    // Shows a verified game's replay in a fresh scene; closing it comes back to the leaderboard.
+    void watchReplay(const api::GameReplay& replay);
+    void closeReplay();
     bool overlayShown() const;
     void LoadScene() { reloadRequested_ = true; }
     bool reloadRequested() const { return reloadRequested_; }
@@ -173,6 +176,7 @@ private:
     void buildStartPage();
     void buildPetRoomPage();
     void beginPuzzleGame(bool largerStart);
+    void startReplay(const api::GameReplay& replay);
     std::optional<int> forcedLanguage_;
     AdClientFactory adClients_;
     bool reloadRequested_ = false;

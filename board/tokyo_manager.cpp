@@ -100,19 +100,14 @@ void TokyoManager::buildBoardObjects() {
 }
 
 void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
+    if (replay_) return replayFrame(frameSeconds);
     // A release ends a press whether or not the board could see it.
     auto forgetPressOnRelease = [&] {
         if (input.pointerReleased) pressRecorded_ = false;
     };
     if (!start) return forgetPressOnRelease();
     if (isMoving) {
-        moveTime += frameSeconds;
-        const float progress = std::clamp(moveTime / MOVE_LENGTH, 0.0f, 1.0f);
-        for (auto& [k, piece] : pieces_) piece->SlidingSpritePos(progress);
-        if (moveTime >= MOVE_LENGTH) {
-            isMoving = false;
-            InMoveFinish();
-        }
+        slide(frameSeconds);
         forgetPressOnRelease();
     } else if (!isAction) {
         return forgetPressOnRelease();
@@ -133,6 +128,32 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
         }
     }
 }
+
+// The slide's frame; it finishes at MOVE_LENGTH, in a replay once the transcript says so.
+void TokyoManager::slide(float frameSeconds) {
+    moveTime += frameSeconds;
+    const float progress = std::clamp(moveTime / MOVE_LENGTH, 0.0f, 1.0f);
+    for (auto& [k, piece] : pieces_) piece->SlidingSpritePos(progress);
+    if (moveTime < MOVE_LENGTH || (replay_ && !replay_->nextIs(rules::EventKind::MoveFinish, *engine_))) return;
+    isMoving = false;
+    InMoveFinish();
+}
+
+// A replay takes no input: the director makes the flicks and the growth, the board's own
+// timing brings each move's start and finish when the transcript has them next.
+void TokyoManager::replayFrame(float frameSeconds) {
+    if (!start) return;
+    if (isMoving) slide(frameSeconds);
+    while (movesWaiting_ > 0 && replay_->nextIs(rules::EventKind::MoveStart, *engine_)) {
+        --movesWaiting_;
+        AllUsagiMove_();
+    }
+    if (replay_->nextIs(rules::EventKind::Growth, *engine_)) applyGrowth();
+    if (const auto flick = replay_->flickDue(frameSeconds, *engine_)) AllUsagiMove(*flick);
+    if (start && !releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
+}
+
+void TokyoManager::advanceReplaySpeed() { replaySpeed_ = replaySpeed_ >= 4 ? 1 : replaySpeed_ * 2; }
 
 float TokyoManager::secondsUntilAutoTurn() const {
     if (!DEBUG_AUTOMODE || !start) return std::numeric_limits<float>::infinity();
@@ -157,7 +178,7 @@ void TokyoManager::DetectFlick(const InputFrame& input) {
 TokyoManager::Swipe TokyoManager::GetDirection() const { return classifyFlick(touchEndPos.x - touchStartPos.x); }
 
 void TokyoManager::ButtonPC(bool up) {
-    if (isMoving || !isAction || !start) return;
+    if (isMoving || !isAction || !start || replay_) return;
     isAction = false;
     AllUsagiMove(up ? Swipe::Up : Swipe::Down);
 }
@@ -165,6 +186,7 @@ void TokyoManager::ButtonPC(bool up) {
 rules::Outcome TokyoManager::take(const rules::Event& event) {
     rules::Outcome outcome = engine_->apply(event);
     if (!outcome.accepted()) Log::warning(std::string("TokyoManager : ") + rules::describe(outcome.refusal));
+    if (replay_) replay_->taken();
     return outcome;
 }
 
@@ -176,7 +198,10 @@ void TokyoManager::AllUsagiMove(Swipe dir) {
     gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
     gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
     if (turn.gameOver) return GameEnd();
-    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this] { AllUsagiMove_(); });
+    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this] {
+        if (replay_) return void(++movesWaiting_);
+        AllUsagiMove_();
+    });
 }
 
 void TokyoManager::AllUsagiMove_() {
@@ -258,7 +283,35 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.tryCount += 1;
     gameManager_.saveTryCount();
     gameManager_.dataManager.retry = false;
+    beginBoard(issuedSeed_ ? *issuedSeed_ : localSeed(gameManager_.random), grid4);
 
+    if (gameManager_.isFirstInfo) {
+        gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
+    } else {
+        gameManager_.showFirstInfo();
+        gameManager_.isFirstInfo = true;
+        gameManager_.saveIsFirstInfo();
+    }
+    StageUp();
+}
+
+bool TokyoManager::PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript) {
+    auto steps = ReplayDirector::read(transcript);
+    if (isGameStart || !steps || steps->empty() || steps->front().event != rules::Event::start(largerStart)) {
+        Log::warning("TokyoManager : リプレイを再生できません");
+        return false;
+    }
+    replay_ = std::make_unique<ReplayDirector>(std::move(*steps));
+    isGameStart = true;
+    gameManager_.hideTitleViews();
+    beginBoard(seed, largerStart);
+    gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
+    StageUp();
+    return true;
+}
+
+// The cells, the music, the first piece and the new-sushi strip of a game on `seed`.
+void TokyoManager::beginBoard(std::uint64_t seed, bool grid4) {
     for (int x = 0; x < MAX_WIDTH; ++x)
         for (int y = 0; y < MAX_HEIGHT; ++y) {
             auto cell = ui::Node::image("grid", "ui/cell", kCellUnits, kCellUnits);
@@ -270,21 +323,12 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
 
     gameManager_.audio.playSe("SE/tyakuti");
-    engine_.emplace(issuedSeed_ ? *issuedSeed_ : localSeed(gameManager_.random));
+    engine_.emplace(seed);
     const rules::Outcome begun = take(rules::Event::start(grid4));
     createPieceVisual(*begun.spawn);
     gameManager_.gUIManager->NextKindPrint();
     NewSushi(begun.newlyReached);
     gameManager_.gUIManager->FirstNewSushiNode();
-
-    if (gameManager_.isFirstInfo) {
-        gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
-    } else {
-        gameManager_.showFirstInfo();
-        gameManager_.isFirstInfo = true;
-        gameManager_.saveIsFirstInfo();
-    }
-    StageUp();
 }
 
 void TokyoManager::growForDemo() {
@@ -329,6 +373,7 @@ TUsaProcess* TokyoManager::visual(rules::PieceId id) {
 
 void TokyoManager::NewSushi(const rules::ReachedEntries& entries) {
     for (const std::uint8_t entry : entries) releaseSushiList.push_back(entry);
+    if (replay_) return;  // another player's sushi are not this player's book
     rules::markEverReached(getNigiri_, entries);
     saveReachedIfChanged();
 }
@@ -343,9 +388,14 @@ void TokyoManager::saveReachedIfChanged() {
 void TokyoManager::NewSushi_(int id) {
     if (releaseSushiNow) return;
     gameManager_.gUIManager->NewSushiNodeUpdate(id);
-    if (engine_->growthDue() && take(rules::Event::growth()).accepted()) StageUp();
+    // A replay grows the board where its transcript does.
+    if (!replay_ && engine_->growthDue()) applyGrowth();
     if (auto it = std::find(releaseSushiList.begin(), releaseSushiList.end(), id); it != releaseSushiList.end())
         releaseSushiList.erase(it);
+}
+
+void TokyoManager::applyGrowth() {
+    if (take(rules::Event::growth()).accepted()) StageUp();
 }
 
 void TokyoManager::StageUp() {
@@ -378,6 +428,8 @@ void TokyoManager::GameEnd() {
     ended_ = true;
     isGameStart = false;
     start = false;
+    // A replay ends on its final board: nothing of it is this player's to save or post.
+    if (replay_) return gameManager_.gUIManager->showReplayEnded();
     auto& gui = *gameManager_.gUIManager;
     for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
     gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {

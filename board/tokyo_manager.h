@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "board/replay_director.h"
 #include "board/rules/engine.h"
 #include "board/tusa_process.h"
 #include "platform/input.h"
@@ -41,6 +42,13 @@ public:
     // The next game plays this seed and sends its transcript as the result of `gameId`.
     void PlayIssuedGame(std::string gameId, std::uint64_t seed);
     void FirstGameStart(bool grid4);
+    // Plays a verified game back from its transcript on the same views, saving and posting
+    // nothing; false (and nothing shown) when the transcript cannot be read.
+    bool PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript);
+    bool replaying() const { return replay_ != nullptr; }
+    // Replays run at 1, 2 or 4 times normal speed; a game at 1.
+    float replaySpeed() const { return replay_ ? replaySpeed_ : 1.0f; }
+    void advanceReplaySpeed();
     void ButtonPC(bool up);
     void FirstInfoClose();
     void GameStart(bool s) { start = s; }
@@ -82,6 +90,10 @@ public:
 
 private:
     void buildBoardObjects();
+    void beginBoard(std::uint64_t seed, bool grid4);
+    void replayFrame(float frameSeconds);
+    void slide(float frameSeconds);
+    void applyGrowth();
     void DetectFlick(const InputFrame& input);
     Swipe GetDirection() const;
     // Every event goes to the rules engine through here; a refusal is logged.
@@ -116,6 +128,9 @@ private:
     std::array<bool, rules::kSushiCount> savedReached_{};
     std::string issuedGameId_;
     std::optional<std::uint64_t> issuedSeed_;
+    std::unique_ptr<ReplayDirector> replay_;
+    float replaySpeed_ = 1;
+    int movesWaiting_ = 0;  // replays: move starts the board's timing has brought, not yet due
 };
 
 }  // namespace bp

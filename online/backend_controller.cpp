@@ -172,7 +172,7 @@ void BackendController::GetRankign() {
             for (const LeaderboardEntry& entry : entries) {
                 Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
                           std::to_string(entry.value) + "ポイント");
-                view.RankingNode(entry.position + 1, entry.displayName, entry.value);
+                view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
                 playerListed = playerListed || entry.playerId == playerId_;
             }
             gameManager->WaitStart(false, "Loading");

@@ -14,6 +14,8 @@ ApiError statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
+ApiError inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
+
 }  // namespace
 
 Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock)
@@ -21,7 +23,8 @@ Service::Service(Storage& storage, ServiceSettings settings, std::string secret,
       settings_(std::move(settings)),
       credentials_(std::move(secret)),
       clock_(clock),
-      cache_(storage, clock, settings_.leaderboardCacheTtl) {
+      cache_(storage, clock, settings_.leaderboardCacheTtl),
+      games_(storage, settings_, clock) {
     if (settings_.rateLimit.enabled) {
         clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
         playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
@@ -70,6 +73,10 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
     for (const auto& update : updates) {
         const auto* statistic = settings_.statistic(update.name);
         if (!statistic) return statisticNotFound(update.name);
+        if (statistic->requireVerified) {
+            return ApiError{403, "verification_required", "This statistic takes only results of verified games.",
+                            {"statistic: " + update.name}};
+        }
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
     // Most posts do not beat the stored best: answer those from a read, without a write.
@@ -95,7 +102,8 @@ std::vector<LeaderboardEntry> Service::page(const std::string& statistic, std::i
     auto add = [&](const std::vector<LeaderboardRow>& rows, std::size_t from, std::size_t count) {
         for (std::size_t i = from; i < rows.size() && i < from + count; ++i) {
             const std::int64_t position = start + static_cast<std::int64_t>(entries.size());
-            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value, false, {}});
+            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value, !rows[i].gameId.empty(),
+                               rows[i].gameId});
         }
     };
     if (start + max <= kCachedPlaces) {
@@ -142,18 +150,14 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
                                                const std::optional<IdempotencyUse>& idempotency) {
     const auto* currency = settings_.currency(code);
     if (!currency) return ApiError{404, "currency_not_found", "No such currency.", {"currency: " + code}};
-    const ApiError inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
-    CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), std::nullopt};
     std::optional<InFlightKeys::Claim> claim;
-    if (idempotency) {
-        claim.emplace(inFlight_.claim(std::to_string(session.account.id) + ":" + idempotency->key));
-        if (!claim->held()) return inProgress;
-        request.idempotency = IdempotencyClaim{idempotency->key, idempotency->requestHash, settings_.idempotencyWindow};
-    }
+    auto key = claimKey(session, idempotency, claim);
+    if (!key.ok()) return key.error();
+    const CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), key.value()};
     const CurrencyResult result = storage_.changeCurrency(request);
     switch (result.kind) {
     case CurrencyResult::Kind::InProgress:
-        return inProgress;
+        return inProgressError();
     case CurrencyResult::Kind::KeyReused:
         return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case CurrencyResult::Kind::Done:
@@ -170,6 +174,32 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
     }
     return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
 }
+
+Result<std::optional<IdempotencyClaim>> Service::claimKey(const PlayerSession& session,
+                                                         const std::optional<IdempotencyUse>& idempotency,
+                                                         std::optional<InFlightKeys::Claim>& claim) {
+    if (!idempotency) return std::optional<IdempotencyClaim>();
+    claim.emplace(inFlight_.claim(std::to_string(session.account.id) + ":" + idempotency->key));
+    if (!claim->held()) return inProgressError();
+    return std::optional<IdempotencyClaim>(
+        IdempotencyClaim{idempotency->key, idempotency->requestHash, settings_.idempotencyWindow});
+}
+
+Result<api::IssuedGame> Service::issueGame(const PlayerSession& session, const std::string& statistic,
+                                           bool largerStart) {
+    return games_.issue(session.account.id, statistic, largerStart);
+}
+
+Result<api::VerifiedResult> Service::recordGameResult(const PlayerSession& session, const std::string& gameId,
+                                                      const api::GameResult& result,
+                                                      const std::optional<IdempotencyUse>& idempotency) {
+    std::optional<InFlightKeys::Claim> claim;
+    auto key = claimKey(session, idempotency, claim);
+    if (!key.ok()) return key.error();
+    return games_.record(session.account.id, gameId, result, key.value());
+}
+
+Result<api::GameReplay> Service::gameReplay(const std::string& gameId) { return games_.replay(gameId); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 

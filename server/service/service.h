@@ -18,6 +18,7 @@
 #include "server/service/in_flight_keys.h"
 #include "server/service/leaderboard_cache.h"
 #include "server/service/rate_limiter.h"
+#include "server/service/verified_games.h"
 #include "server/storage/storage.h"
 
 namespace bp::server {
@@ -63,12 +64,23 @@ public:
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 
+    // Verified games (verified_games.h).
+    Result<api::IssuedGame> issueGame(const PlayerSession& session, const std::string& statistic, bool largerStart);
+    Result<api::VerifiedResult> recordGameResult(const PlayerSession& session, const std::string& gameId,
+                                                 const api::GameResult& result,
+                                                 const std::optional<IdempotencyUse>& idempotency);
+    Result<api::GameReplay> gameReplay(const std::string& gameId);
+
     // False when rate limiting is on and the caller has used up its minute.
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);
 
 private:
     std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
+    // Claims the key in this process; nullopt without a key, an error while it is running.
+    Result<std::optional<IdempotencyClaim>> claimKey(const PlayerSession& session,
+                                                     const std::optional<IdempotencyUse>& idempotency,
+                                                     std::optional<InFlightKeys::Claim>& claim);
 
     Storage& storage_;
     ServiceSettings settings_;
@@ -76,6 +88,7 @@ private:
     const Clock& clock_;
     LeaderboardCache cache_;
     InFlightKeys inFlight_;
+    VerifiedGames games_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;
 };

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/storage/games_schema.h"
+
 namespace bp::server {
 
 namespace {
@@ -167,6 +169,7 @@ PostgresEngine::PostgresEngine(PostgresOptions options)
     session->exec("BEGIN");
     try {
         session->exec(kSchema);
+        session->exec(kPostgresGamesSchema);
         session->exec("COMMIT");
     } catch (...) {
         session.markBroken();

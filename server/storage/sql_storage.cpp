@@ -154,33 +154,62 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
         stored.clear();
         bumped.clear();
         std::set<std::string> touched;
-        const std::string select = "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?" +
-                                   std::string(engine_->forUpdate());
-        for (const auto& update : updates) {
-            const auto rows = session.query(select, {playerId, update.name});
-            std::optional<RankedValue> old;
-            if (!rows.empty()) old = RankedValue{int32At(rows, 0, 0), rows.integer(0, 1)};
-            const std::int32_t value =
-                aggregate(update.aggregation, old ? std::optional(old->value) : std::nullopt, update.value);
-            stored.push_back(value);
-            // An unchanged value keeps its reached-first place.
-            if (old && old->value == value) continue;
-            const RankedValue now{value, engine_->takeSequence(session, 1).front()};
-            // A higher value ranks above the old one, so only a lower one needs the old place checked.
-            if (withinCachedPlaces(session, update.name, now, playerId) ||
-                (old && value < old->value && withinCachedPlaces(session, update.name, *old, playerId))) {
-                touched.insert(update.name);
-            }
-            session.query(
-                "INSERT INTO statistic_values(player_id, statistic, value, reached_seq) VALUES(?, ?, ?, ?) "
-                "ON CONFLICT(player_id, statistic) DO UPDATE SET value = excluded.value, reached_seq = excluded.reached_seq",
-                {playerId, update.name, std::int64_t{now.value}, now.seq});
-        }
+        for (const auto& update : updates) stored.push_back(applyStatistic(session, playerId, update, nullptr, touched));
         // In name order, so concurrent transactions lock version rows in the same order.
         for (const auto& statistic : touched) bumpLeaderboardVersion(session, statistic, bumped);
     });
     forgetVersions(bumped);
     return stored;
+}
+
+std::int32_t SqlStorage::applyStatistic(SqlSession& session, std::int64_t playerId, const StatisticUpdate& update,
+                                        const std::string* verifiedGame, std::set<std::string>& touched) {
+    const auto rows = session.query(
+        "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?" + std::string(engine_->forUpdate()),
+        {playerId, update.name});
+    std::optional<RankedValue> old;
+    if (!rows.empty()) old = RankedValue{int32At(rows, 0, 0), rows.integer(0, 1)};
+    const std::int32_t value = aggregate(update.aggregation, old ? std::optional(old->value) : std::nullopt, update.value);
+    // An unchanged value keeps its reached-first place; a verified game that scored exactly it
+    // makes the entry verified.
+    if (old && old->value == value) {
+        if (verifiedGame && value == update.value) {
+            setVerifiedGame(session, playerId, update.name, verifiedGame);
+            if (withinCachedPlaces(session, update.name, *old, playerId)) touched.insert(update.name);
+        }
+        return value;
+    }
+    const RankedValue now{value, engine_->takeSequence(session, 1).front()};
+    // A higher value ranks above the old one, so only a lower one needs the old place checked.
+    if (withinCachedPlaces(session, update.name, now, playerId) ||
+        (old && value < old->value && withinCachedPlaces(session, update.name, *old, playerId))) {
+        touched.insert(update.name);
+    }
+    session.query(
+        "INSERT INTO statistic_values(player_id, statistic, value, reached_seq) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(player_id, statistic) DO UPDATE SET value = excluded.value, reached_seq = excluded.reached_seq",
+        {playerId, update.name, std::int64_t{now.value}, now.seq});
+    setVerifiedGame(session, playerId, update.name, verifiedGame);
+    return value;
+}
+
+// The entry's game (none for a plain post): the game shown is kept, the one it replaces may go.
+void SqlStorage::setVerifiedGame(SqlSession& session, std::int64_t playerId, const std::string& statistic,
+                                 const std::string* gameId) {
+    const auto previous = session.query(
+        "SELECT game_id FROM verified_values WHERE player_id = ? AND statistic = ?" + std::string(engine_->forUpdate()),
+        {playerId, statistic});
+    if (previous.empty() && !gameId) return;
+    if (!previous.empty()) session.query("UPDATE games SET kept = 0 WHERE game_id = ?", {previous.text(0, 0)});
+    if (!gameId) {
+        session.query("DELETE FROM verified_values WHERE player_id = ? AND statistic = ?", {playerId, statistic});
+        return;
+    }
+    session.query(
+        "INSERT INTO verified_values(player_id, statistic, game_id) VALUES(?, ?, ?) "
+        "ON CONFLICT(player_id, statistic) DO UPDATE SET game_id = excluded.game_id",
+        {playerId, statistic, *gameId});
+    session.query("UPDATE games SET kept = 1 WHERE game_id = ?", {*gameId});
 }
 
 void SqlStorage::forgetVersions(const std::set<std::string>& statistics) {
@@ -215,12 +244,14 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
     std::vector<LeaderboardRow> entries;
     engine_->read([&](SqlSession& session) {
         const auto rows = session.query(
-            "SELECT p.public_id, p.display_name, s.value FROM statistic_values s JOIN players p ON p.id = s.player_id "
+            "SELECT p.public_id, p.display_name, s.value, v.game_id FROM statistic_values s "
+            "JOIN players p ON p.id = s.player_id "
+            "LEFT JOIN verified_values v ON v.player_id = s.player_id AND v.statistic = s.statistic "
             "WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT ? OFFSET ?",
             {statistic, std::int64_t{count}, start});
         entries.reserve(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)
-            entries.push_back({rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2)});
+            entries.push_back({rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2), rows.isNull(r, 3) ? "" : rows.text(r, 3)});
     });
     return entries;
 }
@@ -356,6 +387,138 @@ void SqlStorage::importPlayers(const std::vector<ImportedPlayer>& players, const
         bumpLeaderboardVersion(session, statistic, bumped);
     });
     forgetVersions(bumped);
+}
+
+namespace {
+
+// A uint64 seed in a signed 64-bit column, bit for bit.
+std::int64_t seedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
+std::uint64_t seedOf(std::int64_t column) { return static_cast<std::uint64_t>(column); }
+
+constexpr const char* kGameColumns =
+    "g.game_id, g.player_id, g.statistic, g.seed, g.rules_version, g.larger_start, g.issued_ms, g.expires_ms, "
+    "g.finished_ms, g.score, g.transcript";
+
+GameRecord gameAt(const SqlRows& rows, std::size_t r) {
+    GameRecord game;
+    game.gameId = rows.text(r, 0);
+    game.playerId = rows.integer(r, 1);
+    game.statistic = rows.text(r, 2);
+    game.seed = seedOf(rows.integer(r, 3));
+    game.rulesVersion = static_cast<int>(rows.integer(r, 4));
+    game.largerStart = rows.integer(r, 5) != 0;
+    game.issued = UtcTime(std::chrono::milliseconds(rows.integer(r, 6)));
+    game.expires = UtcTime(std::chrono::milliseconds(rows.integer(r, 7)));
+    if (!rows.isNull(r, 8)) {
+        game.finished = UtcTime(std::chrono::milliseconds(rows.integer(r, 8)));
+        game.score = int32At(rows, r, 9);
+        game.transcript = rows.text(r, 10);
+    }
+    return game;
+}
+
+// The idempotency record of a game result, among the currency changes' (one key space per player).
+constexpr std::int64_t kGameResultRecord = 100;
+
+}  // namespace
+
+void SqlStorage::addGame(const GameRecord& game, UtcTime now) {
+    engine_->write([&](SqlSession& session) {
+        session.query(
+            "INSERT INTO games(game_id, player_id, statistic, seed, rules_version, larger_start, issued_ms, expires_ms) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+            {game.gameId, game.playerId, game.statistic, seedColumn(game.seed), std::int64_t{game.rulesVersion},
+             std::int64_t{game.largerStart ? 1 : 0}, millis(game.issued), millis(game.expires)});
+        session.query(
+            "DELETE FROM games WHERE game_id IN "
+            "(SELECT game_id FROM games WHERE kept = 0 AND expires_ms <= ? LIMIT 16)",
+            {millis(now)});
+    });
+}
+
+std::optional<GameRecord> SqlStorage::findGame(const std::string& gameId) {
+    std::optional<GameRecord> game;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(std::string("SELECT ") + kGameColumns + " FROM games g WHERE g.game_id = ?", {gameId});
+        if (!rows.empty()) game = gameAt(rows, 0);
+    });
+    return game;
+}
+
+GameResultOutcome SqlStorage::finishGame(const GameResultWrite& write) {
+    GameResultOutcome outcome;
+    std::set<std::string> bumped;
+    engine_->write([&](SqlSession& session) {
+        outcome = {};
+        bumped.clear();
+        using Kind = GameResultOutcome::Kind;
+        const auto& claim = write.idempotency;
+        const std::int64_t windowStart =
+            claim ? millis(write.now) - std::chrono::milliseconds(claim->window).count() : 0;
+        if (claim) {
+            if (!engine_->tryLockKey(session, keyLockNumber(write.playerId, claim->key))) {
+                outcome.kind = Kind::InProgress;
+                return;
+            }
+            const auto previous = session.query(
+                "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms "
+                "FROM idempotency_keys WHERE player_id = ? AND key = ?",
+                {Blob{claim->requestHash}, write.playerId, claim->key});
+            if (!previous.empty() && previous.integer(0, 4) > windowStart) {
+                if (previous.integer(0, 0) == 0 || previous.integer(0, 1) != kGameResultRecord) {
+                    outcome.kind = Kind::KeyReused;
+                    return;
+                }
+                outcome = {Kind::Replayed, int32At(previous, 0, 3), int32At(previous, 0, 2)};
+                return;
+            }
+            if (!previous.empty())
+                session.query("DELETE FROM idempotency_keys WHERE player_id = ? AND key = ?", {write.playerId, claim->key});
+        }
+        const auto rows = session.query(
+            "SELECT player_id, finished_ms, expires_ms FROM games WHERE game_id = ?" + std::string(engine_->forUpdate()),
+            {write.gameId});
+        if (rows.empty() || rows.integer(0, 0) != write.playerId) {
+            outcome.kind = Kind::NotFound;
+            return;
+        }
+        if (!rows.isNull(0, 1)) {
+            outcome.kind = Kind::Finished;
+            return;
+        }
+        if (rows.integer(0, 2) <= millis(write.now)) {
+            outcome.kind = Kind::Expired;
+            return;
+        }
+        std::set<std::string> touched;
+        outcome.kind = Kind::Recorded;
+        outcome.score = write.update.value;
+        outcome.stored = applyStatistic(session, write.playerId, write.update, &write.gameId, touched);
+        session.query("UPDATE games SET finished_ms = ?, score = ?, transcript = ? WHERE game_id = ?",
+                      {millis(write.now), std::int64_t{outcome.score}, write.transcript, write.gameId});
+        for (const auto& statistic : touched) bumpLeaderboardVersion(session, statistic, bumped);
+        if (claim) {
+            session.query(
+                "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?)",
+                {write.playerId, claim->key, Blob{claim->requestHash}, kGameResultRecord, std::int64_t{outcome.stored},
+                 std::int64_t{outcome.score}, millis(write.now)});
+        }
+    });
+    forgetVersions(bumped);
+    return outcome;
+}
+
+std::optional<GameReplayRecord> SqlStorage::gameReplay(const std::string& gameId) {
+    std::optional<GameReplayRecord> replay;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(std::string("SELECT ") + kGameColumns +
+                                            ", p.public_id, p.display_name FROM games g JOIN players p ON p.id = g.player_id "
+                                            "WHERE g.game_id = ? AND g.finished_ms IS NOT NULL",
+                                        {gameId});
+        if (!rows.empty()) replay = GameReplayRecord{gameAt(rows, 0), rows.text(0, 11), rows.text(0, 12)};
+    });
+    return replay;
 }
 
 StorageAudit SqlStorage::audit() {

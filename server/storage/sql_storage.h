@@ -31,8 +31,19 @@ public:
     CurrencyResult changeCurrency(const CurrencyRequest& request) override;
     void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) override;
     StorageAudit audit() override;
+    void addGame(const GameRecord& game, UtcTime now) override;
+    std::optional<GameRecord> findGame(const std::string& gameId) override;
+    GameResultOutcome finishGame(const GameResultWrite& write) override;
+    std::optional<GameReplayRecord> gameReplay(const std::string& gameId) override;
 
 private:
+    // One statistic update inside a write: the stored value after it. `verifiedGame` is the
+    // game whose replayed score `update` is (nullptr for a plain post); leaderboards whose
+    // cached places change are added to `touched`.
+    std::int32_t applyStatistic(SqlSession& session, std::int64_t playerId, const StatisticUpdate& update,
+                                const std::string* verifiedGame, std::set<std::string>& touched);
+    void setVerifiedGame(SqlSession& session, std::int64_t playerId, const std::string& statistic,
+                         const std::string* gameId);
     CurrencyOutcome applyChange(SqlSession& session, const CurrencyRequest& request);
     // After a committed write that bumped these leaderboards' versions.
     void forgetVersions(const std::set<std::string>& statistics);

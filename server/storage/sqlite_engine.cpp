@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+#include "server/storage/games_schema.h"
+
 namespace bp::server {
 
 namespace {
@@ -162,6 +164,7 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
         writer_->execScript(kSchema);
+        writer_->execScript(kSqliteGamesSchema);
         writer_->execScript("COMMIT;");
     } catch (...) {
         writer_->execScript("ROLLBACK;");

@@ -50,7 +50,8 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->registry);
     parts->storage = openStorage(config.database, {config.databaseConnections, config.requestTimeout}, error);
     if (!parts->storage) return nullptr;
-    parts->service = std::make_unique<Service>(*parts->storage, config.settings, config.secret, *parts->clock);
+    parts->service =
+        std::make_unique<Service>(*parts->storage, config.settings, config.secret, *parts->clock, config.gameSeeds);
     parts->api = std::make_unique<Api>(*parts->service, *parts->httpMetrics);
     if (!config.webRoot.empty()) {
         parts->site = StaticSite::open(config.webRoot, error);

@@ -18,13 +18,13 @@ ApiError inProgressError() { return {409, "in_progress", "A request with this Id
 
 }  // namespace
 
-Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock)
+Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock, GameSeeds gameSeeds)
     : storage_(storage),
       settings_(std::move(settings)),
       credentials_(std::move(secret)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl),
-      games_(storage, settings_, clock) {
+      games_(storage, settings_, clock, std::move(gameSeeds)) {
     if (settings_.rateLimit.enabled) {
         clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
         playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);

@@ -41,7 +41,7 @@ struct IdempotencyUse {
 
 class Service {
 public:
-    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock);
+    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock, GameSeeds gameSeeds = {});
 
     const ServiceSettings& settings() const { return settings_; }
 

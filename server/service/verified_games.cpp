@@ -46,8 +46,23 @@ std::string rfc3339(UtcTime time) {
     return text;
 }
 
-VerifiedGames::VerifiedGames(Storage& storage, const ServiceSettings& settings, const Clock& clock)
-    : storage_(storage), settings_(settings), clock_(clock) {}
+std::optional<ApiError> refusalOf(const GameRecord& game, const api::GameResult& result) {
+    if (game.rulesVersion != rules::kRulesVersion)
+        return transcriptInvalid("rules version " + std::to_string(game.rulesVersion) + " is not played here");
+    const rules::ReplayCheck check = rules::replayTranscript(result.transcript, game.seed, game.largerStart);
+    if (check.problem == rules::ReplayCheck::Problem::TooLong) {
+        return ApiError{413, "payload_too_large", "The transcript is longer than 16,000 characters.", {check.detail}};
+    }
+    if (!check.ok()) return transcriptInvalid(check.detail);
+    if (check.score != result.score) {
+        return ApiError{422, "score_mismatch", "The claimed score differs from the replayed game's.",
+                        {"claimed: " + std::to_string(result.score), "replayed: " + std::to_string(check.score)}};
+    }
+    return std::nullopt;
+}
+
+VerifiedGames::VerifiedGames(Storage& storage, const ServiceSettings& settings, const Clock& clock, GameSeeds seeds)
+    : storage_(storage), settings_(settings), clock_(clock), seeds_(seeds ? std::move(seeds) : GameSeeds(randomSeed)) {}
 
 Result<api::IssuedGame> VerifiedGames::issue(std::int64_t playerId, const std::string& statistic, bool largerStart) {
     if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
@@ -56,7 +71,7 @@ Result<api::IssuedGame> VerifiedGames::issue(std::int64_t playerId, const std::s
     game.gameId = toHex(secureRandomBytes(kGameIdBytes));
     game.playerId = playerId;
     game.statistic = statistic;
-    game.seed = randomSeed();
+    game.seed = seeds_();
     game.rulesVersion = rules::kRulesVersion;
     game.largerStart = largerStart;
     game.issued = now;
@@ -77,17 +92,7 @@ Result<api::VerifiedResult> VerifiedGames::record(std::int64_t playerId, const s
     if (!repeat) {
         if (game->finished) return gameFinished();
         if (game->expires <= clock_.nowUtc()) return gameExpired();
-        if (game->rulesVersion != rules::kRulesVersion)
-            return transcriptInvalid("rules version " + std::to_string(game->rulesVersion) + " is not played here");
-        const rules::ReplayCheck check = rules::replayTranscript(result.transcript, game->seed, game->largerStart);
-        if (check.problem == rules::ReplayCheck::Problem::TooLong) {
-            return ApiError{413, "payload_too_large", "The transcript is longer than 16,000 characters.", {check.detail}};
-        }
-        if (!check.ok()) return transcriptInvalid(check.detail);
-        if (check.score != result.score) {
-            return ApiError{422, "score_mismatch", "The claimed score differs from the replayed game's.",
-                            {"claimed: " + std::to_string(result.score), "replayed: " + std::to_string(check.score)}};
-        }
+        if (auto refusal = refusalOf(*game, result)) return std::move(*refusal);
     }
     const GameResultWrite write{gameId, playerId, {statistic->name, statistic->aggregation, result.score},
                                 result.transcript, clock_.nowUtc(), idempotency};

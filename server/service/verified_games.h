@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,17 @@
 
 namespace bp::server {
 
+// Where the seeds of issued games come from: the system's secure random source unless a test
+// injects its own (a seed must be unguessable, or a player could play it ahead).
+using GameSeeds = std::function<std::uint64_t()>;
+
+// The check of a posted result against its game: nullopt when the transcript replays on the
+// game's seed to the claimed score, the refusal otherwise.
+std::optional<ApiError> refusalOf(const GameRecord& game, const api::GameResult& result);
+
 class VerifiedGames {
 public:
-    VerifiedGames(Storage& storage, const ServiceSettings& settings, const Clock& clock);
+    VerifiedGames(Storage& storage, const ServiceSettings& settings, const Clock& clock, GameSeeds seeds);
 
     Result<api::IssuedGame> issue(std::int64_t playerId, const std::string& statistic, bool largerStart);
     Result<api::VerifiedResult> record(std::int64_t playerId, const std::string& gameId, const api::GameResult& result,
@@ -28,6 +37,7 @@ private:
     Storage& storage_;
     const ServiceSettings& settings_;
     const Clock& clock_;
+    GameSeeds seeds_;
 };
 
 // "2027-01-01T00:00:00Z"

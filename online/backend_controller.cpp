@@ -229,7 +229,8 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         waiting->shown = true;
         manager.WaitStart(true, "Loading");
     });
-    manager.tweens.delayedCall(kGameWaitSeconds, [settle] {
+    manager.tweens.delayedCall(kGameWaitSeconds, [waiting, settle] {
+        if (waiting->settled) return;
         Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
         settle(std::nullopt);
     });

@@ -70,6 +70,26 @@ public:
         for (float t = 0; t < 5 && !board().isGameStart; t += kFrame) loop->step();
     }
 
+    // Plays until the game ends: flicks at a player's pace, now and then two arrow keys within
+    // the move's delay (two moves reserved before one finish).
+    void playUntilTheEnd() {
+        InputFrame left, right;
+        left.leftReleased = true;
+        right.rightReleased = true;
+        for (int move = 0; move < 400 && !board().ended(); ++move) {
+            if (move % 7 == 3) {
+                host.queue(left);
+                run(0.1f);
+                host.queue(right);
+                run(0.7f);
+            } else {
+                flick(move % 3 ? 120 : -120);
+                run(0.6f);
+            }
+        }
+        ASSERT_TRUE(board().ended());
+    }
+
     // Runs frames of real-time `seconds` with no input.
     void run(float seconds) {
         for (float t = 0; t < seconds; t += kFrame) loop->step();

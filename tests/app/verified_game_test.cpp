@@ -32,32 +32,12 @@ std::string boardText(const rules::PuzzleGame& game) {
     return out;
 }
 
-// Plays until the game ends: flicks at a player's pace, now and then two arrow keys within the
-// move's delay (two moves reserved before one finish).
-void playUntilTheEnd(GameSceneFixture& fixture) {
-    InputFrame left, right;
-    left.leftReleased = true;
-    right.rightReleased = true;
-    for (int move = 0; move < 400 && !fixture.board().ended(); ++move) {
-        if (move % 7 == 3) {
-            fixture.host.queue(left);
-            fixture.run(0.1f);
-            fixture.host.queue(right);
-            fixture.run(0.7f);
-        } else {
-            fixture.flick(move % 3 ? 120 : -120);
-            fixture.run(0.6f);
-        }
-    }
-    ASSERT_TRUE(fixture.board().ended());
-}
-
 TEST_F(VerifiedGames, TheIssuedSeedIsPlayedAndItsTranscriptSentWhateverTheScore) {
     save(*store, keys::highScore, 1000000);
     startGame();
     ASSERT_EQ(backend.count("game"), 1u);
     EXPECT_EQ(board().issuedGameId(), "game-1");
-    playUntilTheEnd(*this);
+    playUntilTheEnd();
 
     ASSERT_EQ(backend.results.size(), 1u);
     EXPECT_EQ(backend.count("statistic"), 0u) << "a verified game posts no plain statistic";
@@ -80,7 +60,7 @@ TEST_F(VerifiedGames, ARefusedResultIsReportedLikeAFailedPostAndTheLocalBestIsKe
             if (level == LogLevel::Error) errors.emplace_back(text);
         });
         backend.hold = true;
-        playUntilTheEnd(*this);
+        playUntilTheEnd();
         backend.hold = false;
         run(0.1f);
     }
@@ -129,7 +109,7 @@ protected:
     PlayedGame playAndPublish() {
         save(*store, keys::isFirstName, true);
         startGame();
-        playUntilTheEnd(*this);
+        playUntilTheEnd();
         PlayedGame played{backend.results.at(0).transcript, boardText(board().rules()), board().rules().score(),
                           board().rules().turn(), board().rules().growth()};
         backend.replays["game-1"] = {"game-1", 1001, rules::kRulesVersion, false, played.transcript, played.score,

@@ -106,6 +106,8 @@ public:
     // Shows a verified game's replay in a fresh scene; closing it comes back to the leaderboard.
     void watchReplay(const api::GameReplay& replay);
     void closeReplay();
+    // Plays a verified game back in this scene (the start of a scene that watchReplay loaded).
+    void startReplay(const api::GameReplay& replay);
     bool overlayShown() const;
     void LoadScene() { reloadRequested_ = true; }
     bool reloadRequested() const { return reloadRequested_; }
@@ -176,7 +178,6 @@ private:
     void buildStartPage();
     void buildPetRoomPage();
     void beginPuzzleGame(bool largerStart);
-    void startReplay(const api::GameReplay& replay);
     std::optional<int> forcedLanguage_;
     AdClientFactory adClients_;
     bool reloadRequested_ = false;

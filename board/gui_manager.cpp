@@ -271,18 +271,18 @@ void GUIManager::showReplayBar(const std::string& playerName) {
 
     auto& buttons = gameManager_.buttons;
     board.addChild(plainButton(buttons, "replaySpeed", "\u00d71", {.width = 150, .height = 90}, {-235, -560, 0},
-                               [this] {
-                                   TokyoManager& tokyo = *gameManager_.tokyoManager;
-                                   tokyo.advanceReplaySpeed();
-                                   replaySpeedText_->txt().text =
-                                       "\u00d7" + std::to_string(static_cast<int>(tokyo.replaySpeed()));
-                               },
-                               &replaySpeedText_));
+                               [this] { replayFaster(); }, &replaySpeedText_));
     board.addChild(textButton(buttons, localiser, "replayClose", FixedText::Close, {.width = 200, .height = 90},
                               {235, -560, 0}, [this] { gameManager_.closeReplay(); }));
     replayEnded_ = localiser.bind(label("replayEnded", "", 28, palette::kInk, {0, -560, 0}), FixedText::ReplayEnded);
     replayEnded_->active = false;
     board.addChild(replayEnded_);
+}
+
+void GUIManager::replayFaster() {
+    TokyoManager& tokyo = *gameManager_.tokyoManager;
+    tokyo.advanceReplaySpeed();
+    replaySpeedText_->txt().text = "\u00d7" + std::to_string(static_cast<int>(tokyo.replaySpeed()));
 }
 
 void GUIManager::showReplayEnded() {

@@ -38,6 +38,8 @@ public:
     // its speed (x1, x2, x4) and the way back; and its end over the final board.
     void showReplayBar(const std::string& playerName);
     void showReplayEnded();
+    // The speed control: x1, x2, x4 and round again.
+    void replayFaster();
 
     // Shown score text: "12,345<size=100>分</size>".
     static std::string scoreLabel(int value);

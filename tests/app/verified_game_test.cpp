@@ -193,9 +193,10 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     tap(*shell().ranking->rows()[0].root);
     run(0.3f);
     ASSERT_TRUE(board().replaying());
-    board().advanceReplaySpeed();
-    board().advanceReplaySpeed();
+    tap(*shell().boardLayer->find("replaySpeed"));
+    tap(*shell().boardLayer->find("replaySpeed"));
     EXPECT_EQ(board().replaySpeed(), 4.0f);
+    EXPECT_EQ(shell().boardLayer->find("replaySpeedText")->txt().text, "\u00d74");
     const float fast = runToTheEnd(600);
     ASSERT_TRUE(board().ended());
     EXPECT_NEAR(fast, normal / 4, normal * 0.05f);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ads/ad_controller.h"
@@ -20,6 +21,7 @@
 #include "pet/pet_room.h"
 #include "pet/rice_grains.h"
 #include "pet/wardrobe.h"
+#include "tools/sim/simulation.h"
 
 namespace bp::testing {
 namespace {
@@ -58,6 +60,20 @@ void namedPet(SaveStore& store, UtcTime now, int level, int grains) {
 }
 
 void openPage(GameScene& scene, int page) { scene.gameManager().titleMenu->NodeChange(page); }
+
+// Another player's verified game of 35 to 55 moves from the larger start that grew the board
+// twice: replayed, it shows a grown board mid-game and ends within the view's time at x4.
+api::GameReplay replayedGame() {
+    for (std::uint64_t seed = 1;; ++seed) {
+        sim::FlickPolicy policy(sim::Policy::Random, seed);
+        rules::Engine engine(seed);
+        engine.apply(rules::Event::start(true));
+        const sim::PlayedGame played = sim::playToTheEnd(engine, policy, 1000);
+        const std::string& transcript = engine.transcript();
+        if (played.moves < 35 || played.moves > 55 || std::count(transcript.begin(), transcript.end(), 'g') < 2) continue;
+        return {"game-0", seed, rules::kRulesVersion, true, transcript, engine.game().score(), "player-0", kLongPlayerName};
+    }
+}
 
 void startGame(GameScene& scene) {
     scene.gameManager().beginLocalPuzzleGame();
@@ -147,6 +163,13 @@ std::vector<ViewCase> everyView(const ShippedContent& content) {
                      3, 0.6f});
     views.push_back({"ranking", returningPlayer,
                      [](GameScene& scene, int) { scene.gameManager().ranking->RankingOpen(); }});
+    views.push_back({"replay", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         if (variant == 0) return scene.gameManager().startReplay(replayedGame());
+                         scene.gameManager().gUIManager->replayFaster();
+                         scene.gameManager().gUIManager->replayFaster();
+                     },
+                     2, 14.0f});
     views.push_back({"waiting", returningPlayer,
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();

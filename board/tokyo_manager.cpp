@@ -429,7 +429,10 @@ void TokyoManager::GameEnd() {
     isGameStart = false;
     start = false;
     // A replay ends on its final board: nothing of it is this player's to save or post.
-    if (replay_) return gameManager_.gUIManager->showReplayEnded();
+    if (replay_) {
+        Log::info("TokyoManager : リプレイ終了 " + std::to_string(rules().score()));
+        return gameManager_.gUIManager->showReplayEnded();
+    }
     auto& gui = *gameManager_.gUIManager;
     for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
     gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {

@@ -198,19 +198,10 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         Log::info("オフラインのため検証なしのゲームを始めます");
         return then(std::nullopt);
     }
-    // The answer, the wait's end or a refusal settles the request, whichever comes first.
-    struct Waiting {
-        std::function<void(std::optional<IssuedGame>)> then;
-        bool settled = false;
-        bool shown = false;
-    };
-    auto waiting = std::make_shared<Waiting>(Waiting{std::move(then)});
     GameManager& manager = *gameManager;
-    auto settle = [waiting, &manager](std::optional<IssuedGame> game) {
-        if (std::exchange(waiting->settled, true)) return;
-        if (waiting->shown) manager.WaitStart(false, "Loading");
-        waiting->then(std::move(game));
-    };
+    auto waiting = std::make_shared<GameWait>(
+        GameWait{std::move(then), manager.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
+    auto settle = [this, waiting](std::optional<IssuedGame> game) { settleGameWait(*waiting, std::move(game)); };
     client_.requestGame(
         kStatistic, largerStart, guarded("game", [settle](const IssuedGame& game) {
             if (game.rulesVersion != rules::kRulesVersion) {
@@ -229,11 +220,25 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         waiting->shown = true;
         manager.WaitStart(true, "Loading");
     });
-    manager.tweens.delayedCall(kGameWaitSeconds, [waiting, settle] {
-        if (waiting->settled) return;
+    giveUpWhenLate(waiting);
+}
+
+// The answer, the wait's end or a refusal settles the request, whichever comes first.
+void BackendController::settleGameWait(GameWait& waiting, std::optional<IssuedGame> game) {
+    if (std::exchange(waiting.settled, true)) return;
+    if (waiting.shown) gameManager->WaitStart(false, "Loading");
+    waiting.then(std::move(game));
+}
+
+// The wait is measured on the clock, not in frames: a headless run's frames pass far faster
+// than the network answers.
+void BackendController::giveUpWhenLate(const std::shared_ptr<GameWait>& waiting) {
+    if (waiting->settled) return;
+    if (gameManager->clock.nowUtc() >= waiting->deadline) {
         Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
-        settle(std::nullopt);
-    });
+        return settleGameWait(*waiting, std::nullopt);
+    }
+    gameManager->tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
 }
 
 void BackendController::PostGameResult(const std::string& gameId, const std::string& transcript, int score) {

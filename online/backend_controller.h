@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/http/backend_client.h"
 
 namespace bp {
@@ -50,6 +51,7 @@ public:
     // puzzle is then played on a local seed and its best posted as UpdatePlayerStatistics does).
     static constexpr float kGameWaitSeconds = 3.0f;
     static constexpr float kGameWaitShownAfterSeconds = 0.3f;
+    static constexpr float kGameWaitCheckSeconds = 0.1f;
     void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
     // The game's transcript at its end; a refusal is reported like a failed score post.
     void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
@@ -69,6 +71,14 @@ private:
     template <class F>
     auto guarded(const char* what, F callback);
     void noticeThenFirstNameEnd(int textId);
+    struct GameWait {
+        std::function<void(std::optional<IssuedGame>)> then;
+        UtcTime deadline;
+        bool settled = false;
+        bool shown = false;
+    };
+    void settleGameWait(GameWait& waiting, std::optional<IssuedGame> game);
+    void giveUpWhenLate(const std::shared_ptr<GameWait>& waiting);
 
     BackendClient& client_;
     PreferenceStore& preferences_;

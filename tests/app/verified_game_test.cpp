@@ -79,7 +79,10 @@ TEST_F(VerifiedGames, ASlowServiceGivesALocalGameAfterTheWaitAndItsLateAnswerIsD
     run(0.5f);
     EXPECT_FALSE(board().isGameStart);
     EXPECT_TRUE(shell().waiting->shown()) << "the wait shows once it is not short";
-    run(BackendController::kGameWaitSeconds - 0.4f);
+    run(BackendController::kGameWaitSeconds);
+    EXPECT_FALSE(board().isGameStart) << "frames alone do not end the wait: the clock does";
+    clock.advance(std::chrono::seconds(3));
+    run(0.2f);
     ASSERT_TRUE(board().isGameStart);
     EXPECT_TRUE(board().issuedGameId().empty());
     backend.hold = false;

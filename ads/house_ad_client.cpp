@@ -1,7 +1,7 @@
 #include "ads/house_ad_client.h"
 
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {

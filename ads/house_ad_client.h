@@ -22,10 +22,6 @@ public:
     void load(AdUnit unit) override;
     void show(AdUnit unit) override;
 
-    bool cardShown() const { return card_ && card_->active; }
-    // The card's close control (shown once it may be closed).
-    const ui::NodePtr& closeControl() const { return close_; }
-
 private:
     void build();
     void tick(AdUnit unit, int secondsLeft);

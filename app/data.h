@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/model.h"
-#include "app/content/sushi_content.h"
+#include "app/sushi_content.h"
 
 namespace bp {
 
@@ -16,7 +16,6 @@ public:
     std::string peace(int kind, int rank) const {
         return content::SushiContent::piecePicture(kind * rules::kRankCount + rank);
     }
-    static constexpr int rankCount() { return rules::kRankCount; }
 };
 
 struct Data {

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "ads/ad_controller.h"
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/save/save_keys.h"
 #include "app/shell/credits_page.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
-#include "app/shell/share.h"
+#include "app/kit/share.h"
 #include "app/shell/title_menu.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "online/backend_controller.h"
@@ -40,13 +40,13 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       random(services.random),
       clock(services.clock),
       desktop(services.desktop),
-      sushi(services.sushi),
-      links(services.links),
-      tables(services.tables ? *services.tables : ContentTables::none()),
+      sushi(services.content.sushi),
+      links(services.content.links),
+      tables(services.content.tables),
       dataManager(data),
       scene(scene),
       tweens(tweens),
-      localiser(services.texts, LANGUAGE),
+      localiser(services.content.texts, LANGUAGE),
       boardLayer(layer(scene, "board")),
       titleLayer(layer(scene, "title")),
       overlayLayer(layer(scene, "overlay")),

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/content/links.h"
-#include "app/content/sushi_content.h"
 #include "app/data.h"
+#include "app/game_content.h"
 #include "app/localisation/localise.h"
 #include "app/save/saved_state.h"
-#include "app/shell/localiser.h"
-#include "book/content_tables.h"
+#include "app/kit/localiser.h"
 #include "book/popup_manager.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -55,14 +53,10 @@ struct Services {
     Random& random;
     const Clock& clock;
     Desktop& desktop;
-    const content::SushiContent& sushi;
-    const Localise& texts;
-    const content::Links& links;
+    const GameContent& content;
     BackendClient& backend;
     AdClientFactory adClients;
     std::optional<int> forcedLanguage;  // a language for this run only (not saved)
-    // The sushi, skin and background texts; without them there are no skins and one plain room.
-    const ContentTables* tables = nullptr;
 };
 
 class GameManager {
@@ -137,7 +131,7 @@ public:
     Desktop& desktop;
     const content::SushiContent& sushi;
     const content::Links& links;
-    const ContentTables& tables;
+    const content::ContentTables& tables;
     Data& dataManager;
     ui::Scene& scene;
     TweenEngine& tweens;

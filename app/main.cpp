@@ -13,16 +13,13 @@
 #include <iostream>
 #include <optional>
 
-#include "app/content/sushi_content.h"
-#include "app/content/data_folders.h"
-#include "app/content/links.h"
-#include "app/localisation/localise.h"
-#include "ads/house_ad_client.h"
+#include "app/data_folders.h"
+#include "app/game_content.h"
 #include "app/game_loop.h"
+#include "app/game_start.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/title_menu.h"
 #include "book/sushi_book.h"
-#include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/http/http_backend_client.h"
@@ -44,9 +41,9 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "bobblepip-data";
 }
 
-const bp::content::DataFolders& defaultDataFolders() {
-    static const bp::content::DataFolders folders = bp::content::findDataFolders(
-        bp::content::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
+const bp::DataFolders& defaultDataFolders() {
+    static const bp::DataFolders folders = bp::findDataFolders(
+        bp::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
     return folders;
 }
 
@@ -84,16 +81,9 @@ void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point
 
 // Self-play: auto-turning, closing the first-play view and starting the next game when one
 // ends. Returns false when the player closed the window.
-// Automation never waits on the first-play view: it is closed once the game has begun (a game
-// asked of the online service begins when it comes).
-void closeFirstInfoOnceBegun(bp::GameScene& scene) {
-    auto& board = scene.tokyoManager();
-    if (board.isGameStart && !board.start) board.FirstInfoClose();
-}
-
 bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded, float longestWait) {
     if (!loop.step(longestWait)) return false;
-    if (autoplay && loop.sceneLoaded()) closeFirstInfoOnceBegun(loop.scene());
+    if (autoplay && loop.sceneLoaded()) bp::closeFirstInfoOnceBegun(loop.scene());
     if (autoplay && loop.sceneLoaded() && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
         loop.scene().tokyoManager().GoRetry();
@@ -116,18 +106,6 @@ void finishConversations(bp::GameLoop& loop, const bp::BackendClient& backend) {
     }
 }
 
-// Self-play and the demo board skip the first-run views and go straight into a game; the demo
-// board is set up by hand, so it begins at once on a local seed.
-void playAtOnce(bp::GameScene& scene, bool demoBoard) {
-    auto& manager = scene.gameManager();
-    manager.nameEntry->view().hide(true);
-    if (demoBoard)
-        manager.beginLocalPuzzleGame();
-    else
-        manager.startPuzzleGame();
-    closeFirstInfoOnceBegun(scene);
-}
-
 // --player-name and --page: what a player would do on the first screens, for automation.
 void openRequestedPage(bp::GameScene& scene, const Options& options) {
     bp::GameManager& manager = scene.gameManager();
@@ -144,7 +122,7 @@ void openRequestedPage(bp::GameScene& scene, const Options& options) {
 void runLoop(bp::GameLoop& loop, const Options& options) {
     loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
         if (first) openRequestedPage(scene, options);
-        if (options.autoplay || (options.demoBoard && first)) playAtOnce(scene, options.demoBoard && first);
+        if (options.autoplay || (options.demoBoard && first)) bp::playStraightAway(scene, options.demoBoard && first);
         if (options.demoBoard && first) scene.tokyoManager().growForDemo();
         if (options.autoplay) scene.tokyoManager().AutoMode();
         first = false;
@@ -214,17 +192,12 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const auto sushi = bp::content::loadSushiContent(options.contentDir, error);
-    const auto texts = sushi ? bp::Localise::load(options.contentDir, error) : std::nullopt;
-    const auto links = texts ? bp::content::loadLinks(options.contentDir, error) : std::nullopt;
-    const auto tables = links ? bp::loadContentTables(options.contentDir, error) : std::nullopt;
-    if (!tables) {
+    const auto content = bp::loadGameContent(options.contentDir, error);
+    if (!content) {
         std::cerr << "bobblepip: content table fault: " << error << "\n";
         return 1;
     }
-    std::optional<int> forcedLanguage;
-    for (int language = 0; language < bp::kLanguageCount; ++language)
-        if (options.language == bp::languageCode(language)) forcedLanguage = language;
+    const std::optional<int> forcedLanguage = bp::languageFromCode(options.language);
     auto store = bp::SaveStore::open(options.dataDir / "save.db", error);
     if (!store) {
         std::cerr << "bobblepip: cannot use the data directory: " << error << "\n";
@@ -246,10 +219,7 @@ int main(int argc, char** argv) {
         if (!embedded) std::cerr << "bobblepip: the local online service is unavailable, playing offline: " << error << "\n";
         options.server = embedded ? embedded->baseUrl() : "http://127.0.0.1:1";
     }
-    const bp::AdClientFactory adClients = [noAds = options.noAds](bp::GameManager& manager) -> std::unique_ptr<bp::AdClient> {
-        if (noAds) return std::make_unique<bp::NullAdClient>();
-        return std::make_unique<bp::HouseAdClient>(manager);
-    };
+    const bp::AdClientFactory adClients = bp::adClientFactory(options.noAds);
     const auto started = std::chrono::steady_clock::now();
     bp::SystemClock clock;
     bp::SeededRandom random(options.seed.value_or(bp::freshSeed()));
@@ -259,7 +229,7 @@ int main(int argc, char** argv) {
         bp::headless::RecordingAudio audio;
         bp::headless::RecordingDesktop desktop;
         bp::HttpBackendClient backend(backendSettings(options, {}));
-        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables});
+        bp::GameLoop loop(host, {*store, audio, random, clock, desktop, *content, backend, adClients, forcedLanguage});
         runLoop(loop, options);
         finishConversations(loop, backend);
         if (options.stats) printStats(host, started);
@@ -274,7 +244,7 @@ int main(int argc, char** argv) {
     bp::sdl::SdlAudio audio(options.assetDir);
     bp::sdl::SdlDesktop desktop;
     bp::HttpBackendClient backend(backendSettings(options, bp::sdl::SdlHost::wake));
-    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *sushi, *texts, *links, backend, adClients, forcedLanguage, &*tables},
+    bp::GameLoop loop(*host, {*store, audio, random, clock, desktop, *content, backend, adClients, forcedLanguage},
                       bp::Loadings::picturesOf(options.assetDir / "assets.txt"));
     loop.screenshotDir = options.dataDir / "screenshots";
     runLoop(loop, options);

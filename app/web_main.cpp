@@ -8,18 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "ads/house_ad_client.h"
-#include "app/content/links.h"
-#include "app/content/sushi_content.h"
+#include "app/game_content.h"
 #include "app/game_loop.h"
-#include "app/localisation/localise.h"
+#include "app/game_start.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "book/sushi_book.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
-#include "book/content_tables.h"
 #include "platform/clock.h"
 #include "platform/http/http_backend_client.h"
 #include "platform/random.h"
@@ -59,10 +56,7 @@ std::optional<std::string> queryParameter(const char* name) {
 
 // Everything the game needs, alive for as long as the page.
 struct WebGame {
-    std::optional<bp::content::SushiContent> sushi;
-    std::optional<bp::Localise> texts;
-    std::optional<bp::content::Links> links;
-    std::optional<bp::ContentTables> tables;
+    std::optional<bp::GameContent> content;
     std::unique_ptr<bp::SaveStore> store;
     bool storageRefused = false;
     double lastRefusalNotice = -1e9;
@@ -81,12 +75,9 @@ WebGame* theGame = nullptr;
 
 // A nearly full board that plays by itself, straight from the start.
 void startDemo(bp::GameScene& scene) {
-    auto& board = scene.tokyoManager();
-    scene.gameManager().nameEntry->view().hide(true);
-    if (!board.isGameStart) scene.gameManager().beginLocalPuzzleGame();
-    if (!board.start) board.FirstInfoClose();
-    board.growForDemo();
-    board.AutoMode();
+    bp::playStraightAway(scene, true);
+    scene.tokyoManager().growForDemo();
+    scene.tokyoManager().AutoMode();
 }
 
 void noteFirstTitleFrame(WebGame& game) {
@@ -111,18 +102,12 @@ void showRefusalNotice(WebGame& game) {
 int main() {
     auto* game = theGame = new WebGame();  // never freed: the page owns the loop after main returns
     std::string error;
-    game->sushi = bp::content::loadSushiContent(kContentDir, error);
-    if (game->sushi) game->texts = bp::Localise::load(kContentDir, error);
-    if (game->texts) game->links = bp::content::loadLinks(kContentDir, error);
-    if (game->links) game->tables = bp::loadContentTables(kContentDir, error);
-    if (!game->tables) {
+    game->content = bp::loadGameContent(kContentDir, error);
+    if (!game->content) {
         std::cerr << "bobblepip: content table fault: " << error << "\n";
         return 1;
     }
-    std::optional<int> forcedLanguage;
-    if (const auto code = queryParameter("lang"))
-        for (int language = 0; language < bp::kLanguageCount; ++language)
-            if (*code == bp::languageCode(language)) forcedLanguage = language;
+    const std::optional<int> forcedLanguage = bp::languageFromCode(queryParameter("lang").value_or(""));
     std::optional<std::uint64_t> seed;
     if (const auto text = queryParameter("seed")) seed = std::strtoull(text->c_str(), nullptr, 10);
     const bool demo = queryParameter("demo").value_or("") == "1";
@@ -139,12 +124,10 @@ int main() {
     game->audio.emplace(kAssetDir);
     game->backend.emplace(std::make_unique<bp::web::FetchTransport>(bp::web::pageServiceUrl(), kRequestTimeout),
                           &bp::web::BrowserHost::wake);
-    const bp::AdClientFactory adClients = [](bp::GameManager& manager) -> std::unique_ptr<bp::AdClient> {
-        return std::make_unique<bp::HouseAdClient>(manager);
-    };
+    const bp::AdClientFactory adClients = bp::adClientFactory(/*noAds=*/false);
     game->loop.emplace(*game->host,
-                       bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->sushi,
-                                    *game->texts, *game->links, *game->backend, adClients, forcedLanguage, &*game->tables},
+                       bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->content,
+                                    *game->backend, adClients, forcedLanguage},
                        bp::Loadings::picturesOf(std::string(kAssetDir) + "/assets.txt"));
     if (demo)
         game->loop->onSceneLoaded = [first = true](bp::GameScene& scene) mutable {

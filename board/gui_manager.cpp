@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ads/ad_controller.h"
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "board/tokyo_manager.h"
 #include "book/sushi_book.h"
 #include "platform/ui/node_tweens.h"
@@ -32,8 +32,6 @@ constexpr int kCollectionColumns = 8;
 // than during the game (0.2).
 constexpr float kScoreContentScale = 5;
 constexpr float kScorePanelScale = 0.2f;
-constexpr ui::Color kWhite{1, 1, 1, 1};
-constexpr ui::Color kBlack{0, 0, 0, 1};
 
 // Strip position that brings entry i to the canvas centre.
 float stripXFor(int i, int half) {
@@ -195,7 +193,7 @@ BookNode GUIManager::buildSushiEntry(int k, float size) {
     entry.chara = ui::Node::image("chara", gameManager_.bobblepipSp[static_cast<std::size_t>(k)], 88 * unit, 88 * unit);
     entry.chara->localPosition = {0, 8 * unit, 0};
     entry.levelText = label("levelText", "Lv." + std::to_string(gameManager_.sushi.level[static_cast<std::size_t>(k)]),
-                            18 * unit, kWhite, {0, -39 * unit, 0});
+                            18 * unit, ui::kWhite, {0, -39 * unit, 0});
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
@@ -216,7 +214,7 @@ void GUIManager::FirstNewSushiNode() {
         entry.root->addChild(entry.badge);
         entry.root->localPosition = {entryLocalX(k, half), 0, 0};
         entry.root->localScale = {0, 0, 0};
-        if (!reached[static_cast<std::size_t>(k)]) entry.chara->img().color = kBlack;
+        if (!reached[static_cast<std::size_t>(k)]) entry.chara->img().color = ui::kBlack;
         newSushiSpace->addChild(entry.root);
         gameManager_.tweens.play(ui::scaleTo(entry.root, 1, kEntryGrowSeconds).ease(Ease::OutBack));
         newSushiNodeList.push_back(entry);
@@ -229,7 +227,7 @@ void GUIManager::NewSushiNodeUpdate(int i) {
     board.releaseSushiNow = true;
     const auto& reached = board.rules().reached();
     for (std::size_t k = 0; k < newSushiNodeList.size(); ++k)
-        if (reached[k]) newSushiNodeList[k].chara->img().color = kWhite;
+        if (reached[k]) newSushiNodeList[k].chara->img().color = ui::kWhite;
 
     const int half = static_cast<int>(gameManager_.bobblepipSp.size()) / 2;
     Sequence show;

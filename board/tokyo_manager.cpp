@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/localiser.h"
+#include "app/kit/localiser.h"
 #include "online/backend_controller.h"
 #include "board/board_warnings.h"
 #include "board/flick.h"

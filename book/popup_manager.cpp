@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
-#include "book/content_tables.h"
+#include "app/kit/ui_kit.h"
+#include "content/content_tables.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "platform/log.h"
@@ -48,13 +48,14 @@ void PopupManager::Pop(int i) {
     const int language = gameManager->LANGUAGE;
     auto& localiser = gameManager->localiser;
     const auto index = static_cast<std::size_t>(i);
-    localiser.write(*m_popup->labels[0], texts.text(i, ContentTables::kNigiriName, language));
-    localiser.write(*m_popup->labels[1], texts.text(i, ContentTables::kNigiriInfo, language));
+    localiser.write(*m_popup->labels[0], texts.text(i, content::ContentTables::kNigiriName, language));
+    localiser.write(*m_popup->labels[1], texts.text(i, content::ContentTables::kNigiriInfo, language));
     m_popup->labels[2]->txt().text = "Lv." + std::to_string(gameManager->sushi.level[index]);
     m_popup->pictures[0]->img().picture = pictures[index];
-    const auto c = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
-    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[c];
-    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[c];
+    // The popup wears the colours of the kind below the piece's own (kind 0 for kinds 0 and 1).
+    const auto kindBelow = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
+    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[kindBelow];
+    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[kindBelow];
     gameManager->popups.show(m_popup);
 }
 
@@ -73,9 +74,9 @@ void PopupManager::PopKiseake(int i) {
     const auto& texts = gameManager->tables.kisekaeData;
     const int language = gameManager->LANGUAGE;
     auto& localiser = gameManager->localiser;
-    localiser.write(*m_popup->labels[0], texts.text(i, ContentTables::kKisekaeName, language));
-    localiser.write(*m_popup->labels[1], texts.text(i, ContentTables::kKisekaeInfo, language));
-    m_popup->pictures[0]->img().picture = ContentTables::skinIconPicture(i);
+    localiser.write(*m_popup->labels[0], texts.text(i, content::ContentTables::kKisekaeName, language));
+    localiser.write(*m_popup->labels[1], texts.text(i, content::ContentTables::kKisekaeInfo, language));
+    m_popup->pictures[0]->img().picture = content::ContentTables::skinIconPicture(i);
     gameManager->popups.show(m_popup);
 }
 

@@ -1,15 +1,13 @@
 #include "book/sushi_book.h"
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "board/tokyo_manager.h"
 
 namespace bp {
 namespace {
 
-constexpr ui::Color kBlack{0, 0, 0, 1};
-constexpr ui::Color kWhite{1, 1, 1, 1};
 constexpr float kGap = 8;
 constexpr float kGridTop = 415;
 constexpr int kTitleText = 0;
@@ -59,10 +57,10 @@ void SushiBook::BookOpen() {
         entry->addChild(chara);
         if (index < reachedFlags.size() && reachedFlags[index]) {
             ++reached;
-            entry->addChild(label("levelText", "Lv." + std::to_string(sushi.level[index]), 16, kWhite,
+            entry->addChild(label("levelText", "Lv." + std::to_string(sushi.level[index]), 16, ui::kWhite,
                                   {0, -kEntryHeight * 0.38f, 0}));
         } else {
-            chara->img().color = kBlack;
+            chara->img().color = ui::kBlack;
         }
         gameManager_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
         nodeSpace->addChild(entry);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/waiting_view.h"
@@ -278,7 +278,7 @@ void BackendController::GetUserInventory() {
                                      }
                                  }),
                          guarded("inventory", [](const BackendError& error) {
-                             Log::error("仮想通貨の追加に失敗\n" + error.report());
+                             Log::error("インベントリの情報の取得に失敗\n" + error.report());
                          }));
 }
 
@@ -295,8 +295,8 @@ void BackendController::AddUserVirtualCurrency(int add) {
     Log::info("仮想通貨の追加開始");
 }
 
-void BackendController::SubtractUserVirtualCurrency(int add) {
-    client_.subtractCurrency(std::string(VC_GD), add, guarded("subtract currency", [](const CurrencyChange& change) {
+void BackendController::SubtractUserVirtualCurrency(int amount) {
+    client_.subtractCurrency(std::string(VC_GD), amount, guarded("subtract currency", [](const CurrencyChange& change) {
                                  Log::info("仮想通貨の減額に成功");
                                  Log::info("変更した仮想通貨のコード : " + change.currency);
                                  Log::info("変更後の残高 : " + std::to_string(change.balance));

@@ -60,7 +60,7 @@ public:
 
     void GetUserInventory();
     void AddUserVirtualCurrency(int add);
-    void SubtractUserVirtualCurrency(int add);
+    void SubtractUserVirtualCurrency(int amount);
 
     bool logginErr = false;
     const std::string& customId() const { return _customID; }

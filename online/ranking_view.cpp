@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "board/rules/engine.h"
 #include "online/backend_controller.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "book/sushi_book.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -10,7 +10,6 @@
 namespace bp {
 namespace {
 
-constexpr ui::Color kBlack{0, 0, 0, 1};
 constexpr ui::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr float kGap = 10;
 constexpr float kInset = 6;
@@ -48,13 +47,13 @@ void Backgrounds::BgChangeOpen() {
 void BgNode::Init(Backgrounds& backgrounds, int i) {
     gameManager = &backgrounds;
     id = i;
-    image->img().picture = ContentTables::backgroundPicture(i);
-    const PetState& s = backgrounds.pet.state;
-    if (!s.getBg[static_cast<std::size_t>(i)]) {
+    image->img().picture = content::ContentTables::backgroundPicture(i);
+    const PetState& state = backgrounds.pet.state;
+    if (!state.getBg[static_cast<std::size_t>(i)]) {
         lockIcon->active = true;
-        image->img().color = kBlack;
+        image->img().color = ui::kBlack;
     }
-    if (i == s.myBg) {
+    if (i == state.myBg) {
         setIcon->active = true;
         image->img().color = kGrey;
     }
@@ -62,8 +61,8 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
 }
 
 void BgNode::Tap() {
-    const PetState& s = gameManager->pet.state;
-    if (s.getBg[static_cast<std::size_t>(id)] && id != s.myBg) gameManager->BgChange_(id);
+    const PetState& state = gameManager->pet.state;
+    if (state.getBg[static_cast<std::size_t>(id)] && id != state.myBg) gameManager->BgChange_(id);
 }
 
 void Backgrounds::BgChange_(int i) {
@@ -73,20 +72,20 @@ void Backgrounds::BgChange_(int i) {
     pet.gameManager.graphController.enter("startBobblepip");
 }
 
-void Backgrounds::BgChange() { pet.room->bg->img().picture = ContentTables::backgroundPicture(pet.state.myBg); }
+void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTables::backgroundPicture(pet.state.myBg); }
 
 void Backgrounds::dailyGift() {
-    PetState& s = pet.state;
+    PetState& state = pet.state;
     GameManager& gameManager = pet.gameManager;
     const UtcTime now = gameManager.clock.nowUtc();
-    if (now - s.lastLogin < pet::kDailyGiftInterval) return;
-    const auto locked = pet::firstLocked(s.getBg);
+    if (now - state.lastLogin < pet::kDailyGiftInterval) return;
+    const auto locked = pet::firstLocked(state.getBg);
     if (!locked) return;
-    s.getBg[static_cast<std::size_t>(*locked)] = true;
-    save(gameManager.store, keys::getBg, s.getBg);
+    state.getBg[static_cast<std::size_t>(*locked)] = true;
+    save(gameManager.store, keys::getBg, state.getBg);
     gameManager.popupManager.PopMess(kNewBackgroundMessage);
-    s.lastLogin = now;
-    save(gameManager.store, keys::lastLogin, s.lastLogin);
+    state.lastLogin = now;
+    save(gameManager.store, keys::lastLogin, state.lastLogin);
 }
 
 }  // namespace bp

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "app/shell/settings_page.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -37,22 +37,22 @@ void Bobblepip::BobblepipModeStart() {
 }
 
 void Bobblepip::BobblepipStatePrint() {
-    const PetState& s = pet_.state;
+    const PetState& state = pet_.state;
     PetRoom& room = *pet_.room;
     auto& localiser = pet_.gameManager.localiser;
     pet_.rewards->showGiftPanel(true);
     pet_.grains->PritnKome();
-    localiser.write(*room.myNameText, s.myName);
-    localiser.write(*room.myLvText, formatN0(s.myLevel));
-    localiser.write(*room.myExText, formatN0(s.myEx) + "/" + formatN0(s.myExMax));
+    localiser.write(*room.myNameText, state.myName);
+    localiser.write(*room.myLvText, formatN0(state.myLevel));
+    localiser.write(*room.myExText, formatN0(state.myEx) + "/" + formatN0(state.myExMax));
     room.haveText->txt().font = localiser.LocaliseFont();
     room.myBar->img().fillAmount =
-        std::clamp(static_cast<float>(static_cast<double>(s.myEx) / static_cast<double>(s.myExMax)), 0.0f, 1.0f);
-    room.bobblepipRect->localScale = {s.mySize, s.mySize, 0};
+        std::clamp(static_cast<float>(static_cast<double>(state.myEx) / static_cast<double>(state.myExMax)), 0.0f, 1.0f);
+    room.bobblepipRect->localScale = {state.mySize, state.mySize, 0};
     auto& skin = room.bobblepipPart[kSkinSlot];
-    skin->active = s.myKisekae != 0;
-    if (skin->active) room.partPicture(kSkinSlot).picture = ContentTables::skinPicture(s.myKisekae - 1);
-    showParts(s.myLevel);
+    skin->active = state.myKisekae != 0;
+    if (skin->active) room.partPicture(kSkinSlot).picture = content::ContentTables::skinPicture(state.myKisekae - 1);
+    showParts(state.myLevel);
 }
 
 void Bobblepip::showParts(int level) {
@@ -97,15 +97,15 @@ void Bobblepip::bounce() {
 }
 
 void Bobblepip::levelUpIfDue() {
-    PetState& s = pet_.state;
-    if (!pet::levelUpIfDue(s, pet_.skinCount())) return;
+    PetState& state = pet_.state;
+    if (!pet::levelUpIfDue(state, pet_.skinCount())) return;
     pet_.gameManager.audio.playSe("SE/max");
     pet_.room->flash(pet_.room->bobblepipEff, kEffectSeconds);
     SaveStore& store = pet_.gameManager.store;
-    save(store, keys::myEx, s.myEx);
-    save(store, keys::myExMax, s.myExMax);
-    save(store, keys::mySize, s.mySize);
-    save(store, keys::myLevel, s.myLevel);
+    save(store, keys::myEx, state.myEx);
+    save(store, keys::myExMax, state.myExMax);
+    save(store, keys::mySize, state.mySize);
+    save(store, keys::myLevel, state.myLevel);
     BobblepipStatePrint();
     pet_.rewards->Housyu();
 }
@@ -114,15 +114,15 @@ void Bobblepip::Die() {
     auto& localiser = pet_.gameManager.localiser;
     localiser.write(*pet_.room->statusText, localiser.LocaliseOther(kDeathText));
     pet_.room->bobblepipName->show();
-    PetState& s = pet_.state;
-    pet::reset(s);
+    PetState& state = pet_.state;
+    pet::reset(state);
     InputTextEnterBobblepip_First();
     SaveStore& store = pet_.gameManager.store;
-    save(store, keys::mySize, s.mySize);
-    save(store, keys::myName, s.myName);
-    save(store, keys::myLevel, s.myLevel);
-    save(store, keys::myEx, s.myEx);
-    save(store, keys::myExMax, s.myExMax);
+    save(store, keys::mySize, state.mySize);
+    save(store, keys::myName, state.myName);
+    save(store, keys::myLevel, state.myLevel);
+    save(store, keys::myEx, state.myEx);
+    save(store, keys::myExMax, state.myExMax);
     BobblepipStatePrint();
 }
 
@@ -136,10 +136,10 @@ void Bobblepip::InputTextEnterBobblepip_First_() {
     PetRoom& room = *pet_.room;
     room.inputFieldBobblepip_->blur();
     const std::string typed = room.inputFieldBobblepip_->text();
-    PetState& s = pet_.state;
+    PetState& state = pet_.state;
     SaveStore& store = pet_.gameManager.store;
-    s.myName = typed;
-    save(store, keys::myName, s.myName);
+    state.myName = typed;
+    save(store, keys::myName, state.myName);
     room.nameInputBobblepip_->txt().text = typed;
     room.bobblepipName->hide();
     stampNamingTime();

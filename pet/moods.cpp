@@ -26,16 +26,16 @@ Tween moveBy(const ui::NodePtr& node, ui::Vec3 delta, float seconds) {
 }  // namespace
 
 void Moods::BobblepipTouch() {
-    const PetState& s = pet_.state;
-    if (s.myLevel <= 1) {
+    const PetState& state = pet_.state;
+    if (state.myLevel <= 1) {
         pet_.gameManager.popupManager.PopUsa(kSpeech, kSpeechColor);
-    } else if (s.myLevel == 2) {
+    } else if (state.myLevel == 2) {
         Ikari(kAngry);
-    } else if (s.myLevel <= 4) {
+    } else if (state.myLevel <= 4) {
         Normal(kNormal);
-    } else if (s.myLevel == 5) {
+    } else if (state.myLevel == 5) {
         Grad(kGlad);
-    } else if (pet::neglect(s, pet_.gameManager.clock.nowUtc()) >= pet::kAngryNeglect) {
+    } else if (pet::neglect(state, pet_.gameManager.clock.nowUtc()) >= pet::kAngryNeglect) {
         Ikari(kNeglected);
     } else {
         Grad(kGlad);

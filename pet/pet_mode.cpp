@@ -1,7 +1,7 @@
 #include "pet/pet_mode.h"
 
 #include "app/game_manager.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
 #include "pet/moods.h"

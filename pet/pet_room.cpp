@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ads/ad_controller.h"
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "book/sushi_book.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"

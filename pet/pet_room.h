@@ -56,7 +56,6 @@ public:
     std::unique_ptr<ui::View> kisekaeList, bgList;
 
 private:
-    void buildRoom(ui::Node& page);
     void buildPet(ui::Node& page);
     ui::NodePtr petLayer(const std::string& name, const std::string& picture, float pivotX, float pivotY);
     void buildStatusPanel(ui::Node& page);

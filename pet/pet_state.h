@@ -55,8 +55,6 @@ std::chrono::milliseconds neglect(const PetState& state, UtcTime now);
 // A grain's tier: the worn skin sets the base, an upgrade adds one.
 inline int grainTier(int myKisekae, bool upgraded) { return myKisekae / 5 + (upgraded ? 1 : 0); }
 int grainPoints(int tier);
-// The most tiers that can occur with `skinCount` skins.
-inline int tierCount(int skinCount) { return skinCount / 5 + 2; }
 
 // First false flag in list order.
 std::optional<int> firstLocked(const std::vector<bool>& flags);

@@ -17,40 +17,40 @@ constexpr float kPulseScale = 1.08f;
 
 void Rewards::Present() {
     GameManager& gameManager = pet_.gameManager;
-    PetState& s = pet_.state;
+    PetState& state = pet_.state;
     if (gameManager.housyu <= 0) {
         gameManager.popupManager.PopMess(kNoGiftsMessage);
         return;
     }
-    const int room = pet::MaxKometubu - s.myKometubuCount;
+    const int room = pet::MaxKometubu - state.myKometubuCount;
     for (int made = 0; made < room && gameManager.housyu > 0; ++made) {
         pet_.grains->KometubuCriate(false);
-        s.myKometubuCount += 1;
+        state.myKometubuCount += 1;
         gameManager.housyu -= 1;
     }
     gameManager.saveHousyu();
-    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
     showGiftPanel(false);
 }
 
 void Rewards::KomeHousyu() {
     GameManager& gameManager = pet_.gameManager;
-    PetState& s = pet_.state;
+    PetState& state = pet_.state;
     gameManager.audio.playSe("SE/getnigiri");
-    while (s.myKometubuCount < pet::MaxKometubu) {
-        s.myKometubuCount += 1;
+    while (state.myKometubuCount < pet::MaxKometubu) {
+        state.myKometubuCount += 1;
         pet_.grains->KometubuCriate(true);
     }
-    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
     pet_.room->AdKometubu->active = false;
 }
 
 void Rewards::Housyu() {
-    PetState& s = pet_.state;
-    const auto locked = pet::firstLocked(s.kisekae);
+    PetState& state = pet_.state;
+    const auto locked = pet::firstLocked(state.kisekae);
     if (!locked) return;
-    s.kisekae[static_cast<std::size_t>(*locked)] = true;
-    save(pet_.gameManager.store, keys::kisekae, s.kisekae);
+    state.kisekae[static_cast<std::size_t>(*locked)] = true;
+    save(pet_.gameManager.store, keys::kisekae, state.kisekae);
     pet_.gameManager.popupManager.PopKiseake(*locked);
 }
 

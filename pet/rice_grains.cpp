@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "pet/bobblepip.h"
@@ -38,8 +38,8 @@ void Kometubu::Init(bool rare) {
     point = pet::grainPoints(tier);
     img_->img().picture = RiceGrains::grainPicture(tier);
     // Both ends included: the draw spans [0, 1] in 2^24 steps.
-    const float s = kSmallest + (kLargest - kSmallest) * std::min(1.0f, random.unit() * (1.0f + 1.0f / 16777215.0f));
-    img_->localScale = {s, s, 0};
+    const float scale = kSmallest + (kLargest - kSmallest) * std::min(1.0f, random.unit() * (1.0f + 1.0f / 16777215.0f));
+    img_->localScale = {scale, scale, 0};
 }
 
 void Kometubu::Touch() {
@@ -49,10 +49,6 @@ void Kometubu::Touch() {
 }
 
 std::string RiceGrains::grainPicture(int tier) { return "pet/grain_tier_" + std::to_string(tier); }
-
-std::size_t RiceGrains::untouchedCount() const {
-    return static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), [](const bp::Kometubu& g) { return !g.touch; }));
-}
 
 void RiceGrains::KometubuCriate(bool rare) {
     GameManager& gameManager = pet.gameManager;
@@ -72,35 +68,35 @@ void RiceGrains::KometubuCriate(bool rare) {
 }
 
 void RiceGrains::CreateNewKometubu() {
-    PetState& s = pet.state;
-    s.myTime = pet.gameManager.clock.nowUtc();
-    save(pet.gameManager.store, keys::myTime, s.myTime);
-    if (s.myKometubuCount >= pet::MaxKometubu) return;
+    PetState& state = pet.state;
+    state.myTime = pet.gameManager.clock.nowUtc();
+    save(pet.gameManager.store, keys::myTime, state.myTime);
+    if (state.myKometubuCount >= pet::MaxKometubu) return;
     KometubuCriate(false);
-    s.myKometubuCount += 1;
-    save(pet.gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    state.myKometubuCount += 1;
+    save(pet.gameManager.store, keys::myKometubuCount, state.myKometubuCount);
 }
 
 void RiceGrains::respawn() {
-    PetState& s = pet.state;
-    if (s.myKometubuCount >= pet::MaxKometubu) return;
-    auto elapsed = pet.gameManager.clock.nowUtc() - s.myTime;
-    while (elapsed >= pet::RESPAWN_TIME && s.myKometubuCount < pet::MaxKometubu) {
+    PetState& state = pet.state;
+    if (state.myKometubuCount >= pet::MaxKometubu) return;
+    auto elapsed = pet.gameManager.clock.nowUtc() - state.myTime;
+    while (elapsed >= pet::RESPAWN_TIME && state.myKometubuCount < pet::MaxKometubu) {
         CreateNewKometubu();
         elapsed -= pet::RESPAWN_TIME;
     }
 }
 
 void RiceGrains::PritnKome() {
-    const PetState& s = pet.state;
+    const PetState& state = pet.state;
     PetRoom& room = *pet.room;
     auto& localiser = pet.gameManager.localiser;
     room.kometubuCountText->txt().text =
-        formatN0(s.myKometubuCount) + "<size=15>/" + formatN0(pet::MaxKometubu) + "</size>";
-    const double elapsed = std::chrono::duration<double>(pet.gameManager.clock.nowUtc() - s.myTime).count();
+        formatN0(state.myKometubuCount) + "<size=15>/" + formatN0(pet::MaxKometubu) + "</size>";
+    const double elapsed = std::chrono::duration<double>(pet.gameManager.clock.nowUtc() - state.myTime).count();
     const double respawnSeconds = std::chrono::duration<double>(pet::RESPAWN_TIME).count();
     std::string countdown;
-    if (s.myKometubuCount >= pet::MaxKometubu) {
+    if (state.myKometubuCount >= pet::MaxKometubu) {
         room.komeImage->img().fillAmount = 1;
         countdown = localiser.LocaliseOther(kFullText);
     } else {
@@ -129,12 +125,12 @@ void RiceGrains::wakeForCountdown(double secondsLeft) {
 }
 
 void RiceGrains::Kometubu(bp::Kometubu& grain) {
-    PetState& s = pet.state;
+    PetState& state = pet.state;
     GameManager& gameManager = pet.gameManager;
-    s.myEx += grain.point;
-    s.myKometubuCount -= 1;
-    save(gameManager.store, keys::myEx, s.myEx);
-    save(gameManager.store, keys::myKometubuCount, s.myKometubuCount);
+    state.myEx += grain.point;
+    state.myKometubuCount -= 1;
+    save(gameManager.store, keys::myEx, state.myEx);
+    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
     Sequence fly;
     fly.append(ui::moveLocal(grain.node(), {0, 0, 0}, kFlySeconds))
         .join(ui::scaleTo(grain.node(), 0, kFlySeconds).onComplete([this, g = &grain] { remove(g); }));
@@ -142,7 +138,7 @@ void RiceGrains::Kometubu(bp::Kometubu& grain) {
     pet.bobblepip->BobblepipStatePrint();
     pet.bobblepip->Eff();
     PritnKome();
-    if (s.myLevel >= 2) pet.room->flash(pet.room->bobblepip_paku, kMouthSeconds);
+    if (state.myLevel >= 2) pet.room->flash(pet.room->bobblepip_paku, kMouthSeconds);
 }
 
 void RiceGrains::remove(const bp::Kometubu* grain) {

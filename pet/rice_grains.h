@@ -55,8 +55,6 @@ public:
 
     static std::string grainPicture(int tier);
     const std::list<bp::Kometubu>& kometubuList() const { return list_; }
-    // Grains still lying in the room (a fed grain flies away before it is destroyed).
-    std::size_t untouchedCount() const;
 
     PetMode& pet;
     bool isKomeMeter = false;

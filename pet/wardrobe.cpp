@@ -2,7 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 #include "book/sushi_book.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
@@ -12,7 +12,6 @@ namespace bp {
 namespace {
 
 constexpr ui::Color kClear{0, 0, 0, 0};
-constexpr ui::Color kBlack{0, 0, 0, 1};
 constexpr float kGap = 10;
 // The pet wearing the skin sits on its plate at 140 of 160, raised by 6.
 constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardrobe::kNodeSize * 6 / 160;
@@ -33,7 +32,7 @@ void Wardrobe::KisekaeOpen() {
         const float step = kNodeSize + kGap;
         node.root->localPosition = {(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * step,
                                     ((rows - 1) / 2.0f - static_cast<float>(i / kColumns)) * step, 0};
-        node.neta = ui::Node::image("neta", ContentTables::skinIconPicture(i), kNetaSize, kNetaSize);
+        node.neta = ui::Node::image("neta", content::ContentTables::skinIconPicture(i), kNetaSize, kNetaSize);
         node.neta->localPosition.y = kNetaRaise;
         node.waku = ui::Node::image("waku", "pet/skin_frame", kNodeSize, kNodeSize);
         node.root->addChild(node.neta);
@@ -48,28 +47,28 @@ void Wardrobe::KisekaeOpen() {
 void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
     gameManager = &wardrobe;
     id = _id;
-    const PetState& s = wardrobe.pet.state;
-    if (!s.kisekae[static_cast<std::size_t>(id)]) {
+    const PetState& state = wardrobe.pet.state;
+    if (!state.kisekae[static_cast<std::size_t>(id)]) {
         waku->img().color = kClear;
-        neta->img().color = kBlack;
+        neta->img().color = ui::kBlack;
         root->addChild(ui::Node::image("lock", "pet/lock", 44, 44)).localPosition = {44, -44, 0};
         return;
     }
-    if (s.myKisekae != id + 1) waku->img().color = kClear;
+    if (state.myKisekae != id + 1) waku->img().color = kClear;
     wardrobe.pet.gameManager.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
 }
 
 void KisekaeNode::Touch() {
     PetMode& pet = gameManager->pet;
-    PetState& s = pet.state;
-    if (s.myKisekae == id + 1) {
+    PetState& state = pet.state;
+    if (state.myKisekae == id + 1) {
         pet.gameManager.audio.playSe("SE/cancel");
-        s.myKisekae = 0;
+        state.myKisekae = 0;
     } else {
         pet.gameManager.audio.playSe("SE/max");
-        s.myKisekae = id + 1;
+        state.myKisekae = id + 1;
     }
-    save(pet.gameManager.store, keys::myKisekae, s.myKisekae);
+    save(pet.gameManager.store, keys::myKisekae, state.myKisekae);
     pet.bobblepip->BobblepipStatePrint();
     pet.gameManager.graphController.enter("startBobblepip");
 }

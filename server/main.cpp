@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
     CLI::App app{"bobblepip-server: accounts, display names, statistics, leaderboards and virtual currency over HTTP/JSON.\n"
                  "Environment: BOBBLEPIP_SECRET  the server secret (used when --secret-file is not given; without either,\n"
                  "                               a secret is generated into DATA_DIR/secret with mode 0600 on first start).\n"
-                 "             XDG_DATA_HOME     base of the default data directory."};
+                 "             BOBBLEPIP_PREVIOUS_SECRET  the secret to rotate from (when --previous-secret-file is not given).\n"
+                 "             XDG_DATA_HOME     base of the default data directory.\n"
+                 "The database records a fingerprint of the secret it was first started with and refuses any other;\n"
+                 "to change the secret, start with the new one and --previous-secret-file naming the old one."};
     std::string listen = "127.0.0.1:8080";
     std::string metricsListen;
     std::string webRoot;
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
     std::string dataDir = defaultDataDir().string();
     std::string configFile;
     std::string secretFile;
+    std::string previousSecretFile;
+    int rotationWindow = 24 * 3600;
     int threads = 64;
     int ioThreads = defaultIoThreads();
     int dbConnections = 32;
@@ -99,6 +104,13 @@ int main(int argc, char** argv) {
                    "ticket_lifetime_seconds, idempotency_window_seconds, leaderboard_cache_ttl_ms, "
                    "rate_limit {enabled, per_client_per_minute, per_player_per_minute}; absent fields keep built-in defaults");
     app.add_option("--secret-file", secretFile, "file holding the server secret (mode 0600; takes precedence over BOBBLEPIP_SECRET)");
+    app.add_option("--previous-secret-file", previousSecretFile,
+                   "file holding the secret to rotate from (mode 0600): custom-ID hashes are re-keyed to the new secret "
+                   "once, and tickets of the old one stay valid for --secret-rotation-window");
+    app.add_option("--secret-rotation-window", rotationWindow,
+                   "seconds after a rotation during which tickets of the previous secret are still accepted")
+        ->check(CLI::Range(0, 365 * 24 * 3600))
+        ->capture_default_str();
     app.add_option("--threads", threads, "worker threads that run request handlers (they wait on the database)")
         ->check(CLI::Range(1, 4096))
         ->capture_default_str();
@@ -110,7 +122,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--request-timeout", requestTimeout,
                    "seconds for each of: receiving a body, answering (else 503 with Retry-After), sending the answer; "
-                   "also the database's time-out")
+                   "the database gets 90 % of the answering time")
         ->check(CLI::Range(1, 3600))
         ->capture_default_str();
     app.add_option("--header-timeout", headerTimeout, "seconds from a request's first byte to the end of its header (else closed)")
@@ -168,6 +180,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.secret = *secret;
+    if (!previousSecretFile.empty() || std::getenv("BOBBLEPIP_PREVIOUS_SECRET")) {
+        SecretSources previousSources;
+        if (!previousSecretFile.empty()) {
+            previousSources.file = previousSecretFile;
+        } else {
+            previousSources.value = std::getenv("BOBBLEPIP_PREVIOUS_SECRET");
+        }
+        const auto previous = loadOrCreateSecret(previousSources, error);
+        if (!previous) {
+            spdlog::error("previous secret: {}", error);
+            return 2;
+        }
+        config.previousSecret = *previous;
+    }
+    config.secretRotationWindow = std::chrono::seconds(rotationWindow);
     config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
     config.threads = threads;
     config.ioThreads = ioThreads;

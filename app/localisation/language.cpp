@@ -13,15 +13,14 @@ namespace {
 struct LanguageInfo {
     std::string_view systemName;
     std::string_view shownName;
-    std::string_view code;
 };
 
 constexpr std::array<LanguageInfo, kLanguageCount> kLanguages{{
-    {"Japanese", "日本語", "ja"},
-    {"English", "English", "en"},
-    {"ChineseSimplified", "中文（简体字）", "zh-Hans"},
-    {"ChineseTraditional", "中文（繁体字）", "zh-Hant"},
-    {"Korean", "한국", "ko"},
+    {"Japanese", "日本語"},
+    {"English", "English"},
+    {"ChineseSimplified", "中文（简体字）"},
+    {"ChineseTraditional", "中文（繁体字）"},
+    {"Korean", "한국"},
 }};
 
 bool inRange(int language) { return language >= 0 && language < kLanguageCount; }
@@ -75,10 +74,16 @@ std::string_view languageName(int language) {
 }
 
 std::string_view languageCode(int language) {
-    return inRange(language) ? kLanguages[static_cast<std::size_t>(language)].code : std::string_view{};
+    return inRange(language) ? kLanguageCodes[static_cast<std::size_t>(language)] : std::string_view{};
 }
 
-std::string_view languageColumn(int language) { return kLanguages[inRange(language) ? static_cast<std::size_t>(language) : 0].code; }
+std::optional<int> languageFromCode(std::string_view code) {
+    const auto found = std::find(kLanguageCodes.begin(), kLanguageCodes.end(), code);
+    if (found == kLanguageCodes.end()) return std::nullopt;
+    return static_cast<int>(found - kLanguageCodes.begin());
+}
+
+std::string_view languageColumn(int language) { return kLanguageCodes[inRange(language) ? static_cast<std::size_t>(language) : 0]; }
 
 int languageFromSystemName(std::string_view systemName) {
     for (int language = 0; language < kLanguageCount; ++language)

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/localisation/localise_sheet.h"
+#include "content/language_sheet.h"
 #include "platform/log.h"
 
 namespace bp {
@@ -12,7 +12,7 @@ constexpr int kFixedTextCount = static_cast<int>(FixedText::Count);
 
 // Rows are addressed by position, so every row's label must name its own position: a swapped,
 // missing or doubled row would otherwise show a neighbour's text without a sound.
-bool checkRowLabels(const localisation::Sheet& sheet, const std::filesystem::path& file, int expectedCount,
+bool checkRowLabels(const content::LanguageSheet& sheet, const std::filesystem::path& file, int expectedCount,
                     const std::function<std::string(int)>& expectedLabel, std::string& error) {
     const auto fault = [&](int line, const std::string& what) {
         error = file.string() + ":" + std::to_string(line) + ": " + what;
@@ -23,9 +23,9 @@ bool checkRowLabels(const localisation::Sheet& sheet, const std::filesystem::pat
         const auto& sheetRow = sheet.rows[static_cast<std::size_t>(row)];
         if (row >= expectedCount)
             return fault(sheetRow.line, "one row too many: the table has " + std::to_string(expectedCount) + " rows");
-        if (sheetRow.label != expectedLabel(row))
+        if (sheetRow.labels[0] != expectedLabel(row))
             return fault(sheetRow.line, "row " + std::to_string(row) + " must be \"" + expectedLabel(row) + "\", found \"" +
-                                            sheetRow.label + "\" (rows are read by position)");
+                                            sheetRow.labels[0] + "\" (rows are read by position)");
     }
     if (count < expectedCount)
         return fault(sheet.lastLine, "the table ends after " + std::to_string(count) + " of " + std::to_string(expectedCount) +
@@ -33,9 +33,9 @@ bool checkRowLabels(const localisation::Sheet& sheet, const std::filesystem::pat
     return true;
 }
 
-std::optional<localisation::Sheet> readChecked(const std::filesystem::path& file, std::string_view labelColumn, int expectedCount,
+std::optional<content::LanguageSheet> readChecked(const std::filesystem::path& file, std::string_view labelColumn, int expectedCount,
                                                const std::function<std::string(int)>& expectedLabel, std::string& error) {
-    auto sheet = localisation::readSheet(file, labelColumn, error);
+    auto sheet = content::LanguageSheet::load(file, {std::string(labelColumn)}, error);
     if (!sheet || !checkRowLabels(*sheet, file, expectedCount, expectedLabel, error)) return std::nullopt;
     return sheet;
 }

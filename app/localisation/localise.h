@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/localisation/fixed_texts.h"
+#include "content/languages.h"
 
 namespace bp {
 
 enum class Language : int { Japanese = 0, English = 1, ChineseSimplified = 2, ChineseTraditional = 3, Korean = 4 };
-inline constexpr int kLanguageCount = 5;
 
 // Renderer face names: "sc" for 2, "tc" for 3, "kr" for 4 and "jp" for every other value
 // (English shares the Japanese face).
@@ -25,6 +25,8 @@ const char* fontFace(int language);
 std::string_view languageName(int language);
 // Code sent to the backend profile: "ja", "en", "zh-Hans", "zh-Hant", "ko"; "" outside 0..4.
 std::string_view languageCode(int language);
+// Language number of a backend code ("ja", "en", "zh-Hans", "zh-Hant", "ko"); nullopt for others.
+std::optional<int> languageFromCode(std::string_view code);
 // Table column of the language: the backend code, and the Japanese column for values outside 0..4.
 std::string_view languageColumn(int language);
 // System language name of the platform ("Japanese", "ChineseSimplified", "ChineseTraditional",

@@ -11,32 +11,32 @@ namespace bp {
 namespace {
 
 SavedState decode(const SaveStore& store, UtcTime now, const ArrayLengths& lengths) {
-    SavedState s;
-    s.USER_NAME = load(store, keys::USER_NAME);
-    s.isFirstName = load(store, keys::isFirstName);
-    s.LANGUAGE = load(store, keys::LANGUAGE);
-    s.BGMVol = load(store, keys::BGMVol);
-    s.SEVol = load(store, keys::SEVol);
-    s.tryCount = load(store, keys::tryCount);
-    s.highScore = load(store, keys::highScore);
-    s.isFirstInfo = load(store, keys::isFirstInfo);
-    s.getNigiri_ = load(store, keys::getNigiri_, lengths.sushi);
-    s.isNewPop = load(store, keys::isNewPop);
-    s.housyu = load(store, keys::housyu);
+    SavedState state;
+    state.USER_NAME = load(store, keys::USER_NAME);
+    state.isFirstName = load(store, keys::isFirstName);
+    state.LANGUAGE = load(store, keys::LANGUAGE);
+    state.BGMVol = load(store, keys::BGMVol);
+    state.SEVol = load(store, keys::SEVol);
+    state.tryCount = load(store, keys::tryCount);
+    state.highScore = load(store, keys::highScore);
+    state.isFirstInfo = load(store, keys::isFirstInfo);
+    state.getNigiri_ = load(store, keys::getNigiri_, lengths.sushi);
+    state.isNewPop = load(store, keys::isNewPop);
+    state.housyu = load(store, keys::housyu);
     // Clamped in memory only; the next change of the count writes it.
-    s.myKometubuCount = load(store, keys::myKometubuCount);
-    s.myTime = load(store, keys::myTime, now);
-    s.myName = load(store, keys::myName);
-    s.myStartTime = load(store, keys::myStartTime);
-    s.myLevel = load(store, keys::myLevel);
-    s.myEx = load(store, keys::myEx);
-    s.myExMax = load(store, keys::myExMax);
-    s.mySize = load(store, keys::mySize);
-    s.myKisekae = load(store, keys::myKisekae);
-    s.kisekae = load(store, keys::kisekae, lengths.skins);
-    s.myBg = load(store, keys::myBg);
-    s.getBg = load(store, keys::getBg, lengths.backgrounds);
-    return s;
+    state.myKometubuCount = load(store, keys::myKometubuCount);
+    state.myTime = load(store, keys::myTime, now);
+    state.myName = load(store, keys::myName);
+    state.myStartTime = load(store, keys::myStartTime);
+    state.myLevel = load(store, keys::myLevel);
+    state.myEx = load(store, keys::myEx);
+    state.myExMax = load(store, keys::myExMax);
+    state.mySize = load(store, keys::mySize);
+    state.myKisekae = load(store, keys::myKisekae);
+    state.kisekae = load(store, keys::kisekae, lengths.skins);
+    state.myBg = load(store, keys::myBg);
+    state.getBg = load(store, keys::getBg, lengths.backgrounds);
+    return state;
 }
 
 std::int32_t asIndexBound(std::size_t count) {
@@ -51,11 +51,11 @@ std::int32_t fitChoice(std::string_view key, std::int32_t value, std::int32_t hi
     return highest;
 }
 
-void fitToContent(SavedState& s, const ArrayLengths& lengths) {
-    s.myKisekae = fitChoice(keys::myKisekae.name, s.myKisekae, asIndexBound(lengths.skins));
-    s.myBg = fitChoice(keys::myBg.name, s.myBg, std::max(0, asIndexBound(lengths.backgrounds) - 1));
+void fitToContent(SavedState& state, const ArrayLengths& lengths) {
+    state.myKisekae = fitChoice(keys::myKisekae.name, state.myKisekae, asIndexBound(lengths.skins));
+    state.myBg = fitChoice(keys::myBg.name, state.myBg, std::max(0, asIndexBound(lengths.backgrounds) - 1));
     // The first background is always available; the array reaches the store with the next daily gift.
-    if (!s.getBg.empty()) s.getBg[0] = true;
+    if (!state.getBg.empty()) state.getBg[0] = true;
 }
 
 // An unreadable stored time is stamped afresh like an absent one: kept in memory only, it

@@ -1,7 +1,7 @@
 #include "app/shell/credits_page.h"
 
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 
 namespace bp {
 

@@ -2,7 +2,7 @@
 
 #include "app/game_manager.h"
 #include "app/shell/title_menu.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 
 namespace bp {
 

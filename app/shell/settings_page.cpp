@@ -1,8 +1,10 @@
 #include "app/shell/settings_page.h"
 
-#include "app/format.h"
+#include <tuple>
+
+#include "app/kit/format.h"
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 
@@ -22,6 +24,27 @@ ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
 }
 
 }  // namespace
+
+// A row for a name: its caption, the field with its OK button below it, and the name as it is
+// now below them. `edited` follows each change of the field; `confirmed` its OK and Enter.
+std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> SettingsPage::nameRow(
+    ui::Node& page, FixedText caption, const char* okName, const char* shownName, RowHeights heights,
+    std::function<void()> edited, std::function<void()> confirmed) {
+    auto& localiser = gameManager_.localiser;
+    page.addChild(rowLabel(gameManager_, caption, heights.caption));
+    const float fieldY = heights.field;
+    auto field = bp::nameField(gameManager_.desktop, gameManager_.buttons, localiser, kFieldWidth, 76);
+    field->root()->localPosition = {kFieldX, fieldY, 0};
+    field->onChange = [edited](const std::string&) { edited(); };
+    field->onSubmit = [confirmed](const std::string&) { confirmed(); };
+    page.addChild(field->root());
+    page.addChild(textButton(gameManager_.buttons, localiser, okName, FixedText::NameConfirm,
+                             {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, fieldY, 0},
+                             std::move(confirmed)));
+    auto shown = localiser.followFont(label(shownName, "", 30, palette::kSoftInk, {0, fieldY - 60, 0}));
+    page.addChild(shown);
+    return {std::move(field), shown};
+}
 
 SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManager_(gameManager) {
     auto& localiser = gameManager.localiser;
@@ -46,29 +69,12 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     localiseText = localiser.followFont(caption);
     page.addChild(ui::Node::image("globe", "ui/language", 56, 56)).localPosition = {-200, 110, 0};
 
-    page.addChild(rowLabel(gameManager, FixedText::SettingsPlayerName, 20));
-    inputField = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, kFieldWidth, 76);
-    inputField->root()->localPosition = {kFieldX, -40, 0};
-    inputField->onChange = [this](const std::string&) { InputName(); };
-    inputField->onSubmit = [this](const std::string&) { InputTextEnter(); };
-    page.addChild(inputField->root());
-    page.addChild(textButton(gameManager.buttons, localiser, "nameOk", FixedText::NameConfirm,
-                             {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, -40, 0},
-                             [this] { InputTextEnter(); }));
-    nameInput = localiser.followFont(label("nameInput", "", 30, palette::kSoftInk, {0, -100, 0}));
-    page.addChild(nameInput);
-
-    page.addChild(rowLabel(gameManager, FixedText::SettingsPetName, -160));
-    inputFieldBobblepip = bp::nameField(gameManager.desktop, gameManager.buttons, localiser, kFieldWidth, 76);
-    inputFieldBobblepip->root()->localPosition = {kFieldX, -215, 0};
-    inputFieldBobblepip->onChange = [this](const std::string&) { InputNameBobblepip(); };
-    inputFieldBobblepip->onSubmit = [this](const std::string&) { InputTextBobblepipEnter(); };
-    page.addChild(inputFieldBobblepip->root());
-    page.addChild(textButton(gameManager.buttons, localiser, "petNameOk", FixedText::NameConfirm,
-                             {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, -215, 0},
-                             [this] { InputTextBobblepipEnter(); }));
-    nameInputBobblepip = localiser.followFont(label("nameInputBobblepip", "", 30, palette::kSoftInk, {0, -275, 0}));
-    page.addChild(nameInputBobblepip);
+    std::tie(inputField, nameInput) =
+        nameRow(page, FixedText::SettingsPlayerName, "nameOk", "nameInput", {20, -40}, [this] { InputName(); },
+                [this] { InputTextEnter(); });
+    std::tie(inputFieldBobblepip, nameInputBobblepip) =
+        nameRow(page, FixedText::SettingsPetName, "petNameOk", "nameInputBobblepip", {-160, -215},
+                [this] { InputNameBobblepip(); }, [this] { InputTextBobblepipEnter(); });
 
     tryText = label("tryText", "", 28, palette::kInk, {0, -335, 0});
     highScoreText = label("highScoreText", "", 28, palette::kInk, {0, -380, 0});

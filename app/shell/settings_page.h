@@ -2,9 +2,12 @@
 // the balance; filled each time the page opens.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/ui/widgets.h"
 
@@ -25,11 +28,8 @@ public:
     bool frame(const InputFrame& input);
 
     ui::Slider& bgmSlider() { return *bgm_slider; }
-    ui::Slider& seSlider() { return *se_slider; }
     ui::TextField& nameField() { return *inputField; }
     const ui::NodePtr& nameText() const { return nameInput; }
-    const ui::NodePtr& triesText() const { return tryText; }
-    const ui::NodePtr& bestText() const { return highScoreText; }
     const ui::NodePtr& languageText() const { return localiseText; }
     void writeCounters();
     void showName(const std::string& name) { nameInput->txt().text = name; }
@@ -38,9 +38,16 @@ public:
     void InputTextBobblepipEnter();
     void showPetName(const std::string& name) { nameInputBobblepip->txt().text = name; }
     ui::TextField& petNameField() { return *inputFieldBobblepip; }
-    const ui::NodePtr& petNameText() const { return nameInputBobblepip; }
 
 private:
+    struct RowHeights {
+        float caption, field;
+    };
+    std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> nameRow(ui::Node& page, FixedText caption, const char* okName,
+                                                                   const char* shownName, RowHeights heights,
+                                                                   std::function<void()> edited,
+                                                                   std::function<void()> confirmed);
+
     GameManager& gameManager_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
     std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;

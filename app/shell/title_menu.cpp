@@ -1,7 +1,7 @@
 #include "app/shell/title_menu.h"
 
 #include "app/game_manager.h"
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 #include "pet/pet_mode.h"
 #include "platform/ui/node_tweens.h"
 #include "platform/ui/scene.h"

@@ -39,7 +39,6 @@ public:
     void showBackdrop(bool on) { backdrop_->active = on; }
 
     int view = 0;
-    bool sliding() const { return sliding_; }
 
     static const char* nodeName(int index);
 

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/content/links.h"
+#include "app/game_content.h"
 #include "app/game_loop.h"
 #include "app/shell/settings_page.h"
 #include "app/shell/title_menu.h"
-#include "book/content_tables.h"
 #include "book/sushi_book.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
@@ -50,24 +49,18 @@ struct World {
         dir = std::filesystem::temp_directory_path() / ("bobblepip-bench-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         store = bp::SaveStore::open(dir / "save.db", error);
-        sushi = *bp::content::loadSushiContent(BOBBLEPIP_CONTENT_DIR, error);
-        texts = *bp::Localise::load(BOBBLEPIP_CONTENT_DIR, error);
-        links = *bp::content::loadLinks(BOBBLEPIP_CONTENT_DIR, error);
-        tables = *bp::loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
+        content = std::move(*bp::loadGameContent(BOBBLEPIP_CONTENT_DIR, error));
         store->saveBool("isFirstName", true);
     }
     ~World() { std::filesystem::remove_all(dir); }
     bp::Services services() {
-        return {*store, audio, random, clock, desktop, sushi, texts, links, backend,
-                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt, &tables};
+        return {*store, audio, random, clock, desktop, content, backend,
+                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt};
     }
 
     std::filesystem::path dir;
     std::unique_ptr<bp::SaveStore> store;
-    bp::content::SushiContent sushi;
-    bp::Localise texts;
-    bp::content::Links links;
-    bp::ContentTables tables;
+    bp::GameContent content;
     bp::headless::RecordingAudio audio;
     bp::headless::RecordingDesktop desktop;
     bp::SeededRandom random{1};

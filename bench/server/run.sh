@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Server benchmark on loopback: seeds 1,000,000 players with random scores, then measures with
-# wrk (64 connections) the top-100 read and score posts on SQLite and on PostgreSQL, next to
+# Server benchmark on loopback: bulk-loads 10,000,000 players with random scores, then measures
+# with wrk (64 connections) on SQLite and on PostgreSQL: around-me and the player's own place
+# for the 10th, the middle and the last player, the top-100 read and score posts, next to
 # redis-benchmark (ZADD, ZREVRANGE 0 99 WITHSCORES) and nginx serving a file of the same size
 # as our top-100 answer; two server instances on one PostgreSQL; finally the SQLite server
 # under attack (1,000 slowloris and 10,000 idle connections while another client reads; header
-# floods against its memory; 64 idle keep-alive connections against its CPU).
-# Prints a summary.
-# Every service listens on 127.0.0.1 only; every run is bounded in time.
-#   BUILD_DIR (build/release)  BENCH_PLAYERS (1000000)  BENCH_SECONDS (10)
+# floods against its memory; 64 idle keep-alive connections against its CPU). Prints a summary.
+# Every service listens on 127.0.0.1 only; every run is bounded in time. Not part of CI.
+#   BUILD_DIR (build/release)  BENCH_PLAYERS (10000000)  BENCH_SECONDS (10)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=${BUILD_DIR:-build/release}
-players=${BENCH_PLAYERS:-1000000}
+players=${BENCH_PLAYERS:-10000000}
 seconds=${BENCH_SECONDS:-10}
 connections=64
 wrk_threads=8
@@ -47,6 +47,7 @@ own_pg=0
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if declare -F pg_drop_schema >/dev/null; then pg_drop_schema; fi
   if [[ $own_pg -eq 1 ]]; then scripts/postgres.sh stop "$BOBBLEPIP_TEST_PG_DIR" || true; fi
   rm -rf "$work"
 }
@@ -117,16 +118,40 @@ order_violations() {
     jq '[.entries[].value] as $v | [range(1; $v | length) | select($v[. - 1] < $v[.])] | length'
 }
 
+# The custom ID of the seeded player at 0-based place $2 (the seed names player i "Player<i>").
+seeded_at() {
+  curl -sf "http://127.0.0.1:$1/v1/leaderboards/Mobile_Ranking?start=$2&max=1" -H "Authorization: Bearer $3" |
+    jq -r '.entries[0].display_name' | sed -E 's/^Player([0-9]+).*/seed-\1/'
+}
+
+declare -A seeding places
 # bench_engine KEY DB_URL TOP100_SQL_RUNNER: read and post runs on one engine, with checks.
 bench_engine() {
   local key=$1 db=$2 query=$3
-  echo "== $key: seeding $players players" >&2
-  "$seed_bin" --db "$db" --secret-file "$work/secret" --players "$players" --batch 10000 >&2
+  echo "== $key: bulk-loading $players players" >&2
+  local started=$SECONDS
+  "$seed_bin" --db "$db" --secret-file "$work/secret" --players "$players" >&2
+  seeding[$key]=$((SECONDS - started))
   local p
   p=$(port)
   start_server "$key" "$db" "$p"
   local reader
   reader=$(login "$p" "seed-1")
+  # Around-me and the own place (around-me with max=1) cost the same wherever the caller is.
+  local place label at
+  for place in 9 $((players / 2 - 1)) $((players - 1)); do
+    at=$(seeded_at "$p" "$place" "$reader")
+    label="place $((place + 1))"
+    places[$key,$label]=$(login "$p" "$at")
+    echo "== $key: around-me and own place of the player at $label ($at)" >&2
+    run_wrk "$key-around-$place" "http://127.0.0.1:$p/v1/leaderboards/Mobile_Ranking/around-me?max=11" \
+      -H "Authorization: Bearer ${places[$key,$label]}"
+    run_wrk "$key-own-$place" "http://127.0.0.1:$p/v1/leaderboards/Mobile_Ranking/around-me?max=1" \
+      -H "Authorization: Bearer ${places[$key,$label]}"
+    local mine
+    mine=$(curl -sf "http://127.0.0.1:$p/v1/leaderboards/Mobile_Ranking/around-me?max=1" -H "Authorization: Bearer ${places[$key,$label]}" | jq '.entries[0].position')
+    [[ "$mine" == "$place" ]] || echo "  WRONG PLACE: expected $place, got $mine" >&2
+  done
   echo "== $key: top-100 read" >&2
   run_wrk "$key-read" "http://127.0.0.1:$p$board" -H "Authorization: Bearer $reader"
   curl -sf "http://127.0.0.1:$p$board" -H "Authorization: Bearer $reader" >"$work/top100-$key.json"
@@ -219,8 +244,11 @@ fi
 pg_url="$BOBBLEPIP_TEST_PG_URL"
 psql_bin=/usr/lib/postgresql/15/bin/psql
 pg_top100() { "$psql_bin" -qtA "$pg_url" -c "$top100_sql"; }
-"$psql_bin" -q "$pg_url" -c "DROP TABLE IF EXISTS players, sessions, statistic_values, leaderboard_versions, balances, currency_ledger, idempotency_keys; DROP SEQUENCE IF EXISTS reached_seq;" >/dev/null 2>&1
-# The seeding tool creates the schema on first open.
+# A schema of its own, dropped at the end; the seeding tool creates the tables on first open.
+pg_schema="bench_$$"
+"$psql_bin" -q "$pg_url" -c "CREATE SCHEMA $pg_schema" >/dev/null
+pg_drop_schema() { "$psql_bin" -q "$pg_url" -c "SET client_min_messages = warning; DROP SCHEMA IF EXISTS $pg_schema CASCADE" >/dev/null 2>&1 || true; }
+pg_url="$pg_url$([[ "$pg_url" == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3D$pg_schema"
 bench_engine postgres "$pg_url" pg_top100
 
 echo "== two instances on one PostgreSQL" >&2
@@ -254,7 +282,8 @@ rp=$(port)
 redis-server --bind 127.0.0.1 --port "$rp" --save "" --appendonly no --daemonize no >"$work/redis.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do redis-cli -p "$rp" ping >/dev/null 2>&1 && break; sleep 0.05; done
-redis-benchmark -h 127.0.0.1 -p "$rp" -c 50 -n "$players" -r "$players" -q ZADD board __rand_int__ member:__rand_int__ >/dev/null
+# Filled as large as our boards, pipelined so it is quick.
+redis-benchmark -h 127.0.0.1 -p "$rp" -c 50 -P 32 -n "$players" -r "$players" -q ZADD board __rand_int__ member:__rand_int__ >/dev/null
 redis_csv() { redis-benchmark -h 127.0.0.1 -p "$rp" -c "$connections" -n "$1" -r "$players" --csv "${@:2}" | tail -1; }
 zadd=$(redis_csv 500000 ZADD board __rand_int__ member:__rand_int__)
 zrange=$(redis_csv 200000 ZREVRANGE board 0 99 WITHSCORES)
@@ -266,11 +295,14 @@ echo "  ZADD ${rate[redis-zadd]} req/s, ZREVRANGE ${rate[redis-zrange]} req/s" >
 stop_last
 
 echo "== nginx static file" >&2
-np=$(port)
 mkdir -p "$work/www" "$work/nginx"
 cp "$work/top100-sqlite.json" "$work/www/top100.json"
 chmod -R a+rX "$work/www"
-cat >"$work/nginx/nginx.conf" <<CONF
+wait_for_nginx() { for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$np/top100.json" >/dev/null && return 0; sleep 0.05; done; return 1; }
+# A free port can be taken by another program before nginx binds it: try a few.
+for _ in 1 2 3 4 5; do
+  np=$(port)
+  cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes auto;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log;
@@ -282,10 +314,11 @@ http {
   server { listen 127.0.0.1:$np; root $work/www; location / { default_type application/json; } }
 }
 CONF
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' &
-pids+=($!)
-wait_for_nginx() { for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$np/top100.json" >/dev/null && return 0; sleep 0.05; done; return 1; }
-wait_for_nginx
+  nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" -g 'daemon off;' 2>>"$work/nginx/start.log" &
+  pids+=($!)
+  wait_for_nginx && break
+  stop_last
+done
 run_wrk nginx "http://127.0.0.1:$np/top100.json"
 stop_last
 
@@ -296,15 +329,23 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 size=$(stat -c %s "$work/top100-sqlite.json")
 echo
 echo "Server benchmark: $players players, wrk $wrk_threads threads / $connections connections / ${seconds}s on 127.0.0.1, $(nproc) cores"
-printf '%-34s %12s %10s %14s %12s\n' "operation" "req/s" "p99 ms" "vs reference" "target"
-printf '%-34s %12s %10s %14s %12s\n' "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">=0.5 nginx"
-printf '%-34s %12s %10s %14s %12s\n' "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">=50000"
-printf '%-34s %12s %10s %14s %12s\n' "score post, SQLite" "${rate[sqlite-post]}" "${p99[sqlite-post]}" "$(ratio "${rate[sqlite-post]}" "${rate[redis-zadd]}") ZADD" ">=5000 <20"
-printf '%-34s %12s %10s %14s %12s\n' "score post, PostgreSQL" "${rate[postgres-post]}" "${p99[postgres-post]}" "$(ratio "${rate[postgres-post]}" "${rate[redis-zadd]}") ZADD" ">=5000 <20"
-printf '%-34s %12s %10s %14s\n' "top-100 read SQLite vs ZREVRANGE" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[redis-zrange]}") ZREVRANGE"
-printf '%-34s %12s %10s\n' "nginx static file ($size bytes)" "${rate[nginx]}" "${p99[nginx]}"
-printf '%-34s %12s %10s\n' "redis ZADD" "${rate[redis-zadd]}" "${p99[redis-zadd]}"
-printf '%-34s %12s %10s\n' "redis ZREVRANGE 0 99 WITHSCORES" "${rate[redis-zrange]}" "${p99[redis-zrange]}"
+echo "Bulk load: SQLite ${seeding[sqlite]} s, PostgreSQL ${seeding[postgres]} s (target <= 300 s each)"
+printf '%-40s %12s %10s %14s %14s\n' "operation" "req/s" "p99 ms" "vs reference" "target"
+for engine in sqlite postgres; do
+  name=$([[ $engine == sqlite ]] && echo SQLite || echo PostgreSQL)
+  for place in 9 $((players / 2 - 1)) $((players - 1)); do
+    printf '%-40s %12s %10s %14s %14s\n' "around-me, place $((place + 1)), $name" "${rate[$engine-around-$place]}" "${p99[$engine-around-$place]}" "" "p99 <= 5"
+    printf '%-40s %12s %10s %14s %14s\n' "own place, place $((place + 1)), $name" "${rate[$engine-own-$place]}" "${p99[$engine-own-$place]}" "" "p99 <= 5"
+  done
+done
+printf '%-40s %12s %10s %14s %14s\n' "top-100 read, SQLite" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[nginx]}") nginx" ">= 0.5 nginx"
+printf '%-40s %12s %10s %14s %14s\n' "top-100 read, PostgreSQL" "${rate[postgres-read]}" "${p99[postgres-read]}" "$(ratio "${rate[postgres-read]}" "${rate[nginx]}") nginx" ">= 50000/s"
+printf '%-40s %12s %10s %14s %14s\n' "score post, SQLite" "${rate[sqlite-post]}" "${p99[sqlite-post]}" "$(ratio "${rate[sqlite-post]}" "${rate[redis-zadd]}") ZADD" ">= 0.5 ZADD"
+printf '%-40s %12s %10s %14s %14s\n' "score post, PostgreSQL" "${rate[postgres-post]}" "${p99[postgres-post]}" "$(ratio "${rate[postgres-post]}" "${rate[redis-zadd]}") ZADD" "p99 <= 20"
+printf '%-40s %12s %10s %14s\n' "top-100 read SQLite vs ZREVRANGE" "${rate[sqlite-read]}" "${p99[sqlite-read]}" "$(ratio "${rate[sqlite-read]}" "${rate[redis-zrange]}") ZREVRANGE"
+printf '%-40s %12s %10s\n' "nginx static file ($size bytes)" "${rate[nginx]}" "${p99[nginx]}"
+printf '%-40s %12s %10s\n' "redis ZADD" "${rate[redis-zadd]}" "${p99[redis-zadd]}"
+printf '%-40s %12s %10s\n' "redis ZREVRANGE 0 99 WITHSCORES" "${rate[redis-zrange]}" "${p99[redis-zrange]}"
 echo
 echo "Checks: SQLite: ${check[sqlite]}"
 echo "        PostgreSQL: ${check[postgres]}"

@@ -4,27 +4,6 @@
 
 namespace bp {
 
-const char* adUnitName(AdUnit unit) {
-    switch (unit) {
-        case AdUnit::Retry: return "retry";
-        case AdUnit::Rice: return "rice";
-        case AdUnit::Interstitial: return "interstitial";
-        case AdUnit::Banner: return "banner";
-    }
-    return "?";
-}
-
-const char* adEventName(AdEvent event) {
-    switch (event) {
-        case AdEvent::Loaded: return "loaded";
-        case AdEvent::FailedToLoad: return "failed to load";
-        case AdEvent::FailedToShow: return "failed to show";
-        case AdEvent::Closed: return "closed";
-        case AdEvent::EarnedReward: return "earned reward";
-    }
-    return "?";
-}
-
 void AdClient::report(AdUnit unit, AdEvent event) {
     std::lock_guard lock(mutex_);
     queue_.emplace_back(unit, event);

@@ -13,9 +13,6 @@ namespace bp {
 enum class AdUnit { Retry, Rice, Interstitial, Banner };
 enum class AdEvent { Loaded, FailedToLoad, FailedToShow, Closed, EarnedReward };
 
-const char* adUnitName(AdUnit unit);
-const char* adEventName(AdEvent event);
-
 class AdClient {
 public:
     using Listener = std::function<void(AdUnit, AdEvent)>;

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "api/error.h"
 #include "api/model.h"
 
 namespace bp {
 
-struct BackendError {
-    std::string call;        // the request that failed, e.g. "LoginWithCustomID"
-    int httpStatus = 0;      // 0 when no answer arrived
-    std::string code;        // the service's error code, or a transfer status ("timeout", "connection")
-    std::string message;     // the service's message, empty without one
-    std::vector<std::string> details;
+// A request that failed: the service's error answer, or, when no answer arrived, status 0
+// with the transfer status as the code ("timeout", "connection") and no message.
+struct BackendError : api::Error {
+    std::string call;  // the request that failed, e.g. "LoginWithCustomID"
     // Multi-line report: the failed call, the message (or transfer status and code), one line
     // per detail.
     std::string report() const;

@@ -27,21 +27,9 @@ std::string encodePathSegment(const std::string& text) {
 }
 
 BackendError errorFrom(const std::string& call, const HttpAnswer& answer) {
-    BackendError error;
-    error.call = call;
-    error.httpStatus = answer.status;
-    if (!answer.transferError.empty()) {
-        error.code = answer.transferError;
-        return error;
-    }
-    if (auto body = api::errorFromJson(answer.body, answer.status)) {
-        error.code = std::move(body->code);
-        error.message = std::move(body->message);
-        error.details = std::move(body->details);
-    } else {
-        error.code = "bad_answer";
-    }
-    return error;
+    if (!answer.transferError.empty()) return {{answer.status, answer.transferError, "", {}}, call};
+    if (auto body = api::errorFromJson(answer.body, answer.status)) return {std::move(*body), call};
+    return {{answer.status, "bad_answer", "", {}}, call};
 }
 
 // Turns an answer into exactly one of the two callbacks; a malformed 200 answer is an error.
@@ -53,7 +41,7 @@ std::function<void(const HttpAnswer&)> handler(std::string call, OnResult<T> onR
             pick = std::move(pick)](const HttpAnswer& answer) {
         if (answer.transferError.empty() && answer.status >= 200 && answer.status < 300) {
             if (auto body = api::fromJson<Body>(answer.body)) return onResult(pick(std::move(*body)));
-            BackendError error{call, answer.status, "bad_answer", "The answer could not be read.", {}};
+            BackendError error{{answer.status, "bad_answer", "The answer could not be read.", {}}, call};
             return onError(error);
         }
         onError(errorFrom(call, answer));
@@ -67,7 +55,7 @@ std::string BackendError::report() const {
     if (!message.empty())
         text += message + " (" + code + ")";
     else
-        text += "status " + std::to_string(httpStatus) + ", " + code;
+        text += "status " + std::to_string(status) + ", " + code;
     for (const auto& detail : details) text += "\n" + detail;
     return text;
 }
@@ -105,7 +93,7 @@ void HttpBackendClient::submit(HttpExchange exchange, Handler handle, bool needs
 
 // Without a login the request is refused at once, on the caller's thread.
 void HttpBackendClient::refuse(const std::string& call, OnError onError) {
-    onError({call, 0, kNotLoggedIn, "Not logged in.", {}});
+    onError({{0, kNotLoggedIn, "Not logged in.", {}}, call});
 }
 
 // One exchange at a time, so a request sent after a login carries its ticket and answers

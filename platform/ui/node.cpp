@@ -2,21 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace bp::ui {
-
-Color parseHexColor(const std::string& text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return {};
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str() + 1, &end, 16);
-    if (*end != '\0') return {};
-    const bool hasAlpha = text.size() == 9;
-    const unsigned long rgba = hasAlpha ? value : (value << 8) | 0xFF;
-    return {((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
-            (rgba & 0xFF) / 255.0f};
-}
 
 Affine Affine::then(const Affine& o) const {
     return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
@@ -30,7 +18,6 @@ Affine Affine::inverse() const {
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
 
-float Affine::rotationDegrees() const { return std::atan2(b, a) * 180.0f / std::numbers::pi_v<float>; }
 
 Node::~Node() {
     // Children that outlive their parent (held elsewhere) must not point back at it.
@@ -126,8 +113,5 @@ float Node::worldRotation() const {
     return total;
 }
 
-void Node::setWorldRotation(float degrees) {
-    localRotation = degrees - (parent_ ? parent_->worldRotation() : 0);
-}
 
 }  // namespace bp::ui

@@ -23,8 +23,8 @@ struct Color {
     friend bool operator==(Color, Color) = default;
 };
 
-// "#RRGGBB" or "#RRGGBBAA"; returns white for anything malformed.
-Color parseHexColor(const std::string& text);
+inline constexpr Color kBlack{0, 0, 0, 1};
+inline constexpr Color kWhite{1, 1, 1, 1};
 
 // A 2D affine transform (rotation and non-uniform scale compose exactly).
 struct Affine {
@@ -32,7 +32,6 @@ struct Affine {
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z}; }
     Affine then(const Affine& outer) const;  // outer ∘ this
     Affine inverse() const;
-    float rotationDegrees() const;
 };
 
 enum class Align { Left, Center, Right };
@@ -92,7 +91,6 @@ public:
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 world);
     float worldRotation() const;
-    void setWorldRotation(float degrees);
 
     ImageVisual& img() { return *imageVisual; }
     TextVisual& txt() { return *textVisual; }

@@ -84,11 +84,6 @@ void TextField::setText(std::string text) {
     refresh();
 }
 
-void TextField::setHint(std::string hint) {
-    hint_->txt().text = std::move(hint);
-    refresh();
-}
-
 void TextField::refresh() {
     label_->txt().text = focused_ ? text_ + "|" : text_;
     hint_->active = text_.empty() && !focused_;

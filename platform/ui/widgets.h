@@ -48,7 +48,6 @@ public:
     const NodePtr& hintLabel() const { return hint_; }
     const std::string& text() const { return text_; }
     void setText(std::string text);  // no change event
-    void setHint(std::string hint);
     bool focused() const { return focused_; }
     void blur();
     std::function<void(const std::string&)> onChange;

@@ -27,6 +27,7 @@ include_directories(${CMAKE_SOURCE_DIR})
 add_subdirectory(api)
 add_subdirectory(platform)
 add_subdirectory(platform/web)
-foreach(dir board book pet online ads app)
+# app/ before the controller folders: it makes the controller library they add their sources to.
+foreach(dir content app board book pet online ads)
   add_subdirectory(${dir})
 endforeach()

@@ -5,10 +5,9 @@
 
 namespace bp::server {
 
-using ApiError = api::Error;
 using api::invalidRequest;
 using api::Result;
 
-inline ApiError unauthorized() { return {401, "unauthorized", "A valid session ticket is required.", {}}; }
+inline api::Error unauthorized() { return {401, "unauthorized", "A valid session ticket is required.", {}}; }
 
 }  // namespace bp::server

@@ -1,4 +1,4 @@
-// Thin wrappers over OpenSSL's one-shot digests and the getrandom system call.
+// Thin wrappers over OpenSSL's one-shot digests and ciphers and the getrandom system call.
 #include "server/core/crypto.h"
 
 #include <openssl/crypto.h>
@@ -8,6 +8,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace bp::server {
@@ -24,6 +25,74 @@ std::string hmacSha256(std::string_view key, std::string_view message) {
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
          message.size(), reinterpret_cast<unsigned char*>(out.data()), &length);
     out.resize(length);
+    return out;
+}
+
+namespace {
+
+constexpr std::size_t kAesKeyBytes = 32;
+constexpr std::size_t kGcmNonceBytes = 12;
+constexpr std::size_t kGcmTagBytes = 16;
+
+struct CipherDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter>;
+
+const unsigned char* bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+unsigned char* bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
+
+std::string aes256Blocks(std::string_view key, std::string_view data, bool encrypt) {
+    if (key.size() != kAesKeyBytes || data.size() % 16 != 0) throw std::invalid_argument("AES-256 blocks: bad key or length");
+    CipherContext context(EVP_CIPHER_CTX_new());
+    std::string out(data.size() + 16, '\0');
+    int written = 0;
+    int last = 0;
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, bytes(key), nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1 ||
+        EVP_CipherUpdate(context.get(), bytes(out), &written, bytes(data), static_cast<int>(data.size())) != 1 ||
+        EVP_CipherFinal_ex(context.get(), bytes(out) + written, &last) != 1)
+        throw std::runtime_error("AES-256 failed");
+    out.resize(static_cast<std::size_t>(written + last));
+    return out;
+}
+
+}  // namespace
+
+std::string aes256EncryptBlocks(std::string_view key, std::string_view data) { return aes256Blocks(key, data, true); }
+
+std::string aes256DecryptBlocks(std::string_view key, std::string_view data) { return aes256Blocks(key, data, false); }
+
+std::string sealWithKey(std::string_view key, std::string_view plaintext) {
+    if (key.size() != kAesKeyBytes) throw std::invalid_argument("AES-256-GCM: bad key");
+    const std::string nonce = secureRandomBytes(kGcmNonceBytes);
+    std::string out = nonce + std::string(plaintext.size() + kGcmTagBytes, '\0');
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int last = 0;
+    unsigned char* cipher = bytes(out) + kGcmNonceBytes;
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1 ||
+        EVP_EncryptUpdate(context.get(), cipher, &written, bytes(plaintext), static_cast<int>(plaintext.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), cipher + written, &last) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagBytes, cipher + plaintext.size()) != 1)
+        throw std::runtime_error("AES-256-GCM failed");
+    return out;
+}
+
+std::optional<std::string> openWithKey(std::string_view key, std::string_view sealed) {
+    if (key.size() != kAesKeyBytes || sealed.size() < kGcmNonceBytes + kGcmTagBytes) return std::nullopt;
+    const std::string_view nonce = sealed.substr(0, kGcmNonceBytes);
+    const std::string_view cipher = sealed.substr(kGcmNonceBytes, sealed.size() - kGcmNonceBytes - kGcmTagBytes);
+    std::string tag(sealed.substr(sealed.size() - kGcmTagBytes));
+    std::string out(cipher.size(), '\0');
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int last = 0;
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1 ||
+        EVP_DecryptUpdate(context.get(), bytes(out), &written, bytes(cipher), static_cast<int>(cipher.size())) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagBytes, bytes(tag)) != 1 ||
+        EVP_DecryptFinal_ex(context.get(), bytes(out) + written, &last) != 1)
+        return std::nullopt;
     return out;
 }
 

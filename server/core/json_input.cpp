@@ -34,9 +34,9 @@ const nlohmann::json* FieldReader::find(const char* field) const {
     return it == object_.end() ? nullptr : &*it;
 }
 
-ApiError FieldReader::missing(const char* field) const { return invalidRequest(prefix_ + field + ": required"); }
+api::Error FieldReader::missing(const char* field) const { return invalidRequest(prefix_ + field + ": required"); }
 
-ApiError FieldReader::wrongType(const char* field, const char* expected) const {
+api::Error FieldReader::wrongType(const char* field, const char* expected) const {
     return invalidRequest(prefix_ + field + ": must be " + expected);
 }
 

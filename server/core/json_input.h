@@ -31,8 +31,8 @@ public:
 
 private:
     const nlohmann::json* find(const char* field) const;
-    ApiError missing(const char* field) const;
-    ApiError wrongType(const char* field, const char* expected) const;
+    api::Error missing(const char* field) const;
+    api::Error wrongType(const char* field, const char* expected) const;
 
     const nlohmann::json& object_;
     std::string prefix_;

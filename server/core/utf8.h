@@ -1,4 +1,5 @@
-// Strict UTF-8 decoding and the character classes the display-name rules need.
+// The character classes the display-name rules need, and the rules (the text is decoded by
+// content/utf8.h).
 #pragma once
 
 #include <optional>
@@ -7,12 +8,12 @@
 
 namespace bp::server {
 
-// nullopt for overlong forms, surrogates, values past U+10FFFF and truncated sequences.
-std::optional<std::u32string> decodeUtf8(std::string_view text);
-
 bool isUnicodeWhiteSpace(char32_t c);  // the Unicode White_Space property
 bool isControlCharacter(char32_t c);   // general category Cc
 bool isBidiOverride(char32_t c);       // embeddings, overrides and isolates
+// Default_Ignorable_Code_Point, and the blank letters and symbols that render as nothing
+// (Hangul fillers, the blank Braille pattern).
+bool drawsNothing(char32_t c);
 
 constexpr std::size_t kDisplayNameMaxCodePoints = 25;
 

@@ -2,10 +2,10 @@
 #include "server/http/api.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 #include "api/json_form.h"
+#include "content/languages.h"
 #include "server/core/crypto.h"
 #include "server/core/json_input.h"
 #include "server/core/utf8.h"
@@ -20,11 +20,10 @@ using nlohmann::json;
 constexpr std::size_t kMaxStatisticsPerPost = 32;
 constexpr std::int32_t kMaxPlacesPerRead = 100;
 constexpr std::int32_t kAroundMePlaces = 11;
-constexpr std::array<const char*, 5> kLanguages = {"ja", "en", "zh-Hans", "zh-Hant", "ko"};
 
 // A refusal on the way through a handler; `need` throws it and Api::handle answers it.
 struct Refusal {
-    ApiError error;
+    api::Error error;
 };
 
 template <class T>
@@ -33,13 +32,13 @@ T need(Result<T> result) {
     return std::move(result.value());
 }
 
-void refuseWhen(bool refused, ApiError error) {
+void refuseWhen(bool refused, api::Error error) {
     if (refused) throw Refusal{std::move(error)};
 }
 
 ApiResponse ok(std::string body) { return {200, std::move(body), ""}; }
 
-ApiError rateLimited() { return {429, "rate_limited", "Too many requests; slow down.", {}}; }
+api::Error rateLimited() { return {429, "rate_limited", "Too many requests; slow down.", {}}; }
 
 bool isCustomId(const std::string& id) {
     return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
@@ -78,7 +77,7 @@ std::vector<Route> Api::routes() {
     using enum Access;
     using enum RateLimit;
     return {
-        {"GET", "/healthz", Public, Exempt, &Api::health, true},
+        {"GET", "/healthz", Public, Exempt, &Api::health},
         {"POST", "/v1/auth/custom-id", Public, PerClient, &Api::login},
         {"POST", "/v1/auth/logout", Session, PerClientAndPlayer, &Api::logout},
         {"PUT", "/v1/players/me/display-name", Session, PerClientAndPlayer, &Api::displayName},
@@ -97,7 +96,7 @@ std::vector<Route> Api::routes() {
 
 Api::Api(Service& service, HttpMetrics& metrics) : service_(service), metrics_(metrics), table_(routes()) {}
 
-ApiResponse Api::errorResponse(const ApiError& error) { return {error.status, api::toJson(error), ""}; }
+ApiResponse Api::errorResponse(const api::Error& error) { return {error.status, api::toJson(error), ""}; }
 
 ApiResponse Api::transportError(int status) {
     switch (status) {
@@ -168,7 +167,10 @@ ApiResponse Api::run(const ApiRequest& request, const RouteMatch& match) {
     return (this->*route.handler)(ApiCall{request, match.params, session ? &*session : nullptr});
 }
 
-ApiResponse Api::health(const ApiCall&) { return ok(R"({"status":"ok"})"); }
+ApiResponse Api::health(const ApiCall&) {
+    if (service_.databaseReachable()) return ok(R"({"status":"ok"})");
+    return {503, R"({"status":"unavailable"})", ""};
+}
 
 ApiResponse Api::login(const ApiCall& call) {
     const auto body = need(parseObjectBody(call.request.body));
@@ -194,7 +196,7 @@ ApiResponse Api::displayName(const ApiCall& call) {
 
 ApiResponse Api::language(const ApiCall& call) {
     const auto language = need(FieldReader(need(parseObjectBody(call.request.body))).string("language"));
-    refuseWhen(std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end(),
+    refuseWhen(std::find(kLanguageCodes.begin(), kLanguageCodes.end(), language) == kLanguageCodes.end(),
                invalidRequest("language: must be one of ja, en, zh-Hans, zh-Hant, ko"));
     service_.setLanguage(call.player(), language);
     return ok(api::toJson(api::Language{language}));

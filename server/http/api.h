@@ -58,7 +58,7 @@ public:
     // request may go on; `route` is set to the matched row.
     std::optional<ApiResponse> screen(std::string_view method, std::string_view path, const Route*& route) const;
 
-    static ApiResponse errorResponse(const ApiError& error);
+    static ApiResponse errorResponse(const api::Error& error);
     // The answer to what the transport refuses by itself (400, 408, 413, 414, 431, 503, 505).
     static ApiResponse transportError(int status);
 

@@ -232,12 +232,13 @@ void HttpConnection::parseBody() {
 void HttpConnection::dispatch() {
     phase_ = Phase::Handling;
     context_.table.busy(this);
-    auto request = std::make_shared<HttpRequest>(HttpRequest{parser_->release(), clientAddress_});
+    const Clock::time_point answerBy = Clock::now() + context_.limits.requestTimeout;
+    auto request = std::make_shared<HttpRequest>(HttpRequest{parser_->release(), clientAddress_, answerBy});
     parser_.reset();
     if (answerOnIoThread_) return send(context_.endpoint.answer(*request), false);
     const std::uint64_t sequence = ++sequence_;
     abandoned_ = std::make_shared<std::atomic<bool>>(false);
-    setDeadline(Clock::now() + context_.limits.requestTimeout);
+    setDeadline(answerBy);
     auto job = [self = shared_from_this(), request, sequence, abandoned = abandoned_, started = requestStart_,
                 route = route_] {
         // Its client had its answer (503 at the deadline) or is gone: a late start would only

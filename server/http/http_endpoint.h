@@ -40,6 +40,8 @@ struct RequestHead {
 struct HttpRequest {
     boost::beast::http::request<boost::beast::http::string_body> message;
     std::string clientAddress;
+    // When the front end stops waiting for the answer and sends 503 itself.
+    std::chrono::steady_clock::time_point answerBy;
 };
 
 class HttpEndpoint {

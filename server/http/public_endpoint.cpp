@@ -5,6 +5,8 @@
 
 #include <charconv>
 
+#include "server/storage/deadline.h"
+
 namespace bp::server {
 
 namespace {
@@ -52,7 +54,7 @@ std::string printablePath(std::string_view path) {
 }
 
 // The API's error for a status the web root answered.
-ApiError staticError(int status) {
+api::Error staticError(int status) {
     switch (status) {
     case 404: return {404, "not_found", "No such resource.", {}};
     case 405: return {405, "method_not_allowed", "This resource does not accept this method.", {"allowed: GET, HEAD"}};
@@ -94,7 +96,7 @@ HttpEndpoint::Screening PublicEndpoint::screen(const RequestHead& head) const {
     if (isApiPath(path)) {
         const Route* route = nullptr;
         if (auto refusal = api_.screen(head.method, path, route)) return {fromApi(std::move(*refusal), "unmatched"), false};
-        return {std::nullopt, route->answerOnIoThread, route->pattern};
+        return {std::nullopt, false, route->pattern};
     }
     if (!site_) return {fromApi(Api::errorResponse(staticError(404)), "unmatched"), false};
     if (head.method != "GET" && head.method != "HEAD") return {staticRefusal(405), false, kStaticRoute};
@@ -106,6 +108,8 @@ HttpAnswer PublicEndpoint::answer(const HttpRequest& request) {
     const std::string_view target = message.target();
     const std::string_view path = pathOf(target);
     if (!isApiPath(path)) return answerStatic(request);
+    // Set on the thread that runs the handler: a worker.
+    const RequestDeadline deadline(request.answerBy - storageMargin_);
     ApiRequest call{std::string(message.method_string()), std::string(path), queryOf(target),
                     std::string(message[http::field::authorization]), std::nullopt, message.body(), request.clientAddress};
     if (const auto key = message.find("Idempotency-Key"); key != message.end()) call.idempotencyKey = std::string(key->value());

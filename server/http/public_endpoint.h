@@ -1,6 +1,6 @@
 // The public listening address: /healthz and /v1/... go to the API, everything else to the
 // web root's files when one is served (else 404). Answers carry the API's JSON error form,
-// and every one is logged and counted.
+// and every one is logged and counted. API calls run under their request's deadline.
 #pragma once
 
 #include "server/http/api.h"
@@ -13,9 +13,12 @@ namespace bp::server {
 
 class PublicEndpoint final : public HttpEndpoint {
 public:
-    // `site` may be null (no web root); `log` may be empty.
-    PublicEndpoint(Api& api, const StaticSite* site, HttpMetrics& metrics, RequestLogSink log)
-        : api_(api), site_(site), metrics_(metrics), log_(std::move(log)) {}
+    // `site` may be null (no web root); `log` may be empty. The storage calls of a request give
+    // up `storageMargin` before the front end's own 503, so that theirs (after a rollback)
+    // still leaves in time.
+    PublicEndpoint(Api& api, const StaticSite* site, HttpMetrics& metrics, RequestLogSink log,
+                   std::chrono::steady_clock::duration storageMargin)
+        : api_(api), site_(site), metrics_(metrics), log_(std::move(log)), storageMargin_(storageMargin) {}
 
     Screening screen(const RequestHead& head) const override;
     HttpAnswer answer(const HttpRequest& request) override;
@@ -34,6 +37,7 @@ private:
     const StaticSite* site_;
     HttpMetrics& metrics_;
     RequestLogSink log_;
+    std::chrono::steady_clock::duration storageMargin_;
 };
 
 // Whether a request's path (as sent, without its query) belongs to the API, else to the web root.

@@ -1,6 +1,6 @@
 // The API's routes as rows of one table: method, path pattern, whether a session is needed,
-// which rate limits apply, where the answer runs and the handler. A new endpoint is one row
-// plus its handler; routing, authentication and rate limiting read the row.
+// which rate limits apply and the handler. A new endpoint is one row plus its handler;
+// routing, authentication and rate limiting read the row.
 #pragma once
 
 #include <string>
@@ -27,7 +27,6 @@ struct Route {
     Access access;
     RateLimit rateLimit;
     ApiResponse (Api::*handler)(const ApiCall& call);
-    bool answerOnIoThread = false;  // the handler touches no database and never blocks
 };
 
 struct RouteMatch {

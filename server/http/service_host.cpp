@@ -10,6 +10,7 @@
 #include "server/http/http_server.h"
 #include "server/http/metrics_endpoint.h"
 #include "server/http/public_endpoint.h"
+#include "server/service/deployment_secret.h"
 #include "server/service/service.h"
 #include "server/storage/open_storage.h"
 #include "server/web/static_site.h"
@@ -20,6 +21,8 @@ namespace {
 
 // Metrics are read by one scraper at a time; a few connections are plenty.
 constexpr std::size_t kMetricsConnections = 64;
+// Storage gives up a tenth of the request time-out before the front end answers 503 itself.
+constexpr int kStorageMarginShare = 10;
 
 }  // namespace
 
@@ -48,17 +51,22 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->clock = config.clock ? config.clock : std::make_shared<SystemClock>();
     parts->registry = std::make_unique<prometheus::Registry>();
     parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->registry);
-    parts->storage = openStorage(config.database, {config.databaseConnections, config.requestTimeout}, error);
+    parts->storage =
+        openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error);
     if (!parts->storage) return nullptr;
+    auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
+                                parts->clock->nowUtc(), error);
+    if (!keys) return nullptr;
     parts->service =
-        std::make_unique<Service>(*parts->storage, config.settings, config.secret, *parts->clock, config.gameSeeds);
+        std::make_unique<Service>(*parts->storage, config.settings, std::move(*keys), *parts->clock, config.gameSeeds);
     parts->api = std::make_unique<Api>(*parts->service, *parts->httpMetrics);
     if (!config.webRoot.empty()) {
         parts->site = StaticSite::open(config.webRoot, error);
         if (!parts->site) return nullptr;
     }
-    parts->publicEndpoint =
-        std::make_unique<PublicEndpoint>(*parts->api, parts->site.get(), *parts->httpMetrics, config.requestLog);
+    const auto storageMargin = std::chrono::milliseconds(config.requestTimeout) / kStorageMarginShare;
+    parts->publicEndpoint = std::make_unique<PublicEndpoint>(*parts->api, parts->site.get(), *parts->httpMetrics,
+                                                             config.requestLog, storageMargin);
     parts->metricsEndpoint = std::make_unique<MetricsEndpoint>(*parts->registry);
 
     HttpLimits limits = config.http;

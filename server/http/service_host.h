@@ -34,6 +34,8 @@ struct ServiceHostConfig {
     std::string database;  // "sqlite:PATH" or "postgresql://..."
     ServiceSettings settings;
     std::string secret;  // checked with secretProblem()
+    std::optional<std::string> previousSecret;  // rotates from it (see establishSecret)
+    std::chrono::seconds secretRotationWindow{24 * 3600};
     int threads = 8;     // worker threads that run handlers (they block on the database)
     int ioThreads = 1;   // event-loop threads that accept, read and write every connection
     std::size_t databaseConnections = 8;

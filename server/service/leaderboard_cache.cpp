@@ -10,9 +10,12 @@ std::shared_ptr<const LeaderboardCache::Rows> LeaderboardCache::top(const std::s
     {
         std::lock_guard lock(mutex_);
         const auto it = entries_.find(statistic);
-        if (it != entries_.end() && it->second.version == version && now - it->second.fetched < ttl_)
+        if (it != entries_.end() && it->second.version == version && now - it->second.fetched < ttl_) {
+            storage_.metrics().leaderboardCacheLookup(true);
             return it->second.rows;
+        }
     }
+    storage_.metrics().leaderboardCacheLookup(false);
     auto rows = std::make_shared<const Rows>(storage_.leaderboard(statistic, 0, kCachedPlaces));
     std::lock_guard lock(mutex_);
     entries_[statistic] = Entry{version, now, rows};

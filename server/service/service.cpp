@@ -5,23 +5,29 @@
 #include <algorithm>
 
 #include "server/core/crypto.h"
+#include "server/storage/sql.h"
 
 namespace bp::server {
 
 namespace {
 
-ApiError statisticNotFound(const std::string& name) {
+api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
-ApiError inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
+LeaderboardEntry entryOf(std::int64_t position, const LeaderboardRow& row) {
+    return {position, row.publicId, row.displayName, row.value, !row.gameId.empty(), row.gameId};
+}
+
+api::Error inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
 
 }  // namespace
 
-Service::Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock, GameSeeds gameSeeds)
+Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock, GameSeeds gameSeeds)
     : storage_(storage),
       settings_(std::move(settings)),
-      credentials_(std::move(secret)),
+      credentials_(std::move(keys)),
+      secretFingerprint_(Credentials::fingerprint(credentials_.keys().secret)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl),
       games_(storage, settings_, clock, std::move(gameSeeds)) {
@@ -37,10 +43,13 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
     AccountLogin login;
     if (auto existing = storage_.findAccount(hash)) {
         login = {*existing, false};
+    } else if (secretRotatedAway()) {
+        // Hashes under an outdated secret find no one: neither "not found" nor a second account.
+        throw StorageError("the deployment's secret was rotated; this instance needs the new one");
     } else if (!createAccount) {
-        return ApiError{404, "account_not_found", "No account has this custom ID.", {}};
+        return api::Error{404, "account_not_found", "No account has this custom ID.", {}};
     } else {
-        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now);
+        login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now, secretFingerprint_);
     }
     const auto ticket = credentials_.issueTicket();
     storage_.addSession(ticket.storageKey, login.account.id, now + settings_.ticketLifetime, now);
@@ -50,7 +59,7 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
 Result<PlayerSession> Service::authenticate(std::string_view authorizationHeader) {
     const auto ticket = Credentials::bearerTicket(authorizationHeader);
     if (!ticket) return unauthorized();
-    auto key = credentials_.ticketStorageKey(*ticket);
+    auto key = credentials_.ticketStorageKey(*ticket, clock_.nowUtc());
     if (!key) return unauthorized();
     const auto record = storage_.findSession(*key);
     if (!record || record->expires <= clock_.nowUtc()) return unauthorized();
@@ -74,24 +83,12 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
         const auto* statistic = settings_.statistic(update.name);
         if (!statistic) return statisticNotFound(update.name);
         if (statistic->requireVerified) {
-            return ApiError{403, "verification_required", "This statistic takes only results of verified games.",
+            return api::Error{403, "verification_required", "This statistic takes only results of verified games.",
                             {"statistic: " + update.name}};
         }
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
-    // Most posts do not beat the stored best: answer those from a read, without a write.
-    auto current = storage_.statistics(session.account.id);
-    bool changesSomething = false;
-    std::vector<std::int32_t> stored;
-    for (const auto& change : changes) {
-        const auto it = current.find(change.name);
-        const auto old = it == current.end() ? std::nullopt : std::optional(it->second);
-        const std::int32_t value = aggregate(change.aggregation, old, change.value);
-        changesSomething = changesSomething || !old || *old != value;
-        current[change.name] = value;
-        stored.push_back(value);
-    }
-    if (changesSomething) stored = storage_.updateStatistics(session.account.id, changes);
+    const auto stored = storage_.updateStatistics(session.account.id, changes);
     std::vector<StatisticValue> answer;
     for (std::size_t i = 0; i < changes.size(); ++i) answer.push_back({changes[i].name, stored[i]});
     return answer;
@@ -102,8 +99,7 @@ std::vector<LeaderboardEntry> Service::page(const std::string& statistic, std::i
     auto add = [&](const std::vector<LeaderboardRow>& rows, std::size_t from, std::size_t count) {
         for (std::size_t i = from; i < rows.size() && i < from + count; ++i) {
             const std::int64_t position = start + static_cast<std::int64_t>(entries.size());
-            entries.push_back({position, rows[i].publicId, rows[i].displayName, rows[i].value, !rows[i].gameId.empty(),
-                               rows[i].gameId});
+            entries.push_back(entryOf(position, rows[i]));
         }
     };
     if (start + max <= kCachedPlaces) {
@@ -123,15 +119,22 @@ Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& st
 Result<std::vector<LeaderboardEntry>> Service::aroundMe(const PlayerSession& session, const std::string& statistic,
                                                         std::int32_t max) {
     if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
-    const auto place = storage_.position(statistic, session.account.id);
-    if (!place) return std::vector<LeaderboardEntry>{};
-    std::int64_t start = std::max<std::int64_t>(0, *place - (max - 1) / 2);
-    auto entries = page(statistic, start, max);
-    // Near the end of the board there are fewer places after the player: show more before.
-    if (static_cast<std::int32_t>(entries.size()) < max && start > 0) {
-        start = std::max<std::int64_t>(0, start - (max - static_cast<std::int32_t>(entries.size())));
-        entries = page(statistic, start, max);
-    }
+    const auto around = storage_.around(statistic, session.account.id, max - 1);
+    if (!around) return std::vector<LeaderboardEntry>{};
+    // Centred on the player; near the end of the board, where fewer places follow, more precede.
+    const auto ahead = static_cast<std::int32_t>(around->ahead.size());
+    const auto behind = static_cast<std::int32_t>(around->behind.size());
+    std::int32_t before = std::min(ahead, (max - 1) / 2);
+    const std::int32_t after = std::min(behind, max - 1 - before);
+    before = std::min(ahead, max - 1 - after);
+    std::vector<LeaderboardEntry> entries;
+    const auto add = [&](const LeaderboardRow& row) {
+        const std::int64_t position = around->place - before + static_cast<std::int64_t>(entries.size());
+        entries.push_back(entryOf(position, row));
+    };
+    for (std::int32_t i = before - 1; i >= 0; --i) add(around->ahead[static_cast<std::size_t>(i)]);
+    add(around->own);
+    for (std::int32_t i = 0; i < after; ++i) add(around->behind[static_cast<std::size_t>(i)]);
     return entries;
 }
 
@@ -145,11 +148,11 @@ std::map<std::string, std::int32_t> Service::inventory(const PlayerSession& sess
     return balances;
 }
 
-Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, const std::string& code,
+Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session, const std::string& code,
                                                CurrencyDirection direction, std::int32_t amount,
                                                const std::optional<IdempotencyUse>& idempotency) {
     const auto* currency = settings_.currency(code);
-    if (!currency) return ApiError{404, "currency_not_found", "No such currency.", {"currency: " + code}};
+    if (!currency) return api::Error{404, "currency_not_found", "No such currency.", {"currency: " + code}};
     std::optional<InFlightKeys::Claim> claim;
     auto key = claimKey(session, idempotency, claim);
     if (!key.ok()) return key.error();
@@ -159,20 +162,20 @@ Result<CurrencyAnswer> Service::changeCurrency(const PlayerSession& session, con
     case CurrencyResult::Kind::InProgress:
         return inProgressError();
     case CurrencyResult::Kind::KeyReused:
-        return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+        return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case CurrencyResult::Kind::Done:
     case CurrencyResult::Kind::Replayed:
         break;
     }
     switch (result.outcome.kind) {
     case CurrencyOutcomeKind::BalanceLimit:
-        return ApiError{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
+        return api::Error{409, "balance_limit", "The balance would pass its maximum.", {"currency: " + code}};
     case CurrencyOutcomeKind::InsufficientFunds:
-        return ApiError{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
+        return api::Error{409, "insufficient_funds", "The balance is too low.", {"currency: " + code}};
     case CurrencyOutcomeKind::Applied:
         break;
     }
-    return CurrencyAnswer{code, result.outcome.balance, result.outcome.change};
+    return api::CurrencyChange{code, result.outcome.balance, result.outcome.change};
 }
 
 Result<std::optional<IdempotencyClaim>> Service::claimKey(const PlayerSession& session,
@@ -200,6 +203,13 @@ Result<api::VerifiedResult> Service::recordGameResult(const PlayerSession& sessi
 }
 
 Result<api::GameReplay> Service::gameReplay(const std::string& gameId) { return games_.replay(gameId); }
+
+bool Service::secretRotatedAway() {
+    const auto record = storage_.secretRecord();
+    return record && record->fingerprint != secretFingerprint_;
+}
+
+bool Service::databaseReachable() { return storage_.reachable(); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 

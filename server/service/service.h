@@ -1,6 +1,6 @@
 // The service operations behind the HTTP API, on validated input: login and sessions,
 // profile, statistics and leaderboards, currencies with idempotency. Failures come back as
-// ApiError; storage failures throw StorageError.
+// api::Error; storage failures throw StorageError.
 #pragma once
 
 #include <map>
@@ -32,7 +32,6 @@ struct PlayerSession {
 using LoginAnswer = api::LoginAnswer;
 using StatisticValue = api::StatisticValue;
 using LeaderboardEntry = api::LeaderboardEntry;
-using CurrencyAnswer = api::CurrencyChange;
 
 struct IdempotencyUse {
     std::string key;
@@ -41,7 +40,7 @@ struct IdempotencyUse {
 
 class Service {
 public:
-    Service(Storage& storage, ServiceSettings settings, std::string secret, const Clock& clock, GameSeeds gameSeeds = {});
+    Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock, GameSeeds gameSeeds = {});
 
     const ServiceSettings& settings() const { return settings_; }
 
@@ -60,7 +59,7 @@ public:
 
     // Every configured currency, at its start balance when never touched.
     std::map<std::string, std::int32_t> inventory(const PlayerSession& session);
-    Result<CurrencyAnswer> changeCurrency(const PlayerSession& session, const std::string& code,
+    Result<api::CurrencyChange> changeCurrency(const PlayerSession& session, const std::string& code,
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 
@@ -71,11 +70,16 @@ public:
                                                  const std::optional<IdempotencyUse>& idempotency);
     Result<api::GameReplay> gameReplay(const std::string& gameId);
 
+    // False while the database does not answer or take writes in time (health probes).
+    bool databaseReachable();
+
     // False when rate limiting is on and the caller has used up its minute.
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);
 
 private:
+    // True when another instance rotated the secret since this one started.
+    bool secretRotatedAway();
     std::vector<LeaderboardEntry> page(const std::string& statistic, std::int64_t start, std::int32_t max);
     // Claims the key in this process; nullopt without a key, an error while it is running.
     Result<std::optional<IdempotencyClaim>> claimKey(const PlayerSession& session,
@@ -85,6 +89,7 @@ private:
     Storage& storage_;
     ServiceSettings settings_;
     Credentials credentials_;
+    std::string secretFingerprint_;
     const Clock& clock_;
     LeaderboardCache cache_;
     InFlightKeys inFlight_;

@@ -14,13 +14,13 @@ namespace {
 
 constexpr std::size_t kGameIdBytes = 16;
 
-ApiError gameNotFound() { return {404, "game_not_found", "No such game for this player.", {}}; }
-ApiError gameFinished() { return {409, "game_finished", "This game's result has already been recorded.", {}}; }
-ApiError gameExpired() { return {410, "game_expired", "This game expired before its result arrived.", {}}; }
-ApiError transcriptInvalid(std::string detail) {
+api::Error gameNotFound() { return {404, "game_not_found", "No such game for this player.", {}}; }
+api::Error gameFinished() { return {409, "game_finished", "This game's result has already been recorded.", {}}; }
+api::Error gameExpired() { return {410, "game_expired", "This game expired before its result arrived.", {}}; }
+api::Error transcriptInvalid(std::string detail) {
     return {422, "transcript_invalid", "The transcript is not a game of these rules.", {std::move(detail)}};
 }
-ApiError statisticNotFound(const std::string& name) {
+api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
@@ -46,16 +46,16 @@ std::string rfc3339(UtcTime time) {
     return text;
 }
 
-std::optional<ApiError> refusalOf(const GameRecord& game, const api::GameResult& result) {
+std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result) {
     if (game.rulesVersion != rules::kRulesVersion)
         return transcriptInvalid("rules version " + std::to_string(game.rulesVersion) + " is not played here");
     const rules::ReplayCheck check = rules::replayTranscript(result.transcript, game.seed, game.largerStart);
     if (check.problem == rules::ReplayCheck::Problem::TooLong) {
-        return ApiError{413, "payload_too_large", "The transcript is longer than 16,000 characters.", {check.detail}};
+        return api::Error{413, "payload_too_large", "The transcript is longer than 16,000 characters.", {check.detail}};
     }
     if (!check.ok()) return transcriptInvalid(check.detail);
     if (check.score != result.score) {
-        return ApiError{422, "score_mismatch", "The claimed score differs from the replayed game's.",
+        return api::Error{422, "score_mismatch", "The claimed score differs from the replayed game's.",
                         {"claimed: " + std::to_string(result.score), "replayed: " + std::to_string(check.score)}};
     }
     return std::nullopt;
@@ -105,9 +105,9 @@ Result<api::VerifiedResult> VerifiedGames::record(std::int64_t playerId, const s
     case GameResultOutcome::Kind::Expired:
         return gameExpired();
     case GameResultOutcome::Kind::KeyReused:
-        return ApiError{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+        return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case GameResultOutcome::Kind::InProgress:
-        return ApiError{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
+        return api::Error{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
     case GameResultOutcome::Kind::Recorded:
     case GameResultOutcome::Kind::Replayed:
         break;
@@ -117,7 +117,7 @@ Result<api::VerifiedResult> VerifiedGames::record(std::int64_t playerId, const s
 
 Result<api::GameReplay> VerifiedGames::replay(const std::string& gameId) {
     const auto record = storage_.gameReplay(gameId);
-    if (!record) return ApiError{404, "game_not_found", "No finished, verified game has this id.", {}};
+    if (!record) return api::Error{404, "game_not_found", "No finished, verified game has this id.", {}};
     const GameRecord& game = record->game;
     return api::GameReplay{game.gameId, game.seed,      game.rulesVersion, game.largerStart, game.transcript,
                            game.score,  record->publicId, record->displayName};

@@ -22,7 +22,7 @@ using GameSeeds = std::function<std::uint64_t()>;
 
 // The check of a posted result against its game: nullopt when the transcript replays on the
 // game's seed to the claimed score, the refusal otherwise.
-std::optional<ApiError> refusalOf(const GameRecord& game, const api::GameResult& result);
+std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result);
 
 class VerifiedGames {
 public:

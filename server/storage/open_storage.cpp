@@ -15,15 +15,18 @@ bool isPostgresUrl(const std::string& url) {
 
 std::unique_ptr<Storage> openStorage(const std::string& url, const StorageOptions& options, std::string& error) {
     try {
+        auto metrics = std::make_unique<StorageMetrics>(options.metrics);
         if (isPostgresUrl(url)) {
-            return std::make_unique<SqlStorage>(
-                std::make_unique<PostgresEngine>(PostgresOptions{url, options.connections, options.timeout}));
+            auto engine = std::make_unique<PostgresEngine>(PostgresOptions{url, options.connections, options.timeout, metrics.get()});
+            return std::make_unique<SqlStorage>(std::move(engine), std::move(metrics));
         }
         if (url.rfind("sqlite:", 0) == 0 && url.size() > 7) {
-            const std::filesystem::path path = url.substr(7);
-            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-            return std::make_unique<SqlStorage>(
-                std::make_unique<SqliteEngine>(path.string(), SqliteOptions{options.connections, options.timeout}));
+            const std::string path = url.substr(7);
+            // A "file:" URI names its own place (and may choose a VFS); a plain path gets its folder.
+            if (path.rfind("file:", 0) != 0 && std::filesystem::path(path).has_parent_path())
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            auto engine = std::make_unique<SqliteEngine>(path, SqliteOptions{options.connections, options.timeout, metrics.get()});
+            return std::make_unique<SqlStorage>(std::move(engine), std::move(metrics));
         }
         error = "the database must be sqlite:PATH or postgresql://...";
     } catch (const std::exception& e) {

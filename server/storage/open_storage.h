@@ -7,11 +7,17 @@
 
 #include "server/storage/storage.h"
 
+namespace prometheus {
+class Registry;
+}
+
 namespace bp::server {
 
 struct StorageOptions {
     std::size_t connections = 8;  // readers for SQLite, the pool for PostgreSQL
+    // The most any storage call may take (also bounded by the request's RequestDeadline).
     std::chrono::milliseconds timeout{10000};
+    prometheus::Registry* metrics = nullptr;  // where the storage registers its metrics; none when null
 };
 
 // nullptr with the reason in `error` (which never repeats a password from the URL).

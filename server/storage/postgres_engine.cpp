@@ -1,70 +1,29 @@
-// PostgreSQL engine: libpq sessions, schema set-up under an advisory lock so that several
-// instances may start at once.
+// PostgreSQL engine: non-blocking libpq sessions that wait on their socket only until the
+// operation deadline, and schema set-up under an advisory lock so that several instances may
+// start at once.
 #include "server/storage/postgres_engine.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/core/crypto.h"
+#include "server/storage/deadline.h"
 #include "server/storage/games_schema.h"
+#include "server/storage/schema.h"
 
 namespace bp::server {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
-SELECT pg_advisory_xact_lock(7172632);
-CREATE TABLE IF NOT EXISTS players(
-  id BIGSERIAL PRIMARY KEY,
-  public_id TEXT NOT NULL UNIQUE,
-  custom_id_hash BYTEA NOT NULL UNIQUE,
-  display_name TEXT NOT NULL DEFAULT '',
-  language TEXT,
-  created_ms BIGINT NOT NULL);
-CREATE TABLE IF NOT EXISTS sessions(
-  token_hash BYTEA PRIMARY KEY,
-  player_id BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions(expires_ms);
-CREATE TABLE IF NOT EXISTS statistic_values(
-  player_id BIGINT NOT NULL,
-  statistic TEXT NOT NULL,
-  value INTEGER NOT NULL,
-  reached_seq BIGINT NOT NULL,
-  PRIMARY KEY(player_id, statistic));
-CREATE INDEX IF NOT EXISTS statistic_ranking ON statistic_values(statistic, value DESC, reached_seq ASC);
-CREATE TABLE IF NOT EXISTS leaderboard_versions(
-  statistic TEXT PRIMARY KEY,
-  version BIGINT NOT NULL);
-CREATE SEQUENCE IF NOT EXISTS reached_seq;
-CREATE TABLE IF NOT EXISTS balances(
-  player_id BIGINT NOT NULL,
-  currency TEXT NOT NULL,
-  balance INTEGER NOT NULL,
-  PRIMARY KEY(player_id, currency));
-CREATE TABLE IF NOT EXISTS currency_ledger(
-  id BIGSERIAL PRIMARY KEY,
-  player_id BIGINT NOT NULL,
-  currency TEXT NOT NULL,
-  change INTEGER NOT NULL,
-  balance_after INTEGER NOT NULL,
-  reason TEXT NOT NULL,
-  created_ms BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS ledger_by_player ON currency_ledger(player_id, currency);
-CREATE TABLE IF NOT EXISTS idempotency_keys(
-  player_id BIGINT NOT NULL,
-  key TEXT NOT NULL,
-  request_hash BYTEA NOT NULL,
-  outcome INTEGER NOT NULL,
-  balance INTEGER NOT NULL,
-  change INTEGER NOT NULL,
-  created_ms BIGINT NOT NULL,
-  PRIMARY KEY(player_id, key));
-CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency_keys(created_ms);
-)sql";
-
 constexpr int kWriteAttempts = 3;
+constexpr std::chrono::milliseconds kHealthBudget{1000};
+// Start-up work (migrations, secret rotation) is not a request: it may take as long as it needs.
+constexpr std::chrono::hours kMaintenanceBudget{24};
+// How often a backend checks, while it runs a statement, that its client is still there.
+constexpr int kClientCheckMillis = 1000;
 
 // A failure with its SQLSTATE, so conflicts can be told from real errors.
 class PostgresError : public StorageError {
@@ -82,26 +41,74 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
+// Type of bytea columns (pg_type.oid), which arrive in their text form: blobs come back as bytes.
+constexpr Oid kByteaType = 17;
+
+std::string unescapedBytes(const char* text) {
+    std::size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+    if (!raw) throw StorageError("PostgreSQL sent a malformed bytea value");
+    std::string bytes(reinterpret_cast<const char*>(raw), length);
+    PQfreemem(raw);
+    return bytes;
+}
+
+// Waits until the socket is ready for `events` or the deadline passes; false at the deadline.
+bool waitForSocket(int socket, short events, SteadyTime deadline) {
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{socket, events, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<std::int64_t>(left.count() + 1, 60'000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
 }  // namespace
 
 class PostgresSession final : public SqlSession {
 public:
-    PostgresSession(const std::string& url, std::chrono::milliseconds statementTimeout) : conn_(PQconnectdb(url.c_str())) {
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            const std::string reason = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    PostgresSession(const std::string& url, std::chrono::milliseconds timeout, SteadyTime deadline,
+                    const StorageMetrics& metrics)
+        : metrics_(metrics) {
+        // Defaults first: parameters in the URL override them.
+        const std::string userTimeout = std::to_string(timeout.count());
+        const char* keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "tcp_user_timeout", "dbname", nullptr};
+        const char* values[] = {"1", "5", "2", "3", userTimeout.c_str(), url.c_str(), nullptr};
+        conn_ = PQconnectStartParams(keys, values, 1);
+        try {
+            if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) fail("cannot connect to PostgreSQL: ");
+            for (auto state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK; state = PQconnectPoll(conn_)) {
+                if (state == PGRES_POLLING_FAILED) fail("cannot connect to PostgreSQL: ");
+                if (!waitForSocket(PQsocket(conn_), state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline))
+                    throw StorageError("PostgreSQL did not accept a connection in time");
+            }
+            PQsetnonblocking(conn_, 1);
+            // The server ends a statement, or a transaction its client left idle, on its own too.
+            const std::string settings = "SET client_min_messages = warning; SET statement_timeout = " +
+                                         std::to_string(timeout.count()) +
+                                         "; SET idle_in_transaction_session_timeout = " +
+                                         std::to_string(timeout.count()) + "; SET client_connection_check_interval = " +
+                                         std::to_string(kClientCheckMillis);
+            exec(settings.c_str(), deadline);
+        } catch (...) {
             PQfinish(conn_);
-            // The URL may carry a password: name only the failure.
-            throw StorageError("cannot connect to PostgreSQL: " + reason);
+            throw;
         }
-        exec(("SET statement_timeout = " + std::to_string(statementTimeout.count())).c_str());
     }
     ~PostgresSession() override { PQfinish(conn_); }
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
 
-    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+    // True once the connection cannot be reused: lost, or abandoned in the middle of a statement.
+    bool broken() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
 
-    void exec(const char* sql) { check(ResultPtr(PQexec(conn_, sql))); }
+    // Statements of query() give up at this time.
+    void setDeadline(SteadyTime deadline) { deadline_ = deadline; }
+
+    void exec(const char* sql) { exec(sql, deadline_); }
 
     SqlRows query(std::string_view sql, const std::vector<SqlParam>& params) override {
         const std::string& name = prepared(sql, params.size());
@@ -121,9 +128,10 @@ public:
             values[i] = texts[i].data();
             lengths[i] = static_cast<int>(texts[i].size());
         }
-        ResultPtr result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
-                                        lengths.data(), formats.data(), 0));
-        check(result);
+        if (!PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), lengths.data(),
+                                 formats.data(), 0))
+            fail("PostgreSQL: ");
+        const ResultPtr result = await(deadline_);
         const int columns = PQnfields(result.get());
         const int count = PQntuples(result.get());
         SqlRows rows(static_cast<std::size_t>(columns));
@@ -131,6 +139,8 @@ public:
             for (int c = 0; c < columns; ++c) {
                 if (PQgetisnull(result.get(), r, c)) {
                     rows.append(std::nullopt);
+                } else if (PQftype(result.get(), c) == kByteaType) {
+                    rows.append(unescapedBytes(PQgetvalue(result.get(), r, c)));
                 } else {
                     rows.append(std::string(PQgetvalue(result.get(), r, c),
                                             static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
@@ -140,36 +150,132 @@ public:
         return rows;
     }
 
+    // Sends `data` (rows in COPY's text format) to a "COPY ... FROM STDIN" command.
+    void copyIn(const std::string& command, const std::string& data) {
+        if (!PQsendQuery(conn_, command.c_str())) fail("PostgreSQL: ");
+        while (PQisBusy(conn_)) {
+            if (!waitForSocket(PQsocket(conn_), POLLIN, deadline_)) abandon();
+            if (!PQconsumeInput(conn_)) fail("PostgreSQL: ");
+        }
+        const ResultPtr started(PQgetResult(conn_));
+        if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN) {
+            const char* message = started ? PQresultErrorMessage(started.get()) : "no answer";
+            while (ResultPtr(PQgetResult(conn_))) {
+            }
+            throw StorageError(std::string("PostgreSQL: ") + message);
+        }
+        constexpr std::size_t kPiece = 1 << 20;
+        for (std::size_t sent = 0; sent < data.size();) {
+            const std::size_t piece = std::min(kPiece, data.size() - sent);
+            const int queued = PQputCopyData(conn_, data.data() + sent, static_cast<int>(piece));
+            if (queued < 0) fail("PostgreSQL: ");
+            if (queued == 1) {
+                sent += piece;
+            } else if (!waitForSocket(PQsocket(conn_), POLLOUT, deadline_)) {
+                abandon();
+            }
+        }
+        while (PQputCopyEnd(conn_, nullptr) == 0)
+            if (!waitForSocket(PQsocket(conn_), POLLOUT, deadline_)) abandon();
+        await(deadline_);
+    }
+
 private:
+    void exec(const char* sql, SteadyTime deadline) {
+        if (!PQsendQuery(conn_, sql)) fail("PostgreSQL: ");
+        await(deadline);
+    }
+
     const std::string& prepared(std::string_view sql, std::size_t paramCount) {
         auto it = statements_.find(std::string(sql));
         if (it != statements_.end()) return it->second;
         std::string name = "s" + std::to_string(statements_.size());
-        check(ResultPtr(PQprepare(conn_, name.c_str(), numberedPlaceholders(sql).c_str(), static_cast<int>(paramCount),
-                                  nullptr)));
+        if (!PQsendPrepare(conn_, name.c_str(), numberedPlaceholders(sql).c_str(), static_cast<int>(paramCount), nullptr))
+            fail("PostgreSQL: ");
+        await(deadline_);
         return statements_.emplace(std::string(sql), std::move(name)).first->second;
     }
 
-    void check(const ResultPtr& result) const {
-        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-        const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-        throw PostgresError(std::string("PostgreSQL: ") + PQerrorMessage(conn_), state ? state : "");
+    // The last result of the query sent, once every result has arrived; throws on its error or
+    // at the deadline (the connection is then given up, which also ends the statement).
+    ResultPtr await(SteadyTime deadline) {
+        while (true) {
+            const int flushed = PQflush(conn_);
+            if (flushed < 0) fail("PostgreSQL: ");
+            if (flushed == 0) break;
+            if (!waitForSocket(PQsocket(conn_), POLLOUT | POLLIN, deadline)) abandon();
+            if (!PQconsumeInput(conn_)) fail("PostgreSQL: ");
+        }
+        ResultPtr last;
+        ResultPtr error;
+        while (true) {
+            while (PQisBusy(conn_)) {
+                if (!waitForSocket(PQsocket(conn_), POLLIN, deadline)) abandon();
+                if (!PQconsumeInput(conn_)) fail("PostgreSQL: ");
+            }
+            ResultPtr result(PQgetResult(conn_));
+            if (!result) break;
+            const auto status = PQresultStatus(result.get());
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !error) error = std::move(result);
+            else last = std::move(result);
+        }
+        if (error) {
+            const char* state = PQresultErrorField(error.get(), PG_DIAG_SQLSTATE);
+            const char* message = PQresultErrorMessage(error.get());
+            throw PostgresError(std::string("PostgreSQL: ") + (message ? message : ""), state ? state : "");
+        }
+        if (!last) throw StorageError("PostgreSQL sent no result");
+        return last;
     }
 
-    PGconn* conn_;
+    [[noreturn]] void abandon() {
+        abandoned_ = true;
+        metrics_.statementTimedOut();
+        throw StorageError("PostgreSQL did not answer in time");
+    }
+
+    // The connection string may carry a password: the message names only the failure.
+    [[noreturn]] void fail(const char* what) const {
+        throw StorageError(what + std::string(conn_ ? PQerrorMessage(conn_) : "out of memory"));
+    }
+
+    PGconn* conn_ = nullptr;
+    const StorageMetrics& metrics_;
+    SteadyTime deadline_{};
+    bool abandoned_ = false;
     std::unordered_map<std::string, std::string> statements_;
 };
 
+namespace {
+
+// Every table, function and trigger, made when missing (the games' after the players').
+void createSchema(PostgresSession& session) {
+    session.exec(kPostgresSchema);
+    session.exec(kPostgresGamesSchema);
+}
+
+}  // namespace
+
 PostgresEngine::PostgresEngine(PostgresOptions options)
-    : options_(std::move(options)), pool_(options_.poolSize, [this] {
-          return std::make_unique<PostgresSession>(options_.url, options_.statementTimeout);
-      }) {
-    auto session = pool_.acquire();
-    session->exec("BEGIN");
+    : options_(std::move(options)),
+      metrics_(options_.metrics ? *options_.metrics : noMetrics_),
+      pool_(options_.poolSize, [this](SteadyTime deadline) { return connect(deadline); }, metrics_.pool("postgres")) {
+    longTransaction([](PostgresSession& session) { createSchema(session); });
+}
+
+PostgresEngine::~PostgresEngine() = default;
+
+std::unique_ptr<PostgresSession> PostgresEngine::connect(SteadyTime deadline) const {
+    return std::make_unique<PostgresSession>(options_.url, options_.timeout, deadline, metrics_);
+}
+
+void PostgresEngine::longTransaction(const std::function<void(PostgresSession&)>& work) {
+    auto session = pool_.acquire(operationDeadline(options_.timeout));
+    session->setDeadline(std::chrono::steady_clock::now() + kMaintenanceBudget);
     try {
-        session->exec(kSchema);
-        session->exec(kPostgresGamesSchema);
+        session->exec("BEGIN");
+        session->exec("SET LOCAL statement_timeout = 0");
+        work(*session);
         session->exec("COMMIT");
     } catch (...) {
         session.markBroken();
@@ -177,10 +283,14 @@ PostgresEngine::PostgresEngine(PostgresOptions options)
     }
 }
 
-PostgresEngine::~PostgresEngine() = default;
+void PostgresEngine::maintain(const std::function<void(SqlSession&)>& work) {
+    longTransaction([&](PostgresSession& session) { work(session); });
+}
 
 void PostgresEngine::read(const std::function<void(SqlSession&)>& work) {
-    auto session = pool_.acquire();
+    const SteadyTime deadline = operationDeadline(options_.timeout);
+    auto session = pool_.acquire(deadline);
+    session->setDeadline(deadline);
     try {
         work(*session);
     } catch (...) {
@@ -189,30 +299,119 @@ void PostgresEngine::read(const std::function<void(SqlSession&)>& work) {
     }
 }
 
-void PostgresEngine::write(const std::function<void(SqlSession&)>& work) {
-    auto session = pool_.acquire();
+void PostgresEngine::readSnapshot(const std::function<void(SqlSession&)>& work) {
+    transaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", work);
+}
+
+void PostgresEngine::write(std::function<void(SqlSession&)> work) { transaction("BEGIN", work); }
+
+namespace {
+
+// Ends a failed transaction; false (and the session given up) when the connection cannot.
+bool rolledBack(SessionPool<PostgresSession>::Lease& session) {
+    if (!session->broken()) {
+        try {
+            session->exec("ROLLBACK");
+            return true;
+        } catch (const StorageError&) {
+        }
+    }
+    session.markBroken();
+    return false;
+}
+
+}  // namespace
+
+void PostgresEngine::transaction(const char* begin, const std::function<void(SqlSession&)>& work) {
+    const SteadyTime deadline = operationDeadline(options_.timeout);
+    auto session = pool_.acquire(deadline);
+    session->setDeadline(deadline);
     for (int attempt = 1;; ++attempt) {
         try {
-            session->exec("BEGIN");
+            session->exec(begin);
             work(*session);
             session->exec("COMMIT");
             return;
         } catch (const PostgresError& error) {
-            if (session->broken()) {
-                session.markBroken();
-                throw;
-            }
-            session->exec("ROLLBACK");
-            if (!error.isConflict() || attempt == kWriteAttempts) throw;
+            if (!rolledBack(session) || !error.isConflict() || attempt == kWriteAttempts) throw;
         } catch (...) {
-            if (session->broken()) {
-                session.markBroken();
-            } else {
-                session->exec("ROLLBACK");
-            }
+            rolledBack(session);
             throw;
         }
     }
+}
+
+SqlRows PostgresEngine::writeStatement(std::string sql, std::vector<SqlParam> params) {
+    const SteadyTime deadline = operationDeadline(options_.timeout);
+    auto session = pool_.acquire(deadline);
+    session->setDeadline(deadline);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return session->query(sql, params);
+        } catch (const PostgresError& error) {
+            if (session->broken()) session.markBroken();
+            if (session->broken() || !error.isConflict() || attempt == kWriteAttempts) throw;
+        } catch (...) {
+            if (session->broken()) session.markBroken();
+            throw;
+        }
+    }
+}
+
+void PostgresEngine::beginBulkLoad() {
+    longTransaction([](PostgresSession& session) { session.exec(kPostgresBulkLoadDrops); });
+}
+
+void PostgresEngine::endBulkLoad() {
+    longTransaction([](PostgresSession& session) {
+        // Index builds sort in memory when they may.
+        session.exec("SET LOCAL maintenance_work_mem = '1GB'");
+        createSchema(session);
+        // Rows came with their ids: move the id sequence past them.
+        session.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), coalesce(max(id), 1), max(id) IS NOT NULL) FROM players");
+    });
+    // Without statistics the planner guesses row counts of a loaded table badly, and without the
+    // visibility map index-only scans visit the heap: around-me took 40 ms instead of 1.
+    auto session = pool_.acquire(operationDeadline(options_.timeout));
+    session->setDeadline(std::chrono::steady_clock::now() + kMaintenanceBudget);
+    try {
+        // VACUUM runs outside a transaction, so on its own.
+        session->exec("SET statement_timeout = 0");
+        session->exec("VACUUM (ANALYZE) players, statistic_values, rank_counts");
+        session->exec(("SET statement_timeout = " + std::to_string(options_.timeout.count())).c_str());
+    } catch (...) {
+        session.markBroken();
+        throw;
+    }
+}
+
+void PostgresEngine::bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                                const std::vector<SqlParam>& values) {
+    std::string command = "COPY " + table + " (";
+    for (std::size_t c = 0; c < columns.size(); ++c) command += (c ? ", " : "") + columns[c];
+    command += ") FROM STDIN";
+    std::string data;
+    data.reserve(values.size() * 24);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const auto* integer = std::get_if<std::int64_t>(&values[i])) {
+            data += std::to_string(*integer);
+        } else if (const auto* text = std::get_if<std::string>(&values[i])) {
+            for (const char c : *text) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        } else {
+            // bytea's hex form, its backslash escaped for COPY.
+            data += "\\\\x" + toHex(std::get<Blob>(values[i]).bytes);
+        }
+        data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+    }
+    static_cast<PostgresSession&>(session).copyIn(command, data);
 }
 
 std::vector<std::int64_t> PostgresEngine::takeSequence(SqlSession& session, int count) {
@@ -224,8 +423,30 @@ std::vector<std::int64_t> PostgresEngine::takeSequence(SqlSession& session, int 
     return values;
 }
 
+void PostgresEngine::lockAgainstWrites(SqlSession& session, const std::string& table) {
+    session.query("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE", {});
+}
+
 bool PostgresEngine::tryLockKey(SqlSession& session, std::int64_t key) {
     return session.query("SELECT pg_try_advisory_xact_lock(?)", {key}).text(0, 0) == "t";
+}
+
+bool PostgresEngine::reachable() {
+    const SteadyTime deadline = operationDeadline(kHealthBudget);
+    std::unique_lock lock(healthMutex_, std::defer_lock);
+    if (!lock.try_lock_until(deadline)) return false;
+    try {
+        if (!health_ || health_->broken()) {
+            health_.reset();
+            health_ = connect(deadline);
+        }
+        health_->setDeadline(deadline);
+        health_->query("SELECT 1", {});
+        return true;
+    } catch (const StorageError&) {
+        health_.reset();
+        return false;
+    }
 }
 
 std::string PostgresEngine::integrityProblem() {

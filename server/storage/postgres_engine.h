@@ -1,19 +1,25 @@
-// PostgreSQL engine over libpq: a small pool of connections, statements prepared once per
-// connection, parameters always bound, write transactions retried on serialisation conflicts.
+// PostgreSQL engine over libpq: a pool of connections, statements prepared once per
+// connection, parameters always bound, write transactions retried on deadlocks. Every
+// connect, pool wait and statement is bounded by its operation deadline: past it the
+// connection is closed (the server rolls back what was not committed) and the call fails.
 #pragma once
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/storage/session_pool.h"
 #include "server/storage/sql.h"
+#include "server/storage/storage_metrics.h"
 
 namespace bp::server {
 
 struct PostgresOptions {
     std::string url;
     std::size_t poolSize = 16;
-    std::chrono::milliseconds statementTimeout{10000};
+    std::chrono::milliseconds timeout{10000};  // per operation; also the server's statement_timeout
+    const StorageMetrics* metrics = nullptr;
 };
 
 class PostgresSession;
@@ -25,17 +31,40 @@ public:
     ~PostgresEngine() override;
 
     void read(const std::function<void(SqlSession&)>& work) override;
-    void write(const std::function<void(SqlSession&)>& work) override;
+    void readSnapshot(const std::function<void(SqlSession&)>& work) override;
+    void write(std::function<void(SqlSession&)> work) override;
+    SqlRows writeStatement(std::string sql, std::vector<SqlParam> params) override;
+    void maintain(const std::function<void(SqlSession&)>& work) override;
+    void beginBulkLoad() override;
+    void endBulkLoad() override;
+    // COPY ... FROM STDIN.
+    void bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                    const std::vector<SqlParam>& values) override;
     std::vector<std::int64_t> takeSequence(SqlSession& session, int count) override;
     std::string_view forUpdate() const override { return " FOR UPDATE"; }
+    void lockAgainstWrites(SqlSession& session, const std::string& table) override;
     bool tryLockKey(SqlSession& session, std::int64_t key) override;
     // Other instances may write to the same database.
     bool seesEveryWrite() const override { return false; }
+    void onCommittedChange(const std::string&, std::function<void()>) override {}
+    bool reachable() override;
     std::string integrityProblem() override;
 
 private:
+    std::unique_ptr<PostgresSession> connect(SteadyTime deadline) const;
+    // A transaction without client or server time-out.
+    void longTransaction(const std::function<void(PostgresSession&)>& work);
+    // Runs `work` in a transaction that `begin` opens, retrying it on deadlocks.
+    void transaction(const char* begin, const std::function<void(SqlSession&)>& work);
+
     PostgresOptions options_;
+    StorageMetrics noMetrics_;
+    const StorageMetrics& metrics_;
     SessionPool<PostgresSession> pool_;
+    // Health probes use their own connection, so a pool held by hung requests cannot hide
+    // that the database is back.
+    std::timed_mutex healthMutex_;
+    std::unique_ptr<PostgresSession> health_;
 };
 
 }  // namespace bp::server

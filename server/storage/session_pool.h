@@ -1,6 +1,7 @@
 // A bounded pool of database sessions shared by the request threads; sessions are made on
 // demand up to the limit and a broken one is dropped instead of returned. Waiting threads are
-// served in arrival order, so none starves while others keep getting sessions.
+// served in arrival order, so none starves while others keep getting sessions, and each waits
+// only until its deadline.
 #pragma once
 
 #include <condition_variable>
@@ -10,19 +11,30 @@
 #include <mutex>
 #include <vector>
 
+#include "server/storage/deadline.h"
+#include "server/storage/sql.h"
+#include "server/storage/storage_metrics.h"
+
 namespace bp::server {
 
 template <class Session>
 class SessionPool {
 public:
-    using Factory = std::function<std::unique_ptr<Session>()>;
+    // Makes a session, giving up (StorageError) at the deadline.
+    using Factory = std::function<std::unique_ptr<Session>(SteadyTime deadline)>;
 
-    SessionPool(std::size_t limit, Factory factory) : limit_(limit < 1 ? 1 : limit), factory_(std::move(factory)) {}
+    SessionPool(std::size_t limit, Factory factory, PoolMetrics metrics = {})
+        : limit_(limit < 1 ? 1 : limit), factory_(std::move(factory)), metrics_(std::move(metrics)) {}
 
     class Lease {
     public:
-        Lease(SessionPool& pool, std::unique_ptr<Session> session) : pool_(pool), session_(std::move(session)) {}
-        ~Lease() { pool_.giveBack(std::move(session_), healthy_); }
+        Lease(SessionPool& pool, std::unique_ptr<Session> session) : pool_(pool), session_(std::move(session)) {
+            pool_.metrics_.lent(1);
+        }
+        ~Lease() {
+            pool_.metrics_.lent(-1);
+            pool_.giveBack(std::move(session_), healthy_);
+        }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
 
@@ -36,7 +48,7 @@ public:
         bool healthy_ = true;
     };
 
-    Lease acquire() {
+    Lease acquire(SteadyTime deadline) {
         std::unique_ptr<Session> session;
         {
             std::unique_lock lock(mutex_);
@@ -46,16 +58,27 @@ public:
                 return Lease(*this, std::move(session));
             }
             if (created_ >= limit_) {
+                const auto waitStart = std::chrono::steady_clock::now();
                 Waiter waiter;
                 waiters_.push_back(&waiter);
-                waiter.handed.wait(lock, [&] { return waiter.granted; });
+                metrics_.queued(1);
+                const bool granted = waiter.handed.wait_until(lock, deadline, [&] { return waiter.granted; });
+                metrics_.queued(-1);
+                if (!granted) {
+                    std::erase(waiters_, &waiter);
+                    metrics_.timedOut();
+                    throw StorageError("no database session became free in time");
+                }
+                metrics_.waited(std::chrono::steady_clock::now() - waitStart);
                 // A null hand-over is a free slot left by a dropped session: make a new one.
                 if (waiter.session) return Lease(*this, std::move(waiter.session));
             }
             ++created_;
         }
         try {
-            return Lease(*this, factory_());
+            auto made = factory_(deadline);
+            metrics_.opened(1);
+            return Lease(*this, std::move(made));
         } catch (...) {
             giveBack(nullptr, false);
             throw;
@@ -70,11 +93,13 @@ private:
     };
 
     void giveBack(std::unique_ptr<Session> session, bool healthy) {
+        std::unique_ptr<Session> dropped;
         std::lock_guard lock(mutex_);
-        if (!session || !healthy) {
-            session.reset();
-            --created_;
+        if (session && !healthy) {
+            dropped = std::move(session);
+            metrics_.opened(-1);
         }
+        if (!session) --created_;
         if (!waiters_.empty()) {
             Waiter* waiter = waiters_.front();
             waiters_.pop_front();
@@ -89,6 +114,7 @@ private:
 
     std::size_t limit_;
     Factory factory_;
+    PoolMetrics metrics_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Session>> idle_;
     std::deque<Waiter*> waiters_;

@@ -50,25 +50,49 @@ public:
 };
 
 // One database: sessions for reading, transactions for writing, and the few things the two
-// SQL dialects do differently.
+// SQL dialects do differently. Every call gives up with StorageError at its operation
+// deadline (operationDeadline), so a database that hangs costs a request its time-out, no more.
 class SqlEngine {
 public:
     virtual ~SqlEngine() = default;
 
     virtual void read(const std::function<void(SqlSession&)>& work) = 0;
+    // Like read, with every statement of `work` seeing the same snapshot of the database.
+    virtual void readSnapshot(const std::function<void(SqlSession&)>& work) = 0;
     // Runs `work` in one transaction; returns once it is committed durably. An exception from
-    // `work` rolls it back and reaches the caller.
-    virtual void write(const std::function<void(SqlSession&)>& work) = 0;
+    // `work` rolls it back and reaches the caller. At the deadline the caller gets StorageError
+    // while the transaction may still commit later, so `work` must own everything it touches.
+    virtual void write(std::function<void(SqlSession&)> work) = 0;
+    // One statement as its own durable transaction, in one round trip where the engine can.
+    virtual SqlRows writeStatement(std::string sql, std::vector<SqlParam> params) = 0;
+    // A write transaction for start-up work that may take long (migrations, secret rotation):
+    // no time-out applies.
+    virtual void maintain(const std::function<void(SqlSession&)>& work) = 0;
 
-    // `count` new values of the global reached-first sequence, ascending.
+    // Bulk loading into a database no instance serves: the ranking index and the triggers are set
+    // aside, then rebuilt with every rank count in one go.
+    virtual void beginBulkLoad() = 0;
+    virtual void endBulkLoad() = 0;
+    // Appends rows (`columns.size()` values each) to `table` by the engine's fastest path.
+    virtual void bulkInsert(SqlSession& session, const std::string& table, const std::vector<std::string>& columns,
+                            const std::vector<SqlParam>& values) = 0;
+
+    // `count` new values of the global reached-first sequence, ascending. Statements may also
+    // call nextval('reached_seq') on either engine.
     virtual std::vector<std::int64_t> takeSequence(SqlSession& session, int count) = 0;
     // Appended to a SELECT that reads a row the transaction will change.
     virtual std::string_view forUpdate() const = 0;
+    // Keeps other transactions from writing to `table` (reads go on) until this one ends.
+    virtual void lockAgainstWrites(SqlSession& session, const std::string& table) = 0;
     // Takes a lock on `key` until the transaction ends; false when another transaction holds it.
     virtual bool tryLockKey(SqlSession& session, std::int64_t key) = 0;
     // True when every write to the database goes through this engine (one process, one
     // writer), so committed changes can be noted in memory instead of read back.
     virtual bool seesEveryWrite() const = 0;
+    // Calls `listener` after every commit that changed `table`; only where seesEveryWrite().
+    virtual void onCommittedChange(const std::string& table, std::function<void()> listener) = 0;
+    // False when the database does not answer a trivial query and take writes in time.
+    virtual bool reachable() = 0;
     // Empty when the database passes its own consistency check.
     virtual std::string integrityProblem() = 0;
 };

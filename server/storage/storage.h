@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/clock.h"
 #include "server/core/config.h"
 #include "server/core/rules.h"
+#include "server/storage/storage_metrics.h"
 
 namespace bp::server {
 
@@ -44,6 +46,14 @@ struct LeaderboardRow {
     std::string displayName;
     std::int32_t value = 0;
     std::string gameId;  // the verified game whose result the value is; empty when unverified
+};
+
+// A player's place with the entries next to it, nearest first on each side.
+struct AroundPage {
+    std::int64_t place = 0;  // 0-based
+    std::vector<LeaderboardRow> ahead;
+    LeaderboardRow own;
+    std::vector<LeaderboardRow> behind;
 };
 
 struct IdempotencyClaim {
@@ -113,10 +123,21 @@ struct ImportedPlayer {
     std::int32_t value = 0;
 };
 
+// The deployment's secret as its database knows it: never the secret, only a fingerprint, and
+// the inner key of the custom-ID hashes sealed under the secret once it has been rotated.
+struct SecretRecord {
+    std::string fingerprint;
+    int generation = 0;               // rotations so far
+    std::string sealedIdKey;          // empty in generation 0, where the secret is that key
+    std::string previousFingerprint;  // of the secret rotated from; empty before any rotation
+    UtcTime previousAcceptedUntil{};  // tickets of that secret stay valid until then
+};
+
 struct StorageAudit {
     std::string databaseProblem;  // empty when the engine's own check passes
     std::int64_t balancesOffLedger = 0;  // balances that differ from their ledger's sum
     std::int64_t balancesNegative = 0;
+    std::int64_t rankBlocksOff = 0;  // rank-count blocks that differ from the values they count
 };
 
 class Storage {
@@ -124,8 +145,11 @@ public:
     virtual ~Storage() = default;
 
     virtual std::optional<Account> findAccount(const std::string& customIdHash) = 0;
-    // Creates the account, or returns the existing one with `created` false.
-    virtual AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now) = 0;
+    // Creates the account, or returns the existing one with `created` false. StorageError, with
+    // nothing created, when the database records a secret whose fingerprint is not
+    // `secretFingerprint` (the hash was made under a secret rotated away meanwhile).
+    virtual AccountLogin createAccount(const std::string& customIdHash, const std::string& publicId, UtcTime now,
+                                       const std::string& secretFingerprint) = 0;
 
     // Also removes a few expired sessions, so they never pile up.
     virtual void addSession(const std::string& ticketHash, std::int64_t playerId, UtcTime expires, UtcTime now) = 0;
@@ -137,14 +161,18 @@ public:
 
     virtual std::map<std::string, std::int32_t> statistics(std::int64_t playerId) = 0;
     // Applies the updates in order in one transaction; returns the stored value after each.
+    // Updates that change nothing may be answered without a write.
     virtual std::vector<std::int32_t> updateStatistics(std::int64_t playerId,
                                                        const std::vector<StatisticUpdate>& updates) = 0;
 
     // Changes whenever a committed write may have changed the first kCachedPlaces places.
     virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;
+    // Places from `start` on; the cost does not grow with `start`.
     virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) = 0;
-    // 0-based place of the player, nullopt without a value.
+    // 0-based place of the player, nullopt without a value; the cost does not grow with the place.
     virtual std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) = 0;
+    // The player's place with up to `span` entries on each side, read at one moment.
+    virtual std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) = 0;
 
     // Issues a game; also removes a few games past their lifetime that no leaderboard entry
     // shows, so they never pile up.
@@ -160,10 +188,26 @@ public:
     virtual std::map<std::string, std::int32_t> balances(std::int64_t playerId) = 0;
     virtual CurrencyResult changeCurrency(const CurrencyRequest& request) = 0;
 
-    // Bulk load for seeding large test databases, in one transaction.
-    virtual void importPlayers(const std::vector<ImportedPlayer>& players, const std::string& statistic, UtcTime now) = 0;
+    virtual std::optional<SecretRecord> secretRecord() = 0;
+    // Records `proposed` unless the database already holds a record; returns the one it holds.
+    virtual SecretRecord claimSecret(const SecretRecord& proposed) = 0;
+    // In one transaction, if the recorded fingerprint is still `from`: every custom-ID hash h
+    // becomes rekey(h) and `next` is recorded. False, with nothing changed, otherwise.
+    virtual bool rotateSecret(const std::string& from, const SecretRecord& next,
+                              const std::function<std::string(const std::string&)>& rekey) = 0;
+
+    // Bulk load for seeding benchmark databases: players from `nextBatch` until it gives none.
+    // The ranking index, the rank counts and the triggers are rebuilt once at the end, so no
+    // instance may serve the database meanwhile.
+    virtual void importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
+                               UtcTime now) = 0;
 
     virtual StorageAudit audit() = 0;
+
+    // False while the database does not answer or take writes in time.
+    virtual bool reachable() = 0;
+
+    virtual const StorageMetrics& metrics() const = 0;
 };
 
 }  // namespace bp::server

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "content/utf8.h"
 #include "server/core/utf8.h"
 
 namespace bp::server {
@@ -47,7 +48,7 @@ std::variant<std::filesystem::path, int> resolveWebPath(std::string_view target)
     if (target.size() > kMaxWebPathBytes * 3) return 404;
     const auto decoded = percentDecoded(target);
     if (!decoded) return 400;
-    const auto characters = decodeUtf8(*decoded);
+    const auto characters = content::decodeUtf8(*decoded);
     if (!characters || hasControlCharacter(*characters)) return 400;
     if (decoded->size() > kMaxWebPathBytes) return 404;
     if (*decoded == "/") return std::filesystem::path("index.html");

@@ -3,7 +3,7 @@
 
 #include "board/gui_manager.h"
 #include "board/tokyo_manager.h"
-#include "book/text_sheets.h"
+#include "content/text_sheets.h"
 #include "platform/log.h"
 #include "tests/app/pet_fixture.h"
 
@@ -64,10 +64,10 @@ TEST_P(SushiPopup, ShowsTheRowOfThePlayersLanguageInItsFont) {
     shell().popupManager.Pop(40);
     ASSERT_EQ(popupName(), "pop");
     const auto& labels = popup()->labels;
-    const std::string name = tables.nigiriData.text(40, ContentTables::kNigiriName, GetParam().language);
+    const std::string name = tables.nigiriData.text(40, content::ContentTables::kNigiriName, GetParam().language);
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(text(labels[0]), name);
-    EXPECT_EQ(text(labels[1]), tables.nigiriData.text(40, ContentTables::kNigiriInfo, GetParam().language));
+    EXPECT_EQ(text(labels[1]), tables.nigiriData.text(40, content::ContentTables::kNigiriInfo, GetParam().language));
     EXPECT_EQ(labels[0]->txt().font, fontFace(GetParam().language));
     EXPECT_EQ(labels[1]->txt().font, fontFace(GetParam().language));
     EXPECT_EQ(labels[2]->txt().font, "jp");  // the popup's own font
@@ -118,7 +118,7 @@ TEST_F(Book, ATapOnAReachedEntryOfTheNewSushiStripOpensThePopup) {
 
 TEST(TextSheets, AMissingRowAnEmptyCellOrALanguageBeyondTheSheetsGiveEmptyTextAndOneError) {
     std::string error;
-    const auto sheets = TextSheets::parse("id\tfield\tja\ten\tzh-Hans\tzh-Hant\tko\n"
+    const auto sheets = content::TextSheets::parse("id\tfield\tja\ten\tzh-Hans\tzh-Hant\tko\n"
                                           "0\tname\tあ\tA\t甲\t甲\t가\n"
                                           "2\tname\tう\t\t丙\t丙\t다\n",
                                           "t.tsv", {"name"}, 48, error);
@@ -149,7 +149,7 @@ TEST_P(TextSheetFault, IsRefusedNamingTheFileAndLine) {
     std::string error;
     const std::string header = "id\tfield\tja\ten\tzh-Hans\tzh-Hant\tko\n";
     const std::string table = GetParam().table;
-    EXPECT_FALSE(TextSheets::parse(table.starts_with("id") ? table : header + table, "t.tsv", {"name", "info"}, 48, error));
+    EXPECT_FALSE(content::TextSheets::parse(table.starts_with("id") ? table : header + table, "t.tsv", {"name", "info"}, 48, error));
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShippedTables, HoldEverySushiSkinAndBackgroundInEveryLanguage) {
     std::string error;
-    const auto tables = loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
+    const auto tables = content::loadContentTables(BOBBLEPIP_CONTENT_DIR, error);
     ASSERT_TRUE(tables) << error;
     EXPECT_EQ(tables->nigiriData.rowCount(), rules::kSushiCount);
     EXPECT_EQ(tables->skinCount(), 20);
@@ -174,15 +174,15 @@ TEST(ShippedTables, HoldEverySushiSkinAndBackgroundInEveryLanguage) {
     ScopedLogSink sink([&](LogLevel, std::string_view text) { errors.emplace_back(text); });
     for (int language = 0; language < kLanguageCount; ++language) {
         for (int i = 0; i < rules::kSushiCount; ++i) {
-            EXPECT_FALSE(tables->nigiriData.text(i, ContentTables::kNigiriName, language).empty());
-            EXPECT_FALSE(tables->nigiriData.text(i, ContentTables::kNigiriInfo, language).empty());
+            EXPECT_FALSE(tables->nigiriData.text(i, content::ContentTables::kNigiriName, language).empty());
+            EXPECT_FALSE(tables->nigiriData.text(i, content::ContentTables::kNigiriInfo, language).empty());
         }
         for (int i = 0; i < tables->skinCount(); ++i) {
-            EXPECT_FALSE(tables->kisekaeData.text(i, ContentTables::kKisekaeName, language).empty());
-            EXPECT_FALSE(tables->kisekaeData.text(i, ContentTables::kKisekaeInfo, language).empty());
+            EXPECT_FALSE(tables->kisekaeData.text(i, content::ContentTables::kKisekaeName, language).empty());
+            EXPECT_FALSE(tables->kisekaeData.text(i, content::ContentTables::kKisekaeInfo, language).empty());
         }
         for (int i = 0; i < tables->backgroundCount(); ++i)
-            EXPECT_FALSE(tables->bgData.text(i, ContentTables::kBgName, language).empty());
+            EXPECT_FALSE(tables->bgData.text(i, content::ContentTables::kBgName, language).empty());
     }
     EXPECT_TRUE(errors.empty());
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/content/data_folders.h"
+#include "app/data_folders.h"
 
-namespace bp::content {
+namespace bp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,4 +69,4 @@ TEST(RunningBinaryDir, IsTheFolderOfThisTestBinary) {
 }
 
 }  // namespace
-}  // namespace bp::content
+}  // namespace bp

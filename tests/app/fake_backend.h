@@ -55,7 +55,7 @@ public:
     }
     void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) override {
         calls.push_back({"name", name});
-        if (!loggedIn_) return onError({"UpdateUserTitleDisplayName", 0, "not_logged_in", "", {}});
+        if (!loggedIn_) return onError({{0, "not_logged_in", "", {}}, "UpdateUserTitleDisplayName"});
         answer<std::string>("UpdateUserTitleDisplayName", name, onResult, onError);
     }
     void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) override {
@@ -95,7 +95,7 @@ public:
     void requestGame(const std::string& statistic, bool largerStart, OnResult<IssuedGame> onResult,
                      OnError onError) override {
         calls.push_back({"game", statistic, largerStart});
-        if (!loggedIn_) return onError({"StartVerifiedGame", 0, "not_logged_in", "", {}});
+        if (!loggedIn_) return onError({{0, "not_logged_in", "", {}}, "StartVerifiedGame"});
         if (!issueGames) return fail("StartVerifiedGame", onError);
         const int n = static_cast<int>(count("game"));
         answer<IssuedGame>("StartVerifiedGame",
@@ -107,7 +107,7 @@ public:
         calls.push_back({"result", gameId});
         results.push_back({gameId, transcript, score});
         if (!refuseResults.empty()) {
-            return later([onError, code = refuseResults] { onError({"PostVerifiedResult", 422, code, "Refused.", {}}); });
+            return later([onError, code = refuseResults] { onError({{422, code, "Refused.", {}}, "PostVerifiedResult"}); });
         }
         answer<VerifiedResult>("PostVerifiedResult", {score, true, {{"Mobile_Ranking", score}}}, onResult, onError);
     }
@@ -115,7 +115,7 @@ public:
         calls.push_back({"replay", gameId});
         const auto found = replays.find(gameId);
         if (found == replays.end()) {
-            return later([onError] { onError({"GetGameReplay", 404, "game_not_found", "No such game.", {}}); });
+            return later([onError] { onError({{404, "game_not_found", "No such game.", {}}, "GetGameReplay"}); });
         }
         answer<GameReplay>("GetGameReplay", found->second, onResult, onError);
     }
@@ -144,7 +144,7 @@ public:
 private:
     void later(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
     void fail(const std::string& call, OnError onError) {
-        later([call, onError] { onError({call, 500, "internal", "The service failed.", {"detail one"}}); });
+        later([call, onError] { onError({{500, "internal", "The service failed.", {"detail one"}}, call}); });
     }
     template <class T>
     void answer(const std::string& call, T value, OnResult<T> onResult, OnError onError) {

@@ -8,14 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/content/sushi_content.h"
-#include "app/content/links.h"
-#include "app/localisation/localise.h"
+#include "app/game_content.h"
 #include "app/shell/name_entry.h"
-#include "book/content_tables.h"
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
-#include "tests/app/shipped_content.h"
 #include "app/game_loop.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -36,12 +32,9 @@ public:
         std::string error;
         store = SaveStore::open(dir_ / "save.db", error);
         ASSERT_TRUE(store) << error;
-        auto shipped = loadShippedContent(error);
+        auto shipped = loadGameContent(BOBBLEPIP_CONTENT_DIR, error);
         ASSERT_TRUE(shipped) << error;
-        sushi = shipped->sushi;
-        texts = std::move(shipped->texts);
-        links = shipped->links;
-        tables = std::move(shipped->tables);
+        shippedContent = std::move(*shipped);
     }
     void TearDown() override {
         loop.reset();
@@ -52,7 +45,7 @@ public:
     // Starts the game scene as a player would see it, `settleSeconds` after the start.
     void openScene(float settleSeconds = 0.5f) {
         loop = std::make_unique<GameLoop>(*frameHost,
-                                          Services{*store, audio, random, clock, desktop, sushi, texts, links, *client, adFactory(), language, &tables});
+                                          Services{*store, audio, random, clock, desktop, shippedContent, *client, adFactory(), language});
         run(settleSeconds);
     }
     // Starts the game loop straight into a puzzle, once its game has come from the online
@@ -135,10 +128,11 @@ public:
 
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store;
-    content::SushiContent sushi;
-    Localise texts;
-    content::Links links;
-    ContentTables tables;
+    GameContent shippedContent;
+    const content::SushiContent& sushi = shippedContent.sushi;
+    const Localise& texts = shippedContent.texts;
+    const content::Links& links = shippedContent.links;
+    const content::ContentTables& tables = shippedContent.tables;
     headless::RecordingDesktop desktop;
     FakeBackend backend;
     BackendClient* client = &backend;  // a test may put a real client here

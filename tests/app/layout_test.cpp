@@ -32,7 +32,7 @@ protected:
 
 TEST_P(EveryView, FitsItsBoxesAndPanels) {
     std::string error;
-    const auto content = loadShippedContent(error);
+    const auto content = loadGameContent(BOBBLEPIP_CONTENT_DIR, error);
     ASSERT_TRUE(content) << error;
     // A fault of a page stays while views open over it: reported once, with the first view.
     std::map<std::string, std::string> faults;
@@ -79,7 +79,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
     const std::filesystem::path assets = BOBBLEPIP_ASSET_DIR;
     if (!std::filesystem::exists(assets / "pet/body_2.png")) GTEST_SKIP() << "the generated pictures are not built";
     std::string error;
-    const auto content = loadShippedContent(error);
+    const auto content = loadGameContent(BOBBLEPIP_CONTENT_DIR, error);
     ASSERT_TRUE(content) << error;
     const auto views = everyView(*content);
     const auto speech = std::find_if(views.begin(), views.end(), [](const ViewCase& v) { return v.name == "pet-speech"; });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/localisation/localise.h"
-#include "app/localisation/localise_sheet.h"
+#include "content/utf8.h"
 #include "platform/log.h"
 #include "platform/sdl/font_cache.h"
 
@@ -321,7 +321,7 @@ public:
     // Characters of `text` (line breaks aside) that some face lacks, as "U+XXXX".
     std::string lacking(const std::string& text) const {
         std::string missing;
-        const auto codePoints = localisation::decodeUtf8(text);
+        const auto codePoints = content::decodeUtf8(text);
         if (!codePoints) return "(not UTF-8)";
         for (const char32_t c : *codePoints) {
             if (c == U'\n') continue;

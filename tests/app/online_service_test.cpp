@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 #include "app/save/save_keys.h"
 #include "app/shell/waiting_view.h"
 #include "online/backend_controller.h"

@@ -274,5 +274,19 @@ TEST_F(Online, TheBalanceIsTheGameCurrencyOnly) {
     EXPECT_EQ(shell().MONEY, 120);
 }
 
+TEST_F(Online, AFailedBalanceReadIsLoggedAsTheReadItWas) {
+    openScene();
+    backend.failEverything = true;
+    std::vector<std::string> errors;
+    ScopedLogSink sink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    shell().backendController->GetUserInventory();
+    run(0.1f);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("インベントリの情報の取得に失敗\n")) << errors[0];
+    EXPECT_EQ(errors[0].find("仮想通貨の追加"), std::string::npos) << errors[0];
+}
+
 }  // namespace
 }  // namespace bp::testing

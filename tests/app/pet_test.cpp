@@ -138,7 +138,7 @@ TEST_F(Pet, EachLevelUpUnlocksTheNextSkinAndAnnouncesItInThePlayersLanguage) {
     unlocked[0] = unlocked[1] = true;
     EXPECT_EQ(load(*store, keys::kisekae, kSkins), unlocked);
     ASSERT_EQ(popupName(), "pop_kisekae");
-    EXPECT_EQ(text(popup()->labels[0]), tables.kisekaeData.text(1, ContentTables::kKisekaeName, 1));
+    EXPECT_EQ(text(popup()->labels[0]), tables.kisekaeData.text(1, content::ContentTables::kKisekaeName, 1));
     EXPECT_EQ(popup()->pictures[0]->img().picture, "pet/skin_icon_01");
 }
 
@@ -857,7 +857,7 @@ TEST_P(SavedChoice, BeyondTheContentIsClampedIntoRange) {
     enterPetRoom();
     EXPECT_EQ(state().myKisekae, GetParam().kisekaeAfter);
     EXPECT_EQ(state().myBg, GetParam().bgAfter);
-    EXPECT_EQ(room().bg->img().picture, ContentTables::backgroundPicture(GetParam().bgAfter));
+    EXPECT_EQ(room().bg->img().picture, content::ContentTables::backgroundPicture(GetParam().bgAfter));
     pet().wardrobe->KisekaeOpen();
     pet().backgrounds->BgChangeOpen();
 }

@@ -7,7 +7,7 @@
 #include "app/save/save_keys.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
-#include "app/shell/share.h"
+#include "app/kit/share.h"
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"

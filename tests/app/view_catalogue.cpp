@@ -82,7 +82,7 @@ void startGame(GameScene& scene) {
 
 }  // namespace
 
-std::vector<ViewCase> everyView(const ShippedContent& content) {
+std::vector<ViewCase> everyView(const GameContent& content) {
     std::vector<ViewCase> views;
     const auto nothing = [](GameScene&, int) {};
     views.push_back({"title", returningPlayer, nothing});
@@ -208,7 +208,7 @@ std::vector<ViewCase> everyView(const ShippedContent& content) {
     return views;
 }
 
-ViewStage::ViewStage(const ShippedContent& content)
+ViewStage::ViewStage(const GameContent& content)
     : content_(content),
       dir_(std::filesystem::temp_directory_path() / ("bobblepip-views-" + std::to_string(::getpid()))) {
     std::vector<LeaderboardEntry> rows;
@@ -235,9 +235,8 @@ GameScene& ViewStage::open(const ViewCase& view, int language) {
     if (!store_) throw std::runtime_error(error);
     if (view.prepare) view.prepare(*store_, clock_.nowUtc());
     const AdClientFactory houseAds = [](GameManager& manager) { return std::make_unique<HouseAdClient>(manager); };
-    loop_ = std::make_unique<GameLoop>(host_, Services{*store_, audio_, random_, clock_, desktop_, content_.sushi,
-                                                       content_.texts, content_.links, backend_, houseAds, language,
-                                                       &content_.tables});
+    loop_ = std::make_unique<GameLoop>(host_, Services{*store_, audio_, random_, clock_, desktop_, content_, backend_,
+                                                       houseAds, language});
     run(0.6f);
     return loop_->scene();
 }

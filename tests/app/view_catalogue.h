@@ -14,7 +14,7 @@
 #include "platform/random.h"
 #include "platform/store/save_store.h"
 #include "tests/app/fake_backend.h"
-#include "tests/app/shipped_content.h"
+#include "app/game_content.h"
 
 namespace bp::testing {
 
@@ -29,13 +29,13 @@ struct ViewCase {
     float settleSeconds = 1.2f;
 };
 
-std::vector<ViewCase> everyView(const ShippedContent& content);
+std::vector<ViewCase> everyView(const GameContent& content);
 
 // Opens the game headless on a fresh save for each case, with a scripted online service whose
 // leaderboard is full of long names.
 class ViewStage {
 public:
-    explicit ViewStage(const ShippedContent& content);
+    explicit ViewStage(const GameContent& content);
     ~ViewStage();
 
     // The scene of `view` in `language`, before its first variant.
@@ -45,7 +45,7 @@ public:
     void run(float seconds);
 
 private:
-    const ShippedContent& content_;
+    const GameContent& content_;
     std::filesystem::path dir_;
     headless::HeadlessHost host_;
     headless::RecordingAudio audio_;

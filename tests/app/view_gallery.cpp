@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         if (wanted) languages.push_back(language);
     }
     std::string error;
-    const auto content = testing::loadShippedContent(error);
+    const auto content = loadGameContent(BOBBLEPIP_CONTENT_DIR, error);
     if (!content) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;

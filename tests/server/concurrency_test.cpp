@@ -1,6 +1,9 @@
-// Many clients at once: balances end exact and in range, the ledger matches, and a key
-// repeated concurrently applies once.
+// Many clients at once: balances end exact and in range, the ledger matches, a key repeated
+// concurrently applies once, and racing first posts keep every aggregation.
 #include <atomic>
+#include <barrier>
+#include <numeric>
+#include <set>
 #include <thread>
 
 #include "platform/random.h"
@@ -123,6 +126,67 @@ TEST_P(Concurrency, ScorePostsFromManyPlayersKeepTheLeaderboardOrdered) {
     for (const auto& entry : board.body["entries"]) values.push_back(entry["value"]);
     std::sort(best.rbegin(), best.rend());
     EXPECT_EQ(values, best);
+}
+
+// A player's first posts sent at the same moment from many sessions (and, on PostgreSQL,
+// through two instances): no row exists yet, so nothing can be locked ahead of the insert.
+TEST_P(Concurrency, SimultaneousFirstPostsKeepEveryAggregation) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Best", Aggregation::Max}, {"Total", Aggregation::Sum}, {"Latest", Aggregation::Last}};
+    TestService service(GetParam(), settings);
+    std::vector<std::unique_ptr<ServiceHost>> others;
+    if (GetParam() == Engine::Postgres) others.push_back(service.startAnotherHost());
+    std::vector<int> ports = {service.host().port()};
+    for (const auto& other : others) ports.push_back(other->port());
+
+    constexpr int kPlayers = 100;
+    constexpr int kSessions = 16;
+    std::vector<std::string> tickets;
+    for (int p = 0; p < kPlayers; ++p) tickets.push_back(service.client().newPlayer("first-poster-" + std::to_string(p)));
+
+    // acknowledged[p][s]: the value session s posted for player p, when answered 200.
+    std::vector<std::vector<std::optional<int>>> acknowledged(kPlayers, std::vector<std::optional<int>>(kSessions));
+    std::atomic<int> failures{0};
+    std::barrier together(kSessions);
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < kSessions; ++s) {
+        sessions.emplace_back([&, s] {
+            Client client(ports[static_cast<std::size_t>(s) % ports.size()]);
+            for (int p = 0; p < kPlayers; ++p) {
+                const int value = 10 * (s + 1) + p;
+                const nlohmann::json body = {{"statistics",
+                                              {{{"name", "Best"}, {"value", value}},
+                                               {{"name", "Total"}, {"value", value}},
+                                               {{"name", "Latest"}, {"value", value}}}}};
+                together.arrive_and_wait();
+                const auto reply = client.post("/v1/players/me/statistics", body, tickets[p]);
+                if (reply.status == 200) {
+                    acknowledged[p][s] = value;
+                } else {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& session : sessions) session.join();
+    EXPECT_EQ(failures, 0);
+
+    int lost = 0;
+    for (int p = 0; p < kPlayers; ++p) {
+        std::vector<int> values;
+        for (const auto& value : acknowledged[p])
+            if (value) values.push_back(*value);
+        if (values.empty()) continue;
+        const auto stored = [&](const char* statistic) {
+            const auto mine = service.client().get(std::string("/v1/leaderboards/") + statistic + "/around-me?max=1", tickets[p]);
+            return mine.body["entries"].size() == 1 ? mine.body["entries"][0]["value"].get<int>() : -1;
+        };
+        if (stored("Best") != *std::max_element(values.begin(), values.end())) ++lost;
+        if (stored("Total") != std::accumulate(values.begin(), values.end(), 0)) ++lost;
+        if (std::find(values.begin(), values.end(), stored("Latest")) == values.end()) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "aggregations lost, of " << 3 * kPlayers;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Concurrency, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

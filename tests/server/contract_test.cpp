@@ -136,7 +136,8 @@ TEST_P(Contract, DisplayNamesAreStoredExactlyAsSent) {
 TEST_P(Contract, DisplayNameRulesRefuseBadNames) {
     const std::string ticket = client().newPlayer("name-rules");
     const std::vector<std::string> names = {"",       "   ",      "\u3000\u3000", "\t\n",     std::string(26, 'x'),
-                                            "a\u0001", "tab\there", "a\u202Eb",     "\u2066iso", "x\u0085y"};
+                                            "a\u0001", "tab\there", "a\u202Eb",     "\u2066iso", "x\u0085y",
+                                            "\u200B\uFEFF", "\u3164\u3000\u3000", "\u2800"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         expectError(client().put("/v1/players/me/display-name", {{"display_name", name}}, ticket), 400,

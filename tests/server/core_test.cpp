@@ -13,6 +13,7 @@
 #include "server/core/json_input.h"
 #include "server/core/rules.h"
 #include "server/core/secret.h"
+#include "content/utf8.h"
 #include "server/core/utf8.h"
 
 namespace bp::server {
@@ -24,7 +25,7 @@ TEST(Utf8, StrictDecodingRefusesMalformedSequences) {
         {"\xC0\xAF", false},       {"\xE0\x80\xAF", false},     {"\xED\xA0\x80", false},
         {"\xF4\x90\x80\x80", false}, {"\xE3\x80", false},        {"\x80", false},
         {"\xFF", false},           {"a\xC3", false}};
-    for (const auto& [text, valid] : cases) EXPECT_EQ(decodeUtf8(text).has_value(), valid) << text;
+    for (const auto& [text, valid] : cases) EXPECT_EQ(content::decodeUtf8(text).has_value(), valid) << text;
 }
 
 TEST(DisplayName, RulesMatchTheApi) {
@@ -36,6 +37,27 @@ TEST(DisplayName, RulesMatchTheApi) {
         {"a\u007F", false},                 {"a\u009F", false},
         {"a\u202Ab", false},                {"a\u2069b", false},
         {"a\u200Fb", true},                 {"\xFF", false}};
+    for (const auto& [name, ok] : cases) EXPECT_EQ(!displayNameProblem(name).has_value(), ok) << name;
+}
+
+TEST(DisplayName, NamesOfCharactersThatDrawNothingAreEmpty) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"\u200B", false},                      // zero width space
+        {"\uFEFF", false},                      // zero width no-break space (byte order mark)
+        {"\u3164\u3164", false},                // Hangul filler
+        {"\u115F\u1160", false},                // Hangul choseong and jungseong fillers
+        {"\uFFA0", false},                      // halfwidth Hangul filler
+        {"\u2800\u2800\u2800", false},          // Braille pattern blank
+        {"\u00AD\u034F\u061C", false},          // soft hyphen, grapheme joiner, Arabic letter mark
+        {"\u180E\u2060\u2064", false},          // Mongolian vowel separator, word joiner, invisible plus
+        {"\uFE0F\U000E0041\U000E007F", false},  // variation selector and tag characters
+        {"\U0001D173\U0001BCA0", false},         // musical and shorthand format controls
+        {"\u3000\u200B\u3000", false},          // with white space around
+        {"\u200D\u200C", false},                // joiners alone
+        {"\u3164A", true},                       // a visible letter is enough
+        {"\u2801", true},                        // a Braille pattern with a dot draws
+        {"\U0001F431\uFE0F", true},             // an emoji with its presentation selector
+        {"\uD55C\u3000\u3000", true}};          // a Hangul syllable and the game's two spaces
     for (const auto& [name, ok] : cases) EXPECT_EQ(!displayNameProblem(name).has_value(), ok) << name;
 }
 

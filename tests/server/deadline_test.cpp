@@ -1,6 +1,7 @@
 // The front end's backstop for handlers that hang (a database that stopped answering): at the
 // request time-out the client gets 503 with Retry-After, health probes are answered all the
-// while, a full queue refuses at once, and a late answer never reaches the connection.
+// while, a full queue refuses at once, and a late answer never reaches the connection. Before
+// it, the API's storage calls give up at the request's deadline.
 #include <condition_variable>
 #include <mutex>
 
@@ -9,7 +10,9 @@
 #include "server/http/api.h"
 #include "server/http/http_server.h"
 #include "server/http/public_endpoint.h"
+#include "server/storage/open_storage.h"
 #include "server_test_support.h"
+#include "stalling_vfs.h"
 
 namespace bp::server::test {
 namespace {
@@ -102,6 +105,39 @@ TEST(Deadline, HungHandlersAreAnswered503AtTheRequestTimeOutWhileHealthAnswers) 
         EXPECT_EQ(answers[0].body, R"({"status":"ok"})");
     }
     server.stop();
+}
+
+// What the worker runs: the storage's own budget (10 s) is far longer than the request's
+// deadline, so only the deadline the endpoint sets ends the wait for a stalled commit.
+TEST(Deadline, ApiCallsGiveUpAtTheRequestsDeadlineBeforeTheFrontEndAnswers) {
+    TestDatabase database(Engine::Sqlite);
+    ScopedStallingSync disk;
+    std::string error;
+    auto storage = openStorage(stallingDatabaseUrl(database.dir() / "service.db"), {2, std::chrono::seconds(10), nullptr}, error);
+    ASSERT_TRUE(storage) << error;
+    ManualClock clock(UtcTime(std::chrono::hours(24 * 365 * 50)));
+    Service service(*storage, {}, std::string(kTestSecret), clock);
+    const auto login = service.login("in-a-hurry", true);
+    ASSERT_TRUE(login.ok());
+    prometheus::Registry registry;
+    HttpMetrics metrics(registry);
+    Api api(service, metrics);
+    PublicEndpoint endpoint(api, nullptr, metrics, {}, 100ms);
+
+    HttpRequest request;
+    request.message.method(boost::beast::http::verb::post);
+    request.message.target("/v1/players/me/currency/GG/add");
+    request.message.set(boost::beast::http::field::authorization, "Bearer " + login.value().sessionTicket);
+    request.message.body() = R"({"amount":5})";
+    disk->stall(std::chrono::seconds(5));
+    const auto started = std::chrono::steady_clock::now();
+    request.answerBy = started + 400ms;
+    const HttpAnswer answer = endpoint.answer(request);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(answer.status, 503) << answer.body;
+    EXPECT_EQ(nlohmann::json::parse(answer.body)["error"]["code"], "service_unavailable");
+    EXPECT_LT(took, 2s);
+    disk->resume();
 }
 
 }  // namespace

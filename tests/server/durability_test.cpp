@@ -234,10 +234,10 @@ TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
     EXPECT_EQ(help.waitForExit(), 0);
     const std::string text = help.output();
     for (const char* flag : {"--listen", "--db", "--data-dir", "--config", "--secret-file", "--threads", "--db-connections",
-                             "--request-timeout", "BOBBLEPIP_SECRET", "XDG_DATA_HOME", "--metrics-listen", "--web-root",
-                             "--io-threads", "--header-timeout", "--keep-alive-timeout", "--max-connections",
-                             "--max-request-line", "--max-header-line", "--max-header-bytes", "--max-queued-requests",
-                             "--shutdown-grace"})
+                             "--request-timeout", "--previous-secret-file", "--secret-rotation-window", "BOBBLEPIP_SECRET",
+                             "BOBBLEPIP_PREVIOUS_SECRET", "XDG_DATA_HOME", "--metrics-listen", "--web-root", "--io-threads",
+                             "--header-timeout", "--keep-alive-timeout", "--max-connections", "--max-request-line",
+                             "--max-header-line", "--max-header-bytes", "--max-queued-requests", "--shutdown-grace"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -282,7 +282,8 @@ TEST_P(FrontEndWithStorage, ARefusedBodyNeverRunsAsARequest) {
 TEST_P(FrontEndWithStorage, PipelinedRequestsAreAnsweredInOrder) {
     std::vector<ImportedPlayer> players;
     for (int i = 0; i < 100; ++i) players.push_back({"seeded-" + std::to_string(i), "hash-" + std::to_string(i), "", 1000 - i});
-    service_->host().storage().importPlayers(players, "Mobile_Ranking", service_->clock().nowUtc());
+    service_->host().storage().importPlayers([&] { return std::exchange(players, {}); }, "Mobile_Ranking",
+                                             service_->clock().nowUtc());
     const std::string ticket = service_->client().newPlayer("pipeliner");
     for (const int count : {2, 10, 100}) {
         SCOPED_TRACE(count);

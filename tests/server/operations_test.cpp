@@ -1,9 +1,11 @@
 // What operators use: /metrics on its own address in the Prometheus text format (parsed here
-// line by line as that format), and the web root beside the API.
+// line by line as that format), with the front end's and the storage's families, and the web
+// root beside the API.
 #include <unistd.h>
 
 #include <cmath>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "server_test_support.h"
@@ -115,9 +117,11 @@ TEST(Metrics, ServedOnlyOnTheirOwnAddressInTheExpositionFormat) {
     EXPECT_EQ(scrape.contentType.rfind("text/plain; version=0.0.4", 0), 0u) << scrape.contentType;
     const Exposition metrics(scrape.raw);
     EXPECT_TRUE(metrics.problems.empty()) << metrics.problems.front();
+    // Histograms are of seconds, but the one of commit batches, which counts writes.
+    const std::set<std::string> countHistograms = {"bobblepip_group_commit_batch_size"};
     for (const auto& [name, type] : metrics.types) {
         EXPECT_TRUE(type != "counter" || name.ends_with("_total")) << name;
-        EXPECT_TRUE(type != "histogram" || name.ends_with("_seconds")) << name;
+        EXPECT_TRUE(type != "histogram" || name.ends_with("_seconds") || countHistograms.count(name)) << name;
     }
     const std::string requests = "bobblepip_http_requests_total";
     EXPECT_EQ(metrics.value(requests, {{"route", "/healthz"}, {"status", "200"}}), 3);
@@ -125,6 +129,16 @@ TEST(Metrics, ServedOnlyOnTheirOwnAddressInTheExpositionFormat) {
     EXPECT_EQ(metrics.value(requests, {{"route", "/v1/players/me/inventory"}, {"status", "429"}}), 1);
     EXPECT_EQ(metrics.value("bobblepip_rate_limit_refusals_total", {{"limit", "client"}}), 1);
     EXPECT_GE(metrics.value("bobblepip_http_open_connections", {{"listener", "api"}}), 1);
+
+    // The storage's families in the same scrape: the login was committed, the reads used a reader.
+    EXPECT_GE(metrics.value("bobblepip_group_commit_batch_size_count", {}), 1);
+    EXPECT_GE(metrics.value("bobblepip_db_pool_open", {{"pool", "sqlite_readers"}}), 1);
+    EXPECT_EQ(metrics.value("bobblepip_db_pool_in_use", {{"pool", "sqlite_readers"}}), 0);
+    for (const char* family : {"bobblepip_db_pool_waits_total", "bobblepip_db_pool_wait_seconds",
+                               "bobblepip_db_pool_timeouts_total", "bobblepip_db_statement_timeouts_total",
+                               "bobblepip_group_commit_seconds", "bobblepip_leaderboard_cache_hits_total",
+                               "bobblepip_leaderboard_cache_misses_total", "bobblepip_idempotency_replays_total"})
+        EXPECT_EQ(metrics.types.count(family), 1u) << family;
 
     // The latency histogram of /healthz: cumulative buckets ending in +Inf at its count.
     const std::string latency = "bobblepip_http_request_duration_seconds";

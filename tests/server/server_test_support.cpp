@@ -24,7 +24,7 @@ void runOnPostgres(const std::string& url, const std::string& sql) {
         PQfinish(conn);
         throw std::runtime_error("cannot connect to the test PostgreSQL: " + reason);
     }
-    PGresult* result = PQexec(conn, sql.c_str());
+    PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string reason = PQerrorMessage(conn);
     PQclear(result);
@@ -236,7 +236,7 @@ Reply Client::send(const std::string& method, const std::string& path, const std
     const auto result = http_.send(request);
     if (!result) throw std::runtime_error("request failed: " + httplib::to_string(result.error()));
     Reply reply{result->status, nullptr, result->body, result->get_header_value("Content-Type"),
-                result->get_header_value("Allow")};
+                result->get_header_value("Allow"), result->get_header_value("Retry-After")};
     reply.body = nlohmann::json::parse(reply.raw, nullptr, false);
     return reply;
 }
@@ -247,16 +247,10 @@ std::string Client::newPlayer(const std::string& customId) {
     return reply.body["session_ticket"].get<std::string>();
 }
 
-TestService::TestService(Engine engine, ServiceSettings settings, const ConfigAdjustment& adjust)
-    : database_(engine),
-      clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
-      host_(startHost(database_, std::move(settings), clock_, adjust)),
-      client_(host_->port()) {}
-
-std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database, ServiceSettings settings,
-                                                    std::shared_ptr<ManualClock> clock, const ConfigAdjustment& adjust) {
+std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,
+                                           std::shared_ptr<const Clock> clock, const ConfigAdjustment& adjust) {
     ServiceHostConfig config;
-    config.database = database.url();
+    config.database = url;
     config.settings = std::move(settings);
     config.secret = kTestSecret;
     config.threads = 72;
@@ -267,6 +261,18 @@ std::unique_ptr<ServiceHost> TestService::startHost(const TestDatabase& database
     auto host = ServiceHost::start(std::move(config), error);
     if (!host) throw std::runtime_error("cannot start the service: " + error);
     return host;
+}
+
+TestService::TestService(Engine engine, ServiceSettings settings, const ConfigAdjustment& adjust)
+    : database_(engine),
+      settings_(std::move(settings)),
+      adjust_(adjust),
+      clock_(std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)))),
+      host_(startTestHost(database_.url(), settings_, clock_, adjust_)),
+      client_(host_->port()) {}
+
+std::unique_ptr<ServiceHost> TestService::startAnotherHost() const {
+    return startTestHost(database_.url(), settings_, clock_, adjust_);
 }
 
 }  // namespace bp::server::test

@@ -54,6 +54,7 @@ struct Reply {
     std::string raw;
     std::string contentType;
     std::string allow;
+    std::string retryAfter;
 };
 
 class Client {
@@ -79,8 +80,12 @@ private:
 
 using ConfigAdjustment = std::function<void(ServiceHostConfig&)>;
 
-// A running host over a fresh database, with a clock the test controls; `adjust` may change
-// the host's configuration (limits, addresses) before it starts.
+// A host on the database at `url` with the test secret, many threads and a small pool;
+// `adjust` may change its configuration (limits, time-outs, addresses) before it starts.
+std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,
+                                           std::shared_ptr<const Clock> clock, const ConfigAdjustment& adjust = {});
+
+// A running host over a fresh database, with a clock the test controls.
 class TestService {
 public:
     explicit TestService(Engine engine, ServiceSettings settings = {}, const ConfigAdjustment& adjust = {});
@@ -90,11 +95,14 @@ public:
     Client& client() { return client_; }
     ManualClock& clock() { return *clock_; }
 
-private:
-    static std::unique_ptr<ServiceHost> startHost(const TestDatabase& database, ServiceSettings settings,
-                                                  std::shared_ptr<ManualClock> clock, const ConfigAdjustment& adjust);
+    // Another instance on the same database with the same settings, configuration and clock,
+    // as a second server behind a load balancer (PostgreSQL only).
+    std::unique_ptr<ServiceHost> startAnotherHost() const;
 
+private:
     TestDatabase database_;
+    ServiceSettings settings_;
+    ConfigAdjustment adjust_;
     std::shared_ptr<ManualClock> clock_;
     std::unique_ptr<ServiceHost> host_;
     Client client_;

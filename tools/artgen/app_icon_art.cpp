@@ -16,7 +16,6 @@ namespace {
 constexpr int kIconKind = 1;
 constexpr int kIconRank = 3;
 constexpr double kUnits = 256;
-const Rgb kWhite{1, 1, 1};
 
 // Below this size the badge's rim and shading blur into the bunny, so the bunny alone fills
 // the square.

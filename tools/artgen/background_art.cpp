@@ -14,10 +14,8 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kW = kBackgroundWidth, kH = kBackgroundHeight;
 constexpr double kFloorY = 880;
-const Rgb kWhite{1, 1, 1};
 
 // Small deterministic generator, so scattered details land in the same place every build.
 class Scatter {

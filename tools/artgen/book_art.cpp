@@ -10,8 +10,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 
 // ---- page frame: a wooden cover round a cream page (nine-sliced) ----
 void drawBookFrame(cairo_t* cr, double w, double h) {
@@ -165,9 +163,7 @@ const std::vector<SlicedFrame>& bookSlicedFrames() {
 
 PictureList bookPictures() {
     PictureList pictures;
-    for (const SlicedFrame& frame : bookSlicedFrames()) {
-        pictures.push_back(logicalPicture(frame.path, frame.width, frame.height, frame.draw));
-    }
+    addSlicedFrames(pictures, bookSlicedFrames());
     pictures.push_back(logicalPicture("book/heading_plate.png", 520, 100, drawHeadingPlate));
     pictures.push_back(logicalPicture("book/entry_plate.png", 120, 132, drawEntryPlate));
     pictures.push_back(logicalPicture("book/entry_table.png", 104, 28, drawEntryTable));

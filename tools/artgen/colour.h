@@ -16,6 +16,11 @@ struct Rgb {
 std::optional<Rgb> parseHexColour(std::string_view text);
 
 Rgb hex(unsigned value);
+
+// The palette the pictures share.
+inline const Rgb kWhite{1, 1, 1};
+inline const Rgb kInk = hex(0x6e4a3f);        // outlines and glyphs of the interface
+inline const Rgb kTextBrown = hex(0x7a4a2a);  // texts of the preview screens
 Rgb mix(const Rgb& a, const Rgb& b, double t);
 Rgb lighter(const Rgb& c, double t);
 // Deepens towards a warm plum instead of black, so shades stay friendly.

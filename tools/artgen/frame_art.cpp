@@ -9,9 +9,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk = hex(0x6e4a3f);
 
 // ---- panel: cream sheet in a caramel rim ----
 void drawPanel(cairo_t* cr, double w, double h) {
@@ -192,11 +189,14 @@ const std::vector<SlicedFrame>& slicedFrames() {
     return frames;
 }
 
+void addSlicedFrames(PictureList& pictures, const std::vector<SlicedFrame>& frames) {
+    for (const SlicedFrame& frame : frames)
+        pictures.push_back(logicalPicture(frame.path, frame.width, frame.height, frame.draw));
+}
+
 PictureList framePictures() {
     PictureList pictures;
-    for (const SlicedFrame& frame : slicedFrames()) {
-        pictures.push_back(logicalPicture(frame.path, frame.width, frame.height, frame.draw));
-    }
+    addSlicedFrames(pictures, slicedFrames());
     pictures.push_back(logicalPicture("ui/slider_knob.png", 56, 56, drawSliderKnob));
     pictures.push_back(logicalPicture("ui/tab_bar.png", 720, 130, drawTabBar));
     pictures.push_back(logicalPicture("ui/shade.png", 8, 8, drawShade));

@@ -19,6 +19,9 @@ struct SlicedFrame {
 
 const std::vector<SlicedFrame>& slicedFrames();
 
+// Each frame's picture at its logical size.
+void addSlicedFrames(PictureList& pictures, const std::vector<SlicedFrame>& frames);
+
 // The sliced frames plus the menu bar, the dimmer, and the slider knob.
 PictureList framePictures();
 

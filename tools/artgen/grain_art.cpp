@@ -12,7 +12,6 @@ namespace artgen {
 
 namespace {
 
-const Rgb kWhite{1, 1, 1};
 
 struct GrainLook {
     Rgb light, mid, shade, ink;

@@ -12,9 +12,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk = hex(0x6e4a3f);
 const Rgb kDetailGrey = hex(0xd6d6d6);
 
 // Punches the current path out of what is drawn so far.

@@ -1,9 +1,11 @@
-// The kinds table shared with the game: one row per sushi kind with its theme colours.
+// The kinds table shared with the game (read by content/kinds_table), with its colours in the
+// art generator's form.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "board/rules/puzzle.h"
 #include "tools/artgen/colour.h"
 
 namespace artgen {
@@ -15,9 +17,8 @@ struct KindRow {
     Rgb sub;          // deeper shade: the small plate under a book entry
 };
 
-constexpr int kKindCount = 8;
+using bp::rules::kKindCount;
 
-// Reads the tab-separated table (header line first). Rows must be kinds 0..7 in order.
 // Throws std::runtime_error naming the line on any malformed row.
 std::vector<KindRow> parseKindsTable(const std::string& text);
 std::vector<KindRow> loadKindsTable(const std::string& path);

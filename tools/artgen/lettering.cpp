@@ -10,8 +10,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 
 // Steps that look hand-set rather than a regular wave.
 double bounceStep(size_t i) { return std::sin(static_cast<double>(i) * 2.3 + 0.4); }

@@ -15,7 +15,6 @@ namespace artgen {
 
 namespace {
 
-const Rgb kWhite{1, 1, 1};
 const Rgb kPlum = hex(0x6b3446);
 const Rgb kRibbonPink = hex(0xf47f9a);
 

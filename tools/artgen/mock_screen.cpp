@@ -16,8 +16,6 @@ namespace artgen {
 
 namespace {
 
-const Rgb kTextBrown = hex(0x7a4a2a);
-const Rgb kWhite{1, 1, 1};
 
 int borderOf(const std::string& path) {
     for (const auto* frames : {&slicedFrames(), &petSlicedFrames(), &bookSlicedFrames()}) {

@@ -13,7 +13,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void addStops(cairo_pattern_t* pattern, std::initializer_list<Stop> stops) {
     for (const Stop& s : stops) {

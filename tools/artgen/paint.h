@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <numbers>
 
 #include "tools/artgen/colour.h"
 
 namespace artgen {
+
+inline constexpr double kPi = std::numbers::pi;
 
 // Owns one transparent ARGB image and its drawing context.
 class Canvas {

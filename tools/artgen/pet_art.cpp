@@ -16,8 +16,6 @@ namespace {
 
 using namespace pet;
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 
 void riceGrain(cairo_t* cr, double x, double y, double angle, double size) {
     ellipsePath(cr, x, y, 8 * size, 4 * size, angle);

@@ -9,7 +9,6 @@ namespace artgen::pet {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarTiltDegrees = 12;
 constexpr double kEarHalfLength = 66;
 constexpr double kEarHalfWidth = 27;

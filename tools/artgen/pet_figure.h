@@ -33,7 +33,6 @@ constexpr Point kMouth{200, 293};
 constexpr Point kLeftCheek{132, 298};
 constexpr Point kRightCheek{268, 298};
 
-const Rgb kInk = hex(0x6e4a3f);
 const Rgb kEyeInk = hex(0x3a2424);
 const Rgb kMouthInk = hex(0x5a3530);
 const Rgb kRice = hex(0xfdf9f3);

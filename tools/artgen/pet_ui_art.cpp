@@ -12,8 +12,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 const Rgb kCaramel = hex(0xe89a68);
 const Rgb kCaramelInk = hex(0xb8643a);
 const Rgb kCream = hex(0xfffbf3);
@@ -466,9 +464,7 @@ PictureList petInterfacePictures() {
         logicalPicture("pet/selected.png", 64, 64, drawSelected),
         logicalPicture("pet/speech_tail.png", 48, 40, drawSpeechTail),
     };
-    for (const SlicedFrame& frame : petSlicedFrames()) {
-        pictures.push_back(logicalPicture(frame.path, frame.width, frame.height, frame.draw));
-    }
+    addSlicedFrames(pictures, petSlicedFrames());
     return pictures;
 }
 

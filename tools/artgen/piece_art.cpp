@@ -13,8 +13,6 @@ namespace artgen {
 namespace {
 
 constexpr double kLine = 2.3;
-const Rgb kInk = hex(0x6e4a3f);
-const Rgb kWhite{1, 1, 1};
 const Rgb kBlushPink = hex(0xff8fa6);
 
 // Rank thresholds at which each extra first appears; every higher rank keeps it.

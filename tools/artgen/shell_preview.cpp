@@ -9,7 +9,6 @@ namespace artgen {
 
 namespace {
 
-const Rgb kTextBrown = hex(0x7a4a2a);
 
 void writeTitle(const std::filesystem::path& assetDir, const std::filesystem::path& file) {
     MockScreen mock(assetDir);

@@ -13,9 +13,7 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk = hex(0x5a3a3a);
+const Rgb kPlumInk = hex(0x5a3a3a);
 
 constexpr int kLoadingKind = 0;
 constexpr int kLoadingRank = 2;
@@ -71,7 +69,7 @@ void drawRunner(cairo_t* cr, double cx, double cy) {
         ellipsePath(cr, shoe[0], shoe[1], 5, 3.2, shoe[2] * 57.3);
         setColour(cr, hex(0xff5a7a));
         cairo_fill_preserve(cr);
-        strokePath(cr, kInk, 1.4);
+        strokePath(cr, kPlumInk, 1.4);
     }
     // Round body leaning into the run.
     cairo_save(cr);
@@ -80,7 +78,7 @@ void drawRunner(cairo_t* cr, double cx, double cy) {
     softShadow(cr, [](cairo_t* c) { ellipsePath(c, 0, 2, 21, 19); }, 0, 0, 6, hex(0x8a4a3a), 0.35);
     ellipsePath(cr, 0, 0, 21, 19);
     fillRadialOffset(cr, -7, -8, 1, 0, 0, 22, {{0, hex(0xfff6c0)}, {0.6, body}, {1, hex(0xf0a830)}});
-    strokePath(cr, kInk, 2.2);
+    strokePath(cr, kPlumInk, 2.2);
     // Headband with its tails flying back.
     cairo_move_to(cr, -20, -6);
     cairo_curve_to(cr, -8, -11, 8, -11, 20, -6);
@@ -169,7 +167,7 @@ void drawToyBox(cairo_t* cr, const ToyBox& box) {
     softShadow(cr, roundedRect(-half, -half + 3, s, s, s * 0.22), 0, 0, 6, hex(0x40506a), 0.35);
     roundedRectPath(cr, -half, -half, s, s, s * 0.22);
     fillLinear(cr, 0, -half, 0, half, {{0, lighter(box.face, 0.45)}, {0.5, box.face}, {1, deeper(box.face, 0.15)}});
-    strokePath(cr, kInk, 2.2);
+    strokePath(cr, kPlumInk, 2.2);
     // Lid seam and a corner shine.
     cairo_move_to(cr, -half + 3, -half + s * 0.28);
     cairo_line_to(cr, half - 3, -half + s * 0.28);

@@ -18,8 +18,6 @@ namespace {
 
 using namespace pet;
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 constexpr double kSkinLine = 4.5;
 
 // Fills the shape top to bottom and outlines it.

@@ -14,7 +14,6 @@ namespace artgen {
 namespace {
 
 constexpr double kLine = 2.3;
-const Rgb kWhite{1, 1, 1};
 
 void gloss(cairo_t* cr, double x, double y, double size) {
     softSpot(cr, x + size * 1.6, y + size * 0.3, size * 4.2, size * 1.6, kWhite, 0.45);

@@ -13,8 +13,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
 const Rgb kWoodInk = hex(0x7a4a2a);
 
 // Small deterministic generator, so the wood grain is the same on every build.

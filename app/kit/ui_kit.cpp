@@ -1,7 +1,7 @@
-#include "app/shell/ui_kit.h"
+#include "app/kit/ui_kit.h"
 
 #include "app/save/save_keys.h"
-#include "app/shell/localiser.h"
+#include "app/kit/localiser.h"
 #include "platform/ui/scene.h"
 
 namespace bp {

@@ -1,8 +1,8 @@
-#include "app/content/links.h"
+#include "content/links.h"
 
 #include <map>
 
-#include "app/content/tsv_table.h"
+#include "content/tsv_table.h"
 
 namespace bp::content {
 

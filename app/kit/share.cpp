@@ -1,9 +1,9 @@
-#include "app/shell/share.h"
+#include "app/kit/share.h"
 
 #include <array>
 #include <string_view>
 
-#include "app/format.h"
+#include "app/kit/format.h"
 
 namespace bp {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/tsv_table.h"
+#include "content/tsv_table.h"
 
 namespace bp::content {
 namespace {
@@ -23,7 +23,7 @@ TEST(TsvTable, AByteOrderMarkCrlfLinesAndCommentsAreReadPastWithTheirLinesCounte
 TEST(TsvTable, LineBreaksAreDecodedWhenAsked) {
     std::string error;
     const auto table = TsvTable::parse("key\tvalue\nname\tone\\ntwo\\n\n", "t.tsv", error,
-                                       {.header = {}, .requireUtf8 = false, .decodeLineBreaks = true});
+                                       {.header = {}, .requireUtf8 = false, .decodeLineBreaks = true, .headerProblem = {}});
     ASSERT_TRUE(table) << error;
     EXPECT_EQ(table->cell(0, 1), "one\ntwo\n");
 }
@@ -36,8 +36,8 @@ struct FaultCase {
 };
 
 TEST(TsvTable, FaultsNameTheFileAndLine) {
-    const TsvOptions keyAndValue{.header = {"key", "value"}, .requireUtf8 = false, .decodeLineBreaks = false};
-    const TsvOptions utf8{.header = {}, .requireUtf8 = true, .decodeLineBreaks = false};
+    const TsvOptions keyAndValue{.header = {"key", "value"}, .requireUtf8 = false, .decodeLineBreaks = false, .headerProblem = {}};
+    const TsvOptions utf8{.header = {}, .requireUtf8 = true, .decodeLineBreaks = false, .headerProblem = {}};
     const std::vector<FaultCase> cases{
         {"no header", "# only a note\n", {}, "t.tsv:1: the table has no header row"},
         {"no header of the asked columns", "", keyAndValue, "t.tsv:1: the table has no header row \"key\\tvalue\""},

@@ -11,13 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/localisation/localise.h"
+#include "content/languages.h"
 
 namespace bp::content {
-class TsvTable;
-}
 
-namespace bp {
+struct LanguageSheet;
 
 class TextSheets {
 public:
@@ -35,8 +33,8 @@ public:
     const std::string& text(int row, int field, int language) const;
 
 private:
-    static std::optional<TextSheets> fromTable(const content::TsvTable& table, std::vector<std::string> fields,
-                                               int maxRows, std::string& error);
+    static std::optional<TextSheets> fromSheet(const LanguageSheet& sheet, std::vector<std::string> fields, int maxRows,
+                                               std::string& error);
 
     using Cells = std::array<std::string, kLanguageCount>;
 
@@ -46,4 +44,4 @@ private:
     mutable std::set<std::tuple<int, int, int>> reported_;
 };
 
-}  // namespace bp
+}  // namespace bp::content

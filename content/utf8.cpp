@@ -1,4 +1,4 @@
-#include "app/content/utf8.h"
+#include "content/utf8.h"
 
 namespace bp::content {
 

@@ -1,9 +1,9 @@
-#include "app/content/tsv_table.h"
+#include "content/tsv_table.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "app/content/utf8.h"
+#include "content/utf8.h"
 
 namespace bp::content {
 namespace {
@@ -38,20 +38,35 @@ std::string shownWithTabs(const std::vector<std::string>& cells) {
 }  // namespace
 
 std::optional<TsvTable> TsvTable::load(const std::filesystem::path& file, std::string& error, const TsvOptions& options) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ":1: cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), file.string(), error, options);
+    TableFault fault;
+    auto table = load(file, fault, options);
+    if (!table) error = fault.shown();
+    return table;
 }
 
 std::optional<TsvTable> TsvTable::parse(const std::string& text, const std::string& sourceName, std::string& error,
                                         const TsvOptions& options) {
+    TableFault fault;
+    auto table = parse(text, sourceName, fault, options);
+    if (!table) error = fault.shown();
+    return table;
+}
+
+std::optional<TsvTable> TsvTable::load(const std::filesystem::path& file, TableFault& fault, const TsvOptions& options) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        fault = {file.string(), 1, "cannot be read"};
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return parse(buffer.str(), file.string(), fault, options);
+}
+
+std::optional<TsvTable> TsvTable::parse(const std::string& text, const std::string& sourceName, TableFault& tableFault,
+                                        const TsvOptions& options) {
     const auto fault = [&](int line, const std::string& what) {
-        error = sourceName + ":" + std::to_string(line) + ": " + what;
+        tableFault = {sourceName, line, what};
         return std::nullopt;
     };
     TsvTable table;
@@ -68,6 +83,8 @@ std::optional<TsvTable> TsvTable::parse(const std::string& text, const std::stri
             if (!options.header.empty() && cells != options.header)
                 return fault(lineNumber, "the header must be \"" + shownWithTabs(options.header) + "\", found \"" +
                                              shownWithTabs(cells) + "\"");
+            if (options.headerProblem)
+                if (const auto problem = options.headerProblem(cells)) return fault(lineNumber, *problem);
             table.header_ = std::move(cells);
             continue;
         }

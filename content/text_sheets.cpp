@@ -1,12 +1,12 @@
-#include "book/text_sheets.h"
+#include "content/text_sheets.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "app/content/tsv_table.h"
+#include "content/language_sheet.h"
 #include "platform/log.h"
 
-namespace bp {
+namespace bp::content {
 namespace {
 
 bool parseId(const std::string& text, int& out) {
@@ -14,54 +14,38 @@ bool parseId(const std::string& text, int& out) {
     return fault == std::errc{} && end == text.data() + text.size();
 }
 
-const content::TsvOptions kSheetOptions{.header = {}, .requireUtf8 = true, .decodeLineBreaks = true};
+const std::vector<std::string> kLabelColumns{"id", "field"};
 
 }  // namespace
 
 std::optional<TextSheets> TextSheets::load(const std::filesystem::path& file, std::vector<std::string> fields,
                                            int maxRows, std::string& error) {
-    const auto table = content::TsvTable::load(file, error, kSheetOptions);
-    if (!table) return std::nullopt;
-    return fromTable(*table, std::move(fields), maxRows, error);
+    const auto sheet = LanguageSheet::load(file, kLabelColumns, error);
+    if (!sheet) return std::nullopt;
+    return fromSheet(*sheet, std::move(fields), maxRows, error);
 }
 
 std::optional<TextSheets> TextSheets::parse(const std::string& text, const std::string& sourceName,
                                             std::vector<std::string> fields, int maxRows, std::string& error) {
-    const auto table = content::TsvTable::parse(text, sourceName, error, kSheetOptions);
-    if (!table) return std::nullopt;
-    return fromTable(*table, std::move(fields), maxRows, error);
+    const auto sheet = LanguageSheet::parse(text, sourceName, kLabelColumns, error);
+    if (!sheet) return std::nullopt;
+    return fromSheet(*sheet, std::move(fields), maxRows, error);
 }
 
-std::optional<TextSheets> TextSheets::fromTable(const content::TsvTable& table, std::vector<std::string> fields,
-                                                int maxRows, std::string& error) {
-    const std::string& sourceName = table.source();
-    std::array<std::size_t, kLanguageCount> languageColumns{};
-    const auto idColumn = table.column("id"), fieldColumn = table.column("field");
-    if (!idColumn || !fieldColumn) {
-        error = sourceName + ":1: the header must name the columns id and field";
-        return std::nullopt;
-    }
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const auto column = table.column(std::string(languageColumn(language)));
-        if (!column) {
-            error = sourceName + ":1: missing the language column \"" + std::string(languageColumn(language)) + "\"";
-            return std::nullopt;
-        }
-        languageColumns[static_cast<std::size_t>(language)] = *column;
-    }
-
+std::optional<TextSheets> TextSheets::fromSheet(const LanguageSheet& sheet, std::vector<std::string> fields, int maxRows,
+                                                std::string& error) {
     TextSheets staged;
-    staged.source_ = sourceName;
+    staged.source_ = sheet.source;
     staged.fields_ = std::move(fields);
     std::set<std::pair<int, int>> seen;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        const std::string where = sourceName + ":" + std::to_string(table.lineOf(row)) + ": ";
+    for (const LanguageSheetRow& row : sheet.rows) {
+        const std::string where = sheet.source + ":" + std::to_string(row.line) + ": ";
         int id = -1;
-        if (!parseId(table.cell(row, *idColumn), id) || id < 0 || id >= maxRows) {
+        if (!parseId(row.labels[0], id) || id < 0 || id >= maxRows) {
             error = where + "id must be 0.." + std::to_string(maxRows - 1);
             return std::nullopt;
         }
-        const std::string& fieldName = table.cell(row, *fieldColumn);
+        const std::string& fieldName = row.labels[1];
         const auto field = std::find(staged.fields_.begin(), staged.fields_.end(), fieldName);
         if (field == staged.fields_.end()) {
             error = where + "unknown field \"" + fieldName + "\"";
@@ -74,9 +58,7 @@ std::optional<TextSheets> TextSheets::fromTable(const content::TsvTable& table, 
         }
         if (static_cast<int>(staged.rows_.size()) <= id)
             staged.rows_.resize(static_cast<std::size_t>(id) + 1, std::vector<Cells>(staged.fields_.size()));
-        Cells& cells = staged.rows_[static_cast<std::size_t>(id)][static_cast<std::size_t>(fieldIndex)];
-        for (std::size_t language = 0; language < cells.size(); ++language)
-            cells[language] = table.cell(row, languageColumns[language]);
+        staged.rows_[static_cast<std::size_t>(id)][static_cast<std::size_t>(fieldIndex)] = row.texts;
     }
     return staged;
 }
@@ -103,4 +85,4 @@ const std::string& TextSheets::text(int row, int field, int language) const {
     return kEmpty;
 }
 
-}  // namespace bp
+}  // namespace bp::content

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace bp::content {
+namespace bp {
 
 struct DataFolders {
     std::filesystem::path content;  // the tables of data/
@@ -20,4 +20,4 @@ DataFolders findDataFolders(const std::filesystem::path& binaryDir, const std::f
 // The folder of the running program's binary, symbolic links resolved; empty when unknown.
 std::filesystem::path runningBinaryDir();
 
-}  // namespace bp::content
+}  // namespace bp

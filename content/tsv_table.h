@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@ struct TsvOptions {
     std::vector<std::string> header;  // when not empty, the header row must be exactly these columns
     bool requireUtf8 = false;         // every cell must be valid UTF-8
     bool decodeLineBreaks = false;    // a cell's two characters \n become a line break
+    // Without `header`, when set: what is wrong with the header row, checked before any row.
+    std::function<std::optional<std::string>(const std::vector<std::string>& header)> headerProblem;
+};
+
+// Where a table is wrong and how, shown as "FILE:LINE: what".
+struct TableFault {
+    std::string source;
+    int line = 0;
+    std::string what;
+    std::string shown() const { return source + ":" + std::to_string(line) + ": " + what; }
 };
 
 class TsvTable {
@@ -23,6 +34,10 @@ public:
     static std::optional<TsvTable> load(const std::filesystem::path& file, std::string& error,
                                         const TsvOptions& options = {});
     static std::optional<TsvTable> parse(const std::string& text, const std::string& sourceName, std::string& error,
+                                         const TsvOptions& options = {});
+    // The same with the fault's line and text apart, for callers that show it their own way.
+    static std::optional<TsvTable> load(const std::filesystem::path& file, TableFault& fault, const TsvOptions& options = {});
+    static std::optional<TsvTable> parse(const std::string& text, const std::string& sourceName, TableFault& fault,
                                          const TsvOptions& options = {});
 
     std::size_t rowCount() const { return rows_.size(); }

@@ -1,8 +1,8 @@
-#include "app/content/data_folders.h"
+#include "app/data_folders.h"
 
 #include <system_error>
 
-namespace bp::content {
+namespace bp {
 
 DataFolders findDataFolders(const std::filesystem::path& binaryDir, const std::filesystem::path& installed,
                             const DataFolders& buildTree) {
@@ -24,4 +24,4 @@ std::filesystem::path runningBinaryDir() {
     return error ? std::filesystem::path() : binary.parent_path();
 }
 
-}  // namespace bp::content
+}  // namespace bp

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "book/text_sheets.h"
+#include "content/text_sheets.h"
 
-namespace bp {
+namespace bp::content {
 
 struct ContentTables {
     enum NigiriField { kNigiriName, kNigiriInfo };
@@ -24,9 +24,6 @@ struct ContentTables {
     TextSheets kisekaeData;
     TextSheets bgData;
 
-    // No texts at all: no skins and no backgrounds.
-    static const ContentTables& none();
-
     int skinCount() const { return kisekaeData.rowCount(); }
     int backgroundCount() const { return bgData.rowCount(); }
     static std::string skinPicture(int index);
@@ -38,4 +35,4 @@ struct ContentTables {
 // Reads data/nigiri_text.tsv, kisekae.tsv and backgrounds.tsv from `dataDir`.
 std::optional<ContentTables> loadContentTables(const std::filesystem::path& dataDir, std::string& error);
 
-}  // namespace bp
+}  // namespace bp::content

@@ -1,4 +1,4 @@
-#include "app/shell/localiser.h"
+#include "app/kit/localiser.h"
 
 namespace bp {
 

@@ -1,8 +1,8 @@
-#include "book/content_tables.h"
+#include "content/content_tables.h"
 
 #include "board/rules/puzzle.h"
 
-namespace bp {
+namespace bp::content {
 namespace {
 
 std::string twoDigits(int index) { return (index < 10 ? "0" : "") + std::to_string(index); }
@@ -12,11 +12,6 @@ std::string twoDigits(int index) { return (index < 10 ? "0" : "") + std::to_stri
 std::string ContentTables::skinPicture(int index) { return "pet/skin_" + twoDigits(index); }
 std::string ContentTables::skinIconPicture(int index) { return "pet/skin_icon_" + twoDigits(index); }
 std::string ContentTables::backgroundPicture(int index) { return "bg/bg_" + twoDigits(index); }
-
-const ContentTables& ContentTables::none() {
-    static const ContentTables empty;
-    return empty;
-}
 
 std::optional<ContentTables> loadContentTables(const std::filesystem::path& dataDir, std::string& error) {
     auto nigiri = TextSheets::load(dataDir / "nigiri_text.tsv", {"name", "info"}, rules::kSushiCount, error);
@@ -32,4 +27,4 @@ std::optional<ContentTables> loadContentTables(const std::filesystem::path& data
     return ContentTables{std::move(*nigiri), std::move(*kisekae), std::move(*backgrounds)};
 }
 
-}  // namespace bp
+}  // namespace bp::content

@@ -1,0 +1,30 @@
+#include "app/game_start.h"
+
+#include "ads/house_ad_client.h"
+#include "app/shell/name_entry.h"
+
+namespace bp {
+
+AdClientFactory adClientFactory(bool noAds) {
+    return [noAds](GameManager& manager) -> std::unique_ptr<AdClient> {
+        if (noAds) return std::make_unique<NullAdClient>();
+        return std::make_unique<HouseAdClient>(manager);
+    };
+}
+
+void playStraightAway(GameScene& scene, bool localSeed) {
+    auto& manager = scene.gameManager();
+    manager.nameEntry->view().hide(true);
+    if (localSeed)
+        manager.beginLocalPuzzleGame();
+    else
+        manager.startPuzzleGame();
+    closeFirstInfoOnceBegun(scene);
+}
+
+void closeFirstInfoOnceBegun(GameScene& scene) {
+    auto& board = scene.tokyoManager();
+    if (board.isGameStart && !board.start) board.FirstInfoClose();
+}
+
+}  // namespace bp

@@ -1,0 +1,107 @@
+// Metric families of the data layer; several pools share the pool families under their own label.
+#include "server/storage/storage_metrics.h"
+
+#include <prometheus/counter.h>
+#include <prometheus/gauge.h>
+#include <prometheus/histogram.h>
+#include <prometheus/registry.h>
+
+namespace bp::server {
+
+namespace {
+
+const prometheus::Histogram::BucketBoundaries kSecondsBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                                 0.05,   0.1,   0.25,   0.5,   1,     2.5, 5, 10};
+const prometheus::Histogram::BucketBoundaries kBatchBuckets = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+
+// prometheus-cpp keeps one family per name in a registry and one metric per label set in it.
+prometheus::Counter& counter(prometheus::Registry& registry, const char* name, const char* help,
+                             const prometheus::Labels& labels = {}) {
+    return prometheus::BuildCounter().Name(name).Help(help).Register(registry).Add(labels);
+}
+
+prometheus::Gauge& gauge(prometheus::Registry& registry, const char* name, const char* help, const prometheus::Labels& labels) {
+    return prometheus::BuildGauge().Name(name).Help(help).Register(registry).Add(labels);
+}
+
+prometheus::Histogram& histogram(prometheus::Registry& registry, const char* name, const char* help,
+                                 const prometheus::Histogram::BucketBoundaries& buckets,
+                                 const prometheus::Labels& labels = {}) {
+    return prometheus::BuildHistogram().Name(name).Help(help).Register(registry).Add(labels, buckets);
+}
+
+}  // namespace
+
+PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool) {
+    const prometheus::Labels labels{{"pool", pool}};
+    inUse_ = &gauge(registry, "bobblepip_db_pool_in_use", "Database sessions lent to requests", labels);
+    open_ = &gauge(registry, "bobblepip_db_pool_open", "Database sessions open", labels);
+    waiting_ = &gauge(registry, "bobblepip_db_pool_waiting", "Requests waiting for a free database session", labels);
+    waits_ = &counter(registry, "bobblepip_db_pool_waits_total", "Requests that waited for a free database session", labels);
+    waitSeconds_ = &histogram(registry, "bobblepip_db_pool_wait_seconds", "Time spent waiting for a free database session",
+                              kSecondsBuckets, labels);
+    timeouts_ = &counter(registry, "bobblepip_db_pool_timeouts_total",
+                         "Requests that found no free database session before their deadline", labels);
+}
+
+void PoolMetrics::lent(int change) const {
+    if (inUse_) inUse_->Increment(change);
+}
+
+void PoolMetrics::opened(int change) const {
+    if (open_) open_->Increment(change);
+}
+
+void PoolMetrics::queued(int change) const {
+    if (waiting_) waiting_->Increment(change);
+}
+
+void PoolMetrics::waited(std::chrono::duration<double> wait) const {
+    if (!waits_) return;
+    waits_->Increment();
+    waitSeconds_->Observe(wait.count());
+}
+
+void PoolMetrics::timedOut() const {
+    if (timeouts_) timeouts_->Increment();
+}
+
+StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(registry) {
+    if (!registry_) return;
+    statementTimeouts_ = &counter(*registry_, "bobblepip_db_statement_timeouts_total",
+                                  "Database statements abandoned at their request's deadline");
+    batchJobs_ = &histogram(*registry_, "bobblepip_group_commit_batch_size", "Write transactions acknowledged by one commit",
+                            kBatchBuckets);
+    batchSeconds_ = &histogram(*registry_, "bobblepip_group_commit_seconds",
+                               "Time to run and durably commit one batch of writes", kSecondsBuckets);
+    cacheHits_ = &counter(*registry_, "bobblepip_leaderboard_cache_hits_total",
+                          "Reads of the first leaderboard places served from memory");
+    cacheMisses_ = &counter(*registry_, "bobblepip_leaderboard_cache_misses_total",
+                            "Reads of the first leaderboard places that went to the database");
+    replays_ = &counter(*registry_, "bobblepip_idempotency_replays_total",
+                        "Repeated requests answered from their Idempotency-Key record");
+}
+
+PoolMetrics StorageMetrics::pool(const std::string& name) const {
+    return registry_ ? PoolMetrics(*registry_, name) : PoolMetrics();
+}
+
+void StorageMetrics::statementTimedOut() const {
+    if (statementTimeouts_) statementTimeouts_->Increment();
+}
+
+void StorageMetrics::committedBatch(std::size_t jobs, std::chrono::duration<double> took) const {
+    if (!batchJobs_) return;
+    batchJobs_->Observe(static_cast<double>(jobs));
+    batchSeconds_->Observe(took.count());
+}
+
+void StorageMetrics::leaderboardCacheLookup(bool hit) const {
+    if (cacheHits_) (hit ? cacheHits_ : cacheMisses_)->Increment();
+}
+
+void StorageMetrics::idempotencyReplayed() const {
+    if (replays_) replays_->Increment();
+}
+
+}  // namespace bp::server

@@ -1,0 +1,118 @@
+// What the data layer reports to Prometheus: pool use, waits and time-outs of the session pool,
+// group-commit batches, leaderboard cache hits and idempotency replays, on every engine.
+#include <prometheus/registry.h>
+#include <prometheus/text_serializer.h>
+
+#include <thread>
+
+#include "server/service/service.h"
+#include "server/storage/open_storage.h"
+#include "server/storage/session_pool.h"
+#include "server_test_support.h"
+
+namespace bp::server::test {
+namespace {
+
+// The value of a counter or gauge, or the sample count of a histogram; -1 when absent.
+double sample(prometheus::Registry& registry, const std::string& name, const std::string& label = "") {
+    for (const auto& family : registry.Collect()) {
+        if (family.name != name) continue;
+        for (const auto& metric : family.metric) {
+            if (!label.empty() && (metric.label.empty() || metric.label.front().value != label)) continue;
+            switch (family.type) {
+            case prometheus::MetricType::Counter:
+                return metric.counter.value;
+            case prometheus::MetricType::Gauge:
+                return metric.gauge.value;
+            case prometheus::MetricType::Histogram:
+                return static_cast<double>(metric.histogram.sample_count);
+            default:
+                return -1;
+            }
+        }
+    }
+    return -1;
+}
+
+struct FakeSession {};
+
+TEST(PoolMetrics, CountSessionsInUseWaitsAndTimeOuts) {
+    prometheus::Registry registry;
+    const StorageMetrics metrics(&registry);
+    SessionPool<FakeSession> pool(1, [](SteadyTime) { return std::make_unique<FakeSession>(); }, metrics.pool("test"));
+    std::thread waiter;
+    {
+        auto held = pool.acquire(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", "test"), 1);
+        EXPECT_EQ(sample(registry, "bobblepip_db_pool_open", "test"), 1);
+        // Nothing frees up before this deadline.
+        EXPECT_THROW(pool.acquire(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)), StorageError);
+        EXPECT_EQ(sample(registry, "bobblepip_db_pool_timeouts_total", "test"), 1);
+        waiter = std::thread([&] { pool.acquire(std::chrono::steady_clock::now() + std::chrono::seconds(10)); });
+        while (sample(registry, "bobblepip_db_pool_waiting", "test") < 1) std::this_thread::yield();
+    }
+    waiter.join();
+    EXPECT_EQ(sample(registry, "bobblepip_db_pool_waits_total", "test"), 1);
+    EXPECT_EQ(sample(registry, "bobblepip_db_pool_wait_seconds", "test"), 1);
+    EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", "test"), 0);
+    EXPECT_EQ(sample(registry, "bobblepip_db_pool_waiting", "test"), 0);
+}
+
+class DataLayerMetrics : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionFormat) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    prometheus::Registry registry;
+    std::string error;
+    auto storage = openStorage(database.url(), {2, std::chrono::seconds(10), &registry}, error);
+    ASSERT_TRUE(storage) << error;
+    ManualClock clock(UtcTime(std::chrono::hours(24 * 365 * 50)));
+    Service service(*storage, {}, std::string(kTestSecret), clock);
+    const auto login = service.login("counted", true);
+    ASSERT_TRUE(login.ok());
+    const auto session = service.authenticate("Bearer " + login.value().sessionTicket);
+    ASSERT_TRUE(session.ok());
+
+    ASSERT_TRUE(service.leaderboard("Mobile_Ranking", 0, 10).ok());
+    ASSERT_TRUE(service.leaderboard("Mobile_Ranking", 0, 10).ok());
+    EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_misses_total"), 1);
+    EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_hits_total"), 1);
+
+    const IdempotencyUse key{"once", "hash-of-the-request"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(service.changeCurrency(session.value(), "GG", CurrencyDirection::Add, 5, key).ok());
+    EXPECT_EQ(sample(registry, "bobblepip_idempotency_replays_total"), 2);
+    EXPECT_EQ(service.inventory(session.value()).at("GG"), 5);
+
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_GE(sample(registry, "bobblepip_group_commit_batch_size"), 3);
+        EXPECT_GE(sample(registry, "bobblepip_group_commit_seconds"), 3);
+    }
+    const std::string pool = GetParam() == Engine::Sqlite ? "sqlite_readers" : "postgres";
+    EXPECT_GE(sample(registry, "bobblepip_db_pool_open", pool), 1);
+    EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", pool), 0);
+
+    const std::string text = prometheus::TextSerializer().Serialize(registry.Collect());
+    for (const char* line : {"# TYPE bobblepip_db_pool_waits_total counter", "# TYPE bobblepip_db_pool_wait_seconds histogram",
+                             "# TYPE bobblepip_db_statement_timeouts_total counter",
+                             "# TYPE bobblepip_leaderboard_cache_hits_total counter",
+                             "# TYPE bobblepip_idempotency_replays_total counter",
+                             "# TYPE bobblepip_group_commit_batch_size histogram"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST(DataLayerMetrics, WithoutARegistryNothingIsRecorded) {
+    TestDatabase database(Engine::Sqlite);
+    std::string error;
+    auto storage = openStorage(database.url(), {2, std::chrono::seconds(10), nullptr}, error);
+    ASSERT_TRUE(storage) << error;
+    storage->metrics().idempotencyReplayed();
+    storage->metrics().leaderboardCacheLookup(true);
+    EXPECT_TRUE(storage->leaderboard("Mobile_Ranking", 0, 10).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataLayerMetrics, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+}  // namespace
+}  // namespace bp::server::test

@@ -1,0 +1,264 @@
+// When the database hangs, every request still gets its answer within the request time-out:
+// 503 service_unavailable with Retry-After, /healthz 503 {"status":"unavailable"} until the
+// database is back, and an Idempotency-Key retry tells whether a write answered 503 landed
+// (it lands whole or not at all); probes wait for the database off the I/O threads. SQLite's
+// disk stalls under a commit; PostgreSQL is frozen with SIGSTOP, so these tests run alone
+// (RUN_SERIAL).
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "stalling_vfs.h"
+#include "server_test_support.h"
+
+namespace bp::server::test {
+namespace {
+
+constexpr auto kRequestTimeout = std::chrono::seconds(1);
+// The latest an answer may come: the time-out, and some scheduling slack on a loaded machine.
+constexpr auto kAnswerBound = std::chrono::milliseconds(1800);
+constexpr auto kRecoveryBound = std::chrono::seconds(15);
+
+struct Timed {
+    Reply reply;
+    std::chrono::milliseconds took{0};
+};
+
+Timed timed(const std::function<Reply()>& request) {
+    const auto start = std::chrono::steady_clock::now();
+    Timed result{request(), {}};
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return result;
+}
+
+Reply add(Client& client, const std::string& ticket, int amount, const std::string& key) {
+    return client.send("POST", "/v1/players/me/currency/GG/add", nlohmann::json({{"amount", amount}}).dump(), ticket,
+                       {{"Idempotency-Key", key}});
+}
+
+Reply postScore(Client& client, const std::string& ticket, int value) {
+    return client.post("/v1/players/me/statistics", {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", value}}}}}, ticket);
+}
+
+int balance(Client& client, const std::string& ticket) {
+    return client.get("/v1/players/me/inventory", ticket).body["virtual_currency"]["GG"];
+}
+
+void expectUnavailableInTime(const Timed& answer, const std::string& what) {
+    EXPECT_EQ(answer.reply.status, 503) << what << ": " << answer.reply.raw;
+    EXPECT_EQ(answer.reply.retryAfter, "1") << what;
+    EXPECT_LT(answer.took, kAnswerBound) << what;
+    if (answer.reply.body.contains("error")) {
+        EXPECT_EQ(answer.reply.body["error"]["code"], "service_unavailable") << what;
+    }
+}
+
+// Polls /healthz until it answers `status`; false after the recovery bound.
+bool healthBecomes(Client& client, int status) {
+    const auto deadline = std::chrono::steady_clock::now() + kRecoveryBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (client.get("/healthz").status == status) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Repeats a write while its first attempt still runs somewhere (409 in_progress).
+Reply retryUntilSettled(const std::function<Reply()>& request) {
+    const auto deadline = std::chrono::steady_clock::now() + kRecoveryBound;
+    Reply reply = request();
+    while (reply.status == 409 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reply = request();
+    }
+    return reply;
+}
+
+void shortTimeout(ServiceHostConfig& config) { config.requestTimeout = kRequestTimeout; }
+
+std::shared_ptr<ManualClock> testClock() { return std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50))); }
+
+TEST(SqliteOutage, AStalledDiskIsAnswered503InTimeAndRetriesTellWhatLanded) {
+    TestDatabase database(Engine::Sqlite);
+    ScopedStallingSync disk;
+    auto host = startTestHost(stallingDatabaseUrl(database.dir() / "service.db"), {}, testClock(), shortTimeout);
+    Client client(host->port());
+    const std::string ticket = client.newPlayer("stalled-disk");
+    ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
+
+    disk->stall(std::chrono::seconds(5));
+    // The writer runs this one and then waits for the disk under its commit.
+    Timed committing;
+    std::thread first([&] {
+        Client own(host->port());
+        committing = timed([&] { return add(own, ticket, 5, "committing"); });
+    });
+    ASSERT_TRUE(disk->waitForStalledSync(std::chrono::seconds(5)));
+    // These wait behind it and are dropped unwritten at their deadline.
+    const Timed queued = timed([&] { return add(client, ticket, 7, "queued"); });
+    const Timed post = timed([&] { return postScore(client, ticket, 100); });
+    first.join();
+    expectUnavailableInTime(committing, "the add under the stalled commit");
+    expectUnavailableInTime(queued, "the add queued behind it");
+    expectUnavailableInTime(post, "a score post");
+    // Reads do not wait for the writer.
+    EXPECT_EQ(client.get("/v1/leaderboards/Mobile_Ranking", ticket).status, 200);
+    EXPECT_TRUE(healthBecomes(client, 503));
+    const Timed health = timed([&] { return client.get("/healthz"); });
+    expectUnavailableInTime(health, "/healthz");
+    EXPECT_EQ(health.reply.body, nlohmann::json({{"status", "unavailable"}}));
+
+    disk->resume();
+    EXPECT_TRUE(healthBecomes(client, 200));
+    // The stalled commit landed when the disk came back: its retry replays the first answer.
+    const auto replayed = retryUntilSettled([&] { return add(client, ticket, 5, "committing"); });
+    EXPECT_EQ(replayed.status, 200) << replayed.raw;
+    EXPECT_EQ(replayed.body["balance"], 15);
+    // The queued one never ran: its retry applies it now.
+    const auto applied = retryUntilSettled([&] { return add(client, ticket, 7, "queued"); });
+    EXPECT_EQ(applied.status, 200) << applied.raw;
+    EXPECT_EQ(applied.body["balance"], 22);
+    EXPECT_EQ(balance(client, ticket), 22);
+    EXPECT_EQ(host->storage().audit().balancesOffLedger, 0);
+}
+
+// The postmaster and its backends, from the test cluster's postmaster.pid.
+std::vector<pid_t> clusterProcesses() {
+    const char* dir = std::getenv("BOBBLEPIP_TEST_PG_DIR");
+    if (!dir) return {};
+    std::ifstream pidFile(std::filesystem::path(dir) / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster)) return {};
+    std::vector<pid_t> processes = {postmaster};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its closing parenthesis.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == postmaster) processes.push_back(std::stoi(entry.path().filename()));
+    }
+    return processes;
+}
+
+// SIGSTOP on the whole cluster, as a hung host; SIGCONT when it ends, or after `limit` at
+// most, so that a service that waits for the database cannot hang the test.
+class FrozenCluster {
+public:
+    FrozenCluster(std::vector<pid_t> processes, std::chrono::milliseconds limit) : processes_(std::move(processes)) {
+        for (const pid_t pid : processes_) ::kill(pid, SIGSTOP);
+        watchdog_ = std::thread([this, limit] {
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, limit, [this] { return ending_; });
+            for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) ::kill(*it, SIGCONT);
+        });
+    }
+    ~FrozenCluster() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        ended_.notify_one();
+        watchdog_.join();
+    }
+    FrozenCluster(const FrozenCluster&) = delete;
+    FrozenCluster& operator=(const FrozenCluster&) = delete;
+
+private:
+    std::vector<pid_t> processes_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
+    std::thread watchdog_;
+};
+
+TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
+    TestDatabase database(Engine::Postgres);
+    auto host = startTestHost(database.url(), {}, testClock(), shortTimeout);
+    Client client(host->port());
+    const std::string ticket = client.newPlayer("frozen-cluster");
+    ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
+    ASSERT_EQ(postScore(client, ticket, 50).status, 200);
+
+    const std::vector<std::pair<std::string, std::function<Reply(Client&)>>> requests = {
+        {"/healthz", [](Client& c) { return c.get("/healthz"); }},
+        {"a top-100 read", [&](Client& c) { return c.get("/v1/leaderboards/Mobile_Ranking", ticket); }},
+        {"around-me", [&](Client& c) { return c.get("/v1/leaderboards/Mobile_Ranking/around-me", ticket); }},
+        {"a score post", [&](Client& c) { return postScore(c, ticket, 60); }},
+        {"an add", [&](Client& c) { return add(c, ticket, 5, "during-freeze"); }},
+        {"a login", [](Client& c) { return c.post("/v1/auth/custom-id", {{"custom_id", "newcomer"}, {"create_account", true}}); }},
+        {"the inventory", [&](Client& c) { return c.get("/v1/players/me/inventory", ticket); }},
+    };
+    std::vector<Timed> answers(requests.size());
+    {
+        const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(5));
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            threads.emplace_back([&, i] {
+                Client own(host->port());
+                answers[i] = timed([&] { return requests[i].second(own); });
+            });
+        }
+        for (auto& thread : threads) thread.join();
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) expectUnavailableInTime(answers[i], requests[i].first);
+    EXPECT_EQ(answers[0].reply.body, nlohmann::json({{"status", "unavailable"}}));
+
+    EXPECT_TRUE(healthBecomes(client, 200));
+    const auto retried = retryUntilSettled([&] { return add(client, ticket, 5, "during-freeze"); });
+    EXPECT_EQ(retried.status, 200) << retried.raw;
+    EXPECT_EQ(retried.body["balance"], 15);
+    EXPECT_EQ(balance(client, ticket), 15);
+    EXPECT_EQ(host->storage().audit().balancesOffLedger, 0);
+}
+
+// A probe of a frozen cluster waits for the database on a worker: the one I/O thread goes on
+// answering whatever needs no database.
+TEST(PostgresOutage, HealthProbesOfAFrozenClusterLeaveTheEventLoopFree) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
+    TestDatabase database(Engine::Postgres);
+    auto host = startTestHost(database.url(), {}, testClock(), [](ServiceHostConfig& config) {
+        shortTimeout(config);
+        config.ioThreads = 1;
+    });
+    Client client(host->port());
+    ASSERT_EQ(client.get("/healthz").status, 200);
+
+    std::vector<Timed> probes(4);
+    Timed refusal;
+    {
+        const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(5));
+        std::vector<std::thread> threads;
+        for (auto& probe : probes) {
+            threads.emplace_back([&] {
+                Client own(host->port());
+                probe = timed([&] { return own.get("/healthz"); });
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Client other(host->port());
+        refusal = timed([&] { return other.get("/v1/no-such-route"); });
+        for (auto& thread : threads) thread.join();
+    }
+    EXPECT_EQ(refusal.reply.status, 404);
+    EXPECT_LT(refusal.took, std::chrono::milliseconds(250));
+    for (const auto& probe : probes) {
+        expectUnavailableInTime(probe, "/healthz");
+        EXPECT_EQ(probe.reply.body, nlohmann::json({{"status", "unavailable"}}));
+    }
+    EXPECT_TRUE(healthBecomes(client, 200));
+}
+
+}  // namespace
+}  // namespace bp::server::test

@@ -5,28 +5,36 @@
 // (a plain post that beats it), in the statement that changes it.
 #pragma once
 
+#include <string>
+
 namespace bp::server {
 
-inline constexpr const char* kSqliteGamesSchema = R"sql(
-CREATE TABLE IF NOT EXISTS games(
-  game_id TEXT PRIMARY KEY,
-  player_id INTEGER NOT NULL,
-  statistic TEXT NOT NULL,
-  seed INTEGER NOT NULL,
-  rules_version INTEGER NOT NULL,
-  larger_start INTEGER NOT NULL,
-  issued_ms INTEGER NOT NULL,
-  expires_ms INTEGER NOT NULL,
-  finished_ms INTEGER,
-  score INTEGER,
-  transcript TEXT,
-  kept INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS games_to_remove ON games(expires_ms) WHERE kept = 0;
-CREATE TABLE IF NOT EXISTS verified_values(
-  player_id INTEGER NOT NULL,
-  statistic TEXT NOT NULL,
-  game_id TEXT NOT NULL,
-  PRIMARY KEY(player_id, statistic)) WITHOUT ROWID;
+// The tables in either dialect: `wide` is the 64-bit integer type of ids, seeds and times,
+// `keyedOnly` what ends a table that needs no row id besides its primary key.
+inline std::string gamesTables(const std::string& wide, const std::string& keyedOnly) {
+    return "CREATE TABLE IF NOT EXISTS games(\n"
+           "  game_id TEXT PRIMARY KEY,\n"
+           "  player_id " + wide + " NOT NULL,\n"
+           "  statistic TEXT NOT NULL,\n"
+           "  seed " + wide + " NOT NULL,\n"
+           "  rules_version INTEGER NOT NULL,\n"
+           "  larger_start INTEGER NOT NULL,\n"
+           "  issued_ms " + wide + " NOT NULL,\n"
+           "  expires_ms " + wide + " NOT NULL,\n"
+           "  finished_ms " + wide + ",\n"
+           "  score INTEGER,\n"
+           "  transcript TEXT,\n"
+           "  kept INTEGER NOT NULL DEFAULT 0);\n"
+           "CREATE INDEX IF NOT EXISTS games_to_remove ON games(expires_ms) WHERE kept = 0;\n"
+           "CREATE TABLE IF NOT EXISTS verified_values(\n"
+           "  player_id " + wide + " NOT NULL,\n"
+           "  statistic TEXT NOT NULL,\n"
+           "  game_id TEXT NOT NULL,\n"
+           "  PRIMARY KEY(player_id, statistic))" + keyedOnly + ";\n";
+}
+
+inline std::string sqliteGamesSchema() {
+    return gamesTables("INTEGER", " WITHOUT ROWID") + R"sql(
 DROP TRIGGER IF EXISTS statistic_values_unverified;
 CREATE TRIGGER statistic_values_unverified AFTER UPDATE OF value ON statistic_values
 WHEN OLD.value <> NEW.value BEGIN
@@ -35,27 +43,10 @@ WHEN OLD.value <> NEW.value BEGIN
   DELETE FROM verified_values WHERE player_id = NEW.player_id AND statistic = NEW.statistic;
 END;
 )sql";
+}
 
-inline constexpr const char* kPostgresGamesSchema = R"sql(
-CREATE TABLE IF NOT EXISTS games(
-  game_id TEXT PRIMARY KEY,
-  player_id BIGINT NOT NULL,
-  statistic TEXT NOT NULL,
-  seed BIGINT NOT NULL,
-  rules_version INTEGER NOT NULL,
-  larger_start INTEGER NOT NULL,
-  issued_ms BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL,
-  finished_ms BIGINT,
-  score INTEGER,
-  transcript TEXT,
-  kept INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS games_to_remove ON games(expires_ms) WHERE kept = 0;
-CREATE TABLE IF NOT EXISTS verified_values(
-  player_id BIGINT NOT NULL,
-  statistic TEXT NOT NULL,
-  game_id TEXT NOT NULL,
-  PRIMARY KEY(player_id, statistic));
+inline std::string postgresGamesSchema() {
+    return gamesTables("BIGINT", "") + R"sql(
 CREATE OR REPLACE FUNCTION statistic_values_unverified() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   WITH changed AS (
@@ -70,5 +61,6 @@ END $$;
 CREATE OR REPLACE TRIGGER statistic_values_unverified AFTER UPDATE ON statistic_values
   REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_unverified();
 )sql";
+}
 
 }  // namespace bp::server

@@ -251,7 +251,7 @@ namespace {
 // Every table, function and trigger, made when missing (the games' after the players').
 void createSchema(PostgresSession& session) {
     session.exec(kPostgresSchema);
-    session.exec(kPostgresGamesSchema);
+    session.exec(postgresGamesSchema().c_str());
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ std::string triggers() {
 
 }  // namespace
 
-const std::string kSqliteSchema = std::string(kTables) + kSqliteGamesSchema + triggers();
+const std::string kSqliteSchema = std::string(kTables) + sqliteGamesSchema() + triggers();
 
 // Emptied rank counts are filled again by the schema's first-start count.
 const char* const kSqliteBulkLoadDrops = R"sql(

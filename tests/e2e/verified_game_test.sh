@@ -16,11 +16,7 @@ spid= pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 echo '{"statistics": [{"name": "Mobile_Ranking", "aggregation": "max", "require_verified": true}]}' >"$work/settings.json"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --config "$work/settings.json" --threads 4 >"$work/server.log" 2>&1 &
-spid=$!
-url="http://127.0.0.1:$port"
-wait_until 20 curl -sf "$url/healthz" >/dev/null || fail "the server did not start"
+start_server "$work" --config "$work/settings.json"
 
 "$game" --headless --autoplay --frames 60000 --seed 5 --server "$url" --data-dir "$data" --player-name Mika \
   >/dev/null 2>"$data/log"

@@ -18,9 +18,11 @@ trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; if [[ -n "$s
 echo '{"statistics": [{"name": "Mobile_Ranking", "aggregation": "max", "require_verified": true}]}' >"$work/settings.json"
 start_server "$work" --config "$work/settings.json"
 
-"$game" --headless --autoplay --frames 60000 --seed 5 --server "$url" --data-dir "$data" --player-name Mika \
+# Bounded in real time, not frames: headless frames take microseconds, so a frame count could
+# run out before the server's first answers on a loaded machine.
+"$game" --headless --autoplay --quit-after 5 --seed 5 --server "$url" --data-dir "$data" --player-name Mika \
   >/dev/null 2>"$data/log"
-grep -q "スコア(検証済み)の更新開始" "$data/log" || fail "no verified game was played"
+grep -q "スコア(検証済み)の更新開始" "$data/log" || { tail -20 "$data/log" >&2; fail "no verified game was played"; }
 
 ticket=$(curl -sf -X POST "$url/v1/auth/custom-id" -H 'Content-Type: application/json' \
   -d '{"custom_id": "e2e_reader", "create_account": true}' | python3 -c 'import json,sys; print(json.load(sys.stdin)["session_ticket"])')

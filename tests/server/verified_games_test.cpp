@@ -140,6 +140,19 @@ TEST_P(VerifiedGames, TheBestReplayedScoreStaysAndTiesGoToWhoReachedItFirst) {
     EXPECT_EQ(board()[0]["verified"], false);
 }
 
+TEST_P(VerifiedGames, AGameThatEqualsAPlainBestSealsItOnAPageAlreadyRead) {
+    const Issued game = issue(alice_);
+    const Played played = play(game.seed, false);
+    ASSERT_EQ(client().post(kStats, {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", played.score}}}}}, alice_).status,
+              200);
+    ASSERT_EQ(board()[0]["verified"], false);
+    ASSERT_EQ(postResult(alice_, game, played).status, 200);
+    const json entries = board();
+    EXPECT_EQ(entries[0]["verified"], true);
+    EXPECT_EQ(entries[0]["game_id"], game.id);
+    EXPECT_EQ(entries[0]["value"], played.score);
+}
+
 // How a forged result is made from a played game and its issue: what is posted, by whom, when.
 struct Forgery {
     std::string transcript;

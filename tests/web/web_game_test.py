@@ -21,7 +21,8 @@ from browser import Browser, Server  # noqa: E402
 
 CASE_SECONDS = 120
 # A whole game on the server's seed takes as long as that game lasts.
-LONG_CASE_SECONDS = 240
+PLAY_TO_THE_END_SECONDS = 200
+LONG_CASE_SECONDS = 320
 LANGUAGES = ['ja', 'en', 'zh-Hans', 'zh-Hant', 'ko']
 NAME_SUFFIX = '\u3000\u3000'
 
@@ -160,11 +161,15 @@ async def case_name_and_flicks(ctx, browser):
 
     game_id = (await browser.state())['verifiedGame']
     assert game_id, 'the server issued the game'
-    for i in range(0 if state['ended'] else 1200):
-        await browser.key(*(('ArrowLeft', 37) if i % 2 else ('ArrowRight', 39)))
+    # Played on until it ends, bounded in time: the server's seed is random, so is the game's length.
+    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
+    presses = 0
+    while not state['ended'] and time.monotonic() < deadline:
+        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
         await asyncio.sleep(0.06)
-        if i % 10 == 9 and (await browser.state())['ended']:
-            break
+        presses += 1
+        if presses % 10 == 0:
+            state = await browser.state()
     state = await browser.state()
     assert state['ended'], 'the game ended'
     await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)

@@ -131,8 +131,7 @@ void AdController::HandleUserEarnedReward() {
         gameManager->LoadScene();
         return;
     }
-    gameManager->graphController.enter("Game");
-    board.FirstGameStart(true);
+    gameManager->startPuzzleGame(true);
 }
 
 void AdController::HandleRewardedAdLoaded_Kome() {

@@ -1,6 +1,8 @@
 // JSON forms of the API bodies on nlohmann::json; leaderboard pages are written directly.
 #include "api/json_form.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace bp::api {
@@ -35,6 +37,9 @@ json statisticsArray(const Statistics& body) {
     return list;
 }
 
+// A field of the right JSON type whose text is not of its form.
+struct MalformedField {};
+
 // Reads a body with `read`, which throws on a missing field or a wrong type.
 template <class Body, class Read>
 std::optional<Body> parsed(std::string_view text, Read read) {
@@ -44,7 +49,15 @@ std::optional<Body> parsed(std::string_view text, Read read) {
         return read(value);
     } catch (const json::exception&) {
         return std::nullopt;
+    } catch (const MalformedField&) {
+        return std::nullopt;
     }
+}
+
+std::uint64_t seedField(const json& body) {
+    const auto seed = parseDecimalUint64(body.at("seed").get<std::string>());
+    if (!seed) throw MalformedField{};
+    return *seed;
 }
 
 }  // namespace
@@ -65,7 +78,7 @@ std::string toJson(const Statistics& body) { return dump({{"statistics", statist
 
 std::string toJson(const LeaderboardPage& body) {
     std::string out = R"({"entries":[)";
-    out.reserve(64 + body.entries.size() * 112);
+    out.reserve(64 + body.entries.size() * 160);
     for (std::size_t i = 0; i < body.entries.size(); ++i) {
         const auto& e = body.entries[i];
         if (i) out.push_back(',');
@@ -73,7 +86,12 @@ std::string toJson(const LeaderboardPage& body) {
         appendJsonString(out, e.playerId);
         out += R"(,"display_name":)";
         appendJsonString(out, e.displayName);
-        out += R"(,"value":)" + std::to_string(e.value) + "}";
+        out += R"(,"value":)" + std::to_string(e.value) + R"(,"verified":)" + (e.verified ? "true" : "false");
+        if (e.verified) {
+            out += R"(,"game_id":)";
+            appendJsonString(out, e.gameId);
+        }
+        out += "}";
     }
     out += "]}";
     return out;
@@ -89,6 +107,34 @@ std::string toJson(const CurrencyAmount& body) { return dump({{"amount", body.am
 
 std::string toJson(const CurrencyChange& body) {
     return dump({{"currency", body.currency}, {"balance", body.balance}, {"change", body.change}});
+}
+
+std::string toJson(const GameRequest& body) {
+    return dump({{"statistic", body.statistic}, {"larger_start", body.largerStart}});
+}
+
+std::string toJson(const IssuedGame& body) {
+    return dump({{"game_id", body.gameId},
+                 {"seed", std::to_string(body.seed)},
+                 {"rules_version", body.rulesVersion},
+                 {"expires_at", body.expiresAt}});
+}
+
+std::string toJson(const GameResult& body) { return dump({{"transcript", body.transcript}, {"score", body.score}}); }
+
+std::string toJson(const VerifiedResult& body) {
+    return dump({{"score", body.score}, {"verified", body.verified}, {"statistics", statisticsArray({body.statistics})}});
+}
+
+std::string toJson(const GameReplay& body) {
+    return dump({{"game_id", body.gameId},
+                 {"seed", std::to_string(body.seed)},
+                 {"rules_version", body.rulesVersion},
+                 {"larger_start", body.largerStart},
+                 {"transcript", body.transcript},
+                 {"score", body.score},
+                 {"player_id", body.playerId},
+                 {"display_name", body.displayName}});
 }
 
 std::string toJson(const Error& error) {
@@ -127,10 +173,42 @@ template <>
 std::optional<LeaderboardPage> fromJson(std::string_view text) {
     return parsed<LeaderboardPage>(text, [](const json& v) {
         LeaderboardPage page;
-        for (const auto& e : v.at("entries"))
+        for (const auto& e : v.at("entries")) {
+            // A server without verified games sends neither field.
+            const bool verified = e.value("verified", false);
             page.entries.push_back({e.at("position").get<std::int64_t>(), e.at("player_id").get<std::string>(),
-                                    e.at("display_name").get<std::string>(), e.at("value").get<std::int32_t>()});
+                                    e.at("display_name").get<std::string>(), e.at("value").get<std::int32_t>(),
+                                    verified, verified ? e.at("game_id").get<std::string>() : std::string()});
+        }
         return page;
+    });
+}
+
+template <>
+std::optional<IssuedGame> fromJson(std::string_view text) {
+    return parsed<IssuedGame>(text, [](const json& v) {
+        return IssuedGame{v.at("game_id").get<std::string>(), seedField(v), v.at("rules_version").get<int>(),
+                          v.at("expires_at").get<std::string>()};
+    });
+}
+
+template <>
+std::optional<VerifiedResult> fromJson(std::string_view text) {
+    return parsed<VerifiedResult>(text, [](const json& v) {
+        VerifiedResult body{v.at("score").get<std::int32_t>(), v.at("verified").get<bool>(), {}};
+        for (const auto& s : v.at("statistics"))
+            body.statistics.push_back({s.at("name").get<std::string>(), s.at("value").get<std::int32_t>()});
+        return body;
+    });
+}
+
+template <>
+std::optional<GameReplay> fromJson(std::string_view text) {
+    return parsed<GameReplay>(text, [](const json& v) {
+        return GameReplay{v.at("game_id").get<std::string>(), seedField(v),
+                          v.at("rules_version").get<int>(),    v.at("larger_start").get<bool>(),
+                          v.at("transcript").get<std::string>(), v.at("score").get<std::int32_t>(),
+                          v.at("player_id").get<std::string>(),  v.at("display_name").get<std::string>()};
     });
 }
 
@@ -150,6 +228,18 @@ std::optional<CurrencyChange> fromJson(std::string_view text) {
         return CurrencyChange{v.at("currency").get<std::string>(), v.at("balance").get<std::int32_t>(),
                               v.at("change").get<std::int32_t>()};
     });
+}
+
+std::optional<std::uint64_t> parseDecimalUint64(std::string_view text) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 std::optional<Error> errorFromJson(std::string_view text, int status) {

@@ -46,9 +46,47 @@ struct LeaderboardEntry {
     std::string playerId;
     std::string displayName;
     std::int32_t value = 0;
+    bool verified = false;  // the value came from a verified game's result
+    std::string gameId;     // that game, when verified
 };
 struct LeaderboardPage {
     std::vector<LeaderboardEntry> entries;
+};
+
+// POST /v1/games: a game the server can check, issued to the caller.
+struct GameRequest {
+    std::string statistic;
+    bool largerStart = false;
+};
+struct IssuedGame {
+    std::string gameId;
+    std::uint64_t seed = 0;  // a decimal string in JSON: no JSON number holds every uint64
+    int rulesVersion = 0;
+    std::string expiresAt;  // RFC 3339 UTC
+};
+
+// POST /v1/games/{game_id}/result: the transcript (docs/transcript.md) and the claimed score,
+// answered with the replayed score and the stored statistic values after it.
+struct GameResult {
+    std::string transcript;
+    std::int32_t score = 0;
+};
+struct VerifiedResult {
+    std::int32_t score = 0;
+    bool verified = true;
+    std::vector<StatisticValue> statistics;
+};
+
+// GET /v1/games/{game_id}/replay: a finished, verified game, for anyone to watch.
+struct GameReplay {
+    std::string gameId;
+    std::uint64_t seed = 0;
+    int rulesVersion = 0;
+    bool largerStart = false;
+    std::string transcript;
+    std::int32_t score = 0;
+    std::string playerId;
+    std::string displayName;
 };
 
 // GET /v1/players/me/inventory (its item list is always empty)

@@ -1,8 +1,11 @@
-// The one object that outlives scene reloads: the retry flags and the piece pictures.
+// The one object that outlives scene reloads: the retry flags, a replay to show, and the piece
+// pictures.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "api/model.h"
 #include "app/sushi_content.h"
 
 namespace bp {
@@ -20,6 +23,9 @@ struct Data {
     bool retryAdLook = false;
     // The retried game starts on the larger board (the retry advertisement's reward).
     bool retryLargerBoard = false;
+    // The next scene plays this verified game back; the one after it reopens the leaderboard.
+    std::optional<api::GameReplay> replay;
+    bool reopenRanking = false;
     GameSpriteSrc gameSpriteSrc;
 };
 

@@ -140,6 +140,10 @@ void GameManager::Start() {
     if (dataManager.retry) {
         const bool larger = std::exchange(dataManager.retryLargerBoard, false);
         startPuzzleGame(larger);
+    } else if (auto replay = std::exchange(dataManager.replay, std::nullopt)) {
+        startReplay(*replay);
+    } else if (std::exchange(dataManager.reopenRanking, false) && isFirstName) {
+        ranking->RankingOpen();
     }
     start = true;
     Log::info("ゲームシーン開始");
@@ -190,6 +194,41 @@ void GameManager::hideFirstInfo() { gUIManager->firstInfoView->hide(); }
 void GameManager::ConfigStart() { settings->ConfigStart(); }
 
 void GameManager::startPuzzleGame(bool largerStart) {
+    if (askingForGame_ || tokyoManager->isGameStart) return;
+    askingForGame_ = true;
+    backendController->RequestGame(largerStart, [this, largerStart](std::optional<IssuedGame> game) {
+        askingForGame_ = false;
+        if (game) tokyoManager->PlayIssuedGame(game->gameId, game->seed);
+        beginPuzzleGame(largerStart);
+    });
+}
+
+void GameManager::beginLocalPuzzleGame(bool largerStart) {
+    if (!askingForGame_) beginPuzzleGame(largerStart);
+}
+
+void GameManager::watchReplay(const api::GameReplay& replay) {
+    dataManager.replay = replay;
+    LoadScene();
+}
+
+void GameManager::closeReplay() {
+    audio.stopBgm();
+    dataManager.reopenRanking = true;
+    LoadScene();
+}
+
+void GameManager::startReplay(const api::GameReplay& replay) {
+    graphController.enter("Game");
+    if (!tokyoManager->PlayReplay(replay.seed, replay.largerStart, replay.transcript)) {
+        graphController.enter(TitleMenu::nodeName(0));
+        titleMenu->titleView(0).show();
+        return notice(localiser.fixed(FixedText::ReplayUnavailable));
+    }
+    gUIManager->showReplayBar(shownName(replay.displayName));
+}
+
+void GameManager::beginPuzzleGame(bool largerStart) {
     graphController.enter("Game");
     tokyoManager->FirstGameStart(largerStart);
 }

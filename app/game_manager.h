@@ -92,8 +92,16 @@ public:
     // Put up the waiting view while an advertisement is prepared.
     void AdLook() { WaitStart(true, "Loading"); }
     void AdLookKome() { WaitStart(true, "Loading"); }
-    // Enters the puzzle's navigation node and begins a game.
+    // Asks the online service for a verified game, then enters the puzzle's navigation node and
+    // begins it (on a local seed when none comes).
     void startPuzzleGame(bool largerStart = false);
+    // Begins a puzzle at once on a local seed (the demo board, benchmarks).
+    void beginLocalPuzzleGame(bool largerStart = false);
+    // Shows a verified game's replay in a fresh scene; closing it comes back to the leaderboard.
+    void watchReplay(const api::GameReplay& replay);
+    void closeReplay();
+    // Plays a verified game back in this scene (the start of a scene that watchReplay loaded).
+    void startReplay(const api::GameReplay& replay);
     bool overlayShown() const;
     void LoadScene() { reloadRequested_ = true; }
     bool reloadRequested() const { return reloadRequested_; }
@@ -163,9 +171,11 @@ public:
 private:
     void buildStartPage();
     void buildPetRoomPage();
+    void beginPuzzleGame(bool largerStart);
     std::optional<int> forcedLanguage_;
     AdClientFactory adClients_;
     bool reloadRequested_ = false;
+    bool askingForGame_ = false;
 };
 
 }  // namespace bp

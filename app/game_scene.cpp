@@ -22,13 +22,14 @@ GameScene::~GameScene() { tweens_.killAll(); }
 
 void GameScene::start() { gameManager_.Start(); }
 
+// A replay at x2 or x4 runs everything that counts time faster.
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     gameManager_.Update();
-    advance(input, frameSeconds);
+    advance(input, frameSeconds * tokyoManager_.replaySpeed());
 }
 
-void GameScene::elapse(const InputFrame& still, float seconds) { advance(still, seconds); }
+void GameScene::elapse(const InputFrame& still, float seconds) { advance(still, seconds * tokyoManager_.replaySpeed()); }
 
 // Everything that counts time: the board, the cursor, the advertisement time-out, the tweens.
 void GameScene::advance(const InputFrame& input, float seconds) {
@@ -52,11 +53,13 @@ float GameScene::secondsUntilDue() const {
     const float scale = tweens_.timeScale();
     const float adTimeOut = scale > 0 ? gameManager_.adController->secondsUntilTimeOut() / scale
                                       : std::numeric_limits<float>::infinity();
-    return std::min({tweens_.secondsUntilNextCall(), tokyoManager_.secondsUntilAutoTurn(), adTimeOut});
+    return std::min({tweens_.secondsUntilNextCall(), tokyoManager_.secondsUntilAutoTurn(), adTimeOut}) /
+           tokyoManager_.replaySpeed();
 }
 
 bool GameScene::animating() const {
-    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving || (tokyoManager_.start && !tokyoManager_.rules().announceQueue().empty());
+    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving ||
+           (tokyoManager_.start && (!tokyoManager_.releaseSushiList.empty() || tokyoManager_.replaying()));
 }
 
 }  // namespace bp

@@ -12,11 +12,19 @@ AdClientFactory adClientFactory(bool noAds) {
     };
 }
 
-void playStraightAway(GameScene& scene) {
+void playStraightAway(GameScene& scene, bool localSeed) {
+    auto& manager = scene.gameManager();
+    manager.nameEntry->view().hide(true);
+    if (localSeed)
+        manager.beginLocalPuzzleGame();
+    else
+        manager.startPuzzleGame();
+    closeFirstInfoOnceBegun(scene);
+}
+
+void closeFirstInfoOnceBegun(GameScene& scene) {
     auto& board = scene.tokyoManager();
-    scene.gameManager().nameEntry->view().hide(true);
-    if (!board.isGameStart) scene.gameManager().startPuzzleGame();
-    if (!board.start) board.FirstInfoClose();
+    if (board.isGameStart && !board.start) board.FirstInfoClose();
 }
 
 }  // namespace bp

@@ -10,7 +10,12 @@ namespace bp {
 // House advertisements, or with `noAds` none (every request ends in its time-out).
 AdClientFactory adClientFactory(bool noAds);
 
-// Closes the first-run name view, begins a game and closes the first-play view.
-void playStraightAway(GameScene& scene);
+// Closes the first-run name view and begins a game: on a local seed when `localSeed` (a board
+// set up by hand begins at once), else on one asked of the online service.
+void playStraightAway(GameScene& scene, bool localSeed);
+
+// Automation never waits on the first-play view: it is closed once the game has begun (a game
+// asked of the online service begins when it comes).
+void closeFirstInfoOnceBegun(GameScene& scene);
 
 }  // namespace bp

@@ -83,6 +83,7 @@ void printStats(const bp::FrameHost& host, std::chrono::steady_clock::time_point
 // ends. Returns false when the player closed the window.
 bool stepPlaying(bp::GameLoop& loop, bool autoplay, long& gamesEnded, float longestWait) {
     if (!loop.step(longestWait)) return false;
+    if (autoplay && loop.sceneLoaded()) bp::closeFirstInfoOnceBegun(loop.scene());
     if (autoplay && loop.sceneLoaded() && loop.scene().tokyoManager().ended() && !loop.scene().reloadRequested()) {
         ++gamesEnded;
         loop.scene().tokyoManager().GoRetry();
@@ -121,7 +122,7 @@ void openRequestedPage(bp::GameScene& scene, const Options& options) {
 void runLoop(bp::GameLoop& loop, const Options& options) {
     loop.onSceneLoaded = [&options, first = true](bp::GameScene& scene) mutable {
         if (first) openRequestedPage(scene, options);
-        if (options.autoplay || (options.demoBoard && first)) bp::playStraightAway(scene);
+        if (options.autoplay || (options.demoBoard && first)) bp::playStraightAway(scene, options.demoBoard && first);
         if (options.demoBoard && first) scene.tokyoManager().growForDemo();
         if (options.autoplay) scene.tokyoManager().AutoMode();
         first = false;

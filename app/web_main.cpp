@@ -75,7 +75,7 @@ WebGame* theGame = nullptr;
 
 // A nearly full board that plays by itself, straight from the start.
 void startDemo(bp::GameScene& scene) {
-    bp::playStraightAway(scene);
+    bp::playStraightAway(scene, true);
     scene.tokyoManager().growForDemo();
     scene.tokyoManager().AutoMode();
 }
@@ -160,6 +160,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["titlePage"] = scene.gameManager().titleMenu->view;
         state["gameStarted"] = board.isGameStart;
         state["ended"] = board.ended();
+        state["verifiedGame"] = board.issuedGameId();
         state["score"] = board.rules().score();
         state["highScore"] = scene.gameManager().highScore;
         state["userName"] = scene.gameManager().USER_NAME;
@@ -171,7 +172,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["loginFailed"] = scene.gameManager().backendController->logginErr;
         nlohmann::json rows = nlohmann::json::array();
         for (const bp::RankingNode& row : scene.gameManager().ranking->rows())
-            rows.push_back({{"name", row.nameText->txt().text}, {"points", row.pointText->txt().text}});
+            rows.push_back({{"name", row.nameText->txt().text},
+                            {"points", row.pointText->txt().text},
+                            {"sealed", row.seal->active}});
         state["rankingRows"] = rows;
     }
     text = state.dump();

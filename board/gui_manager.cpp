@@ -69,9 +69,9 @@ void GUIManager::buildLayout() {
     scoreContent->addChild(scoreText);
     score->addChild(scoreContent);
     board.addChild(score);
-    auto bestLabel = label("bestLabel", "", 26, palette::kSoftInk, {-8, 458, 0});
-    bestLabel->txt().align = ui::Align::Right;
-    board.addChild(localiser.bind(bestLabel, FixedText::BoardBest));
+    bestLabel_ = label("bestLabel", "", 26, palette::kSoftInk, {-8, 458, 0});
+    bestLabel_->txt().align = ui::Align::Right;
+    board.addChild(localiser.bind(bestLabel_, FixedText::BoardBest));
     bestText_ = label("best", "", 26, palette::kSoftInk, {8, 458, 0});
     bestText_->txt().align = ui::Align::Left;
     board.addChild(bestText_);
@@ -99,7 +99,8 @@ void GUIManager::buildLayout() {
                          [this] { gameManager_.tokyoManager->ButtonPC(true); });
     board.addChild(button1);
     board.addChild(button2);
-    board.addChild(localiser.bind(label("hint", "", 24, palette::kSoftInk, {0, -560, 0}), FixedText::BoardHint));
+    hint_ = label("hint", "", 24, palette::kSoftInk, {0, -560, 0});
+    board.addChild(localiser.bind(hint_, FixedText::BoardHint));
 
     buildFirstInfo();
     buildGameEndTable();
@@ -246,6 +247,45 @@ void GUIManager::NewSushiNodeUpdate(int i) {
     // The entry being shown is drawn above its neighbours.
     newSushiSpace->addChild(entry.root);
     gameManager_.tweens.play(std::move(show));
+}
+
+void GUIManager::showReplayBar(const std::string& playerName) {
+    auto& board = *gameManager_.boardLayer;
+    auto& localiser = gameManager_.localiser;
+    for (const auto& node : {bestLabel_, bestText_, hint_, button1, button2}) node->active = false;
+    auto caption = ui::Node::create("replayCaption");
+    caption->localPosition = {0, 458, 0};
+    auto seal = ui::Node::image("seal", "ui/seal", 34, 36);
+    seal->localPosition = {-250, 0, 0};
+    caption->addChild(seal);
+    auto heading = label("heading", "", 26, palette::kSoftInk, {-222, 0, 0});
+    heading->txt().align = ui::Align::Left;
+    caption->addChild(localiser.bind(heading, FixedText::ReplayHeading));
+    auto name = localiser.followFont(label("name", playerName, 26, palette::kInk, {250, 0, 0}));
+    name->txt().align = ui::Align::Right;
+    name->txt().maxWidth = 300;
+    caption->addChild(name);
+    board.addChild(caption);
+
+    auto& buttons = gameManager_.buttons;
+    board.addChild(plainButton(buttons, "replaySpeed", "\u00d71", {.width = 150, .height = 90}, {-235, -560, 0},
+                               [this] { replayFaster(); }, &replaySpeedText_));
+    board.addChild(textButton(buttons, localiser, "replayClose", FixedText::Close, {.width = 200, .height = 90},
+                              {235, -560, 0}, [this] { gameManager_.closeReplay(); }));
+    replayEnded_ = localiser.bind(label("replayEnded", "", 28, palette::kInk, {0, -560, 0}), FixedText::ReplayEnded);
+    replayEnded_->active = false;
+    board.addChild(replayEnded_);
+}
+
+void GUIManager::replayFaster() {
+    TokyoManager& tokyo = *gameManager_.tokyoManager;
+    tokyo.advanceReplaySpeed();
+    replaySpeedText_->txt().text = "\u00d7" + std::to_string(static_cast<int>(tokyo.replaySpeed()));
+}
+
+void GUIManager::showReplayEnded() {
+    replayEnded_->active = true;
+    gameManager_.tweens.play(ui::punchScale(replayEnded_, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::addCollectionEntry(int i) {

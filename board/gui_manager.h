@@ -34,6 +34,13 @@ public:
     // Builds one entry of the collection list (end of game) under lastNodeSpace.
     BookNode addCollectionEntry(int i);
 
+    // A replay's controls in place of the turn buttons and the best score: whose game it is,
+    // its speed (x1, x2, x4) and the way back; and its end over the final board.
+    void showReplayBar(const std::string& playerName);
+    void showReplayEnded();
+    // The speed control: x1, x2, x4 and round again.
+    void replayFaster();
+
     // Shown score text: "12,345<size=100>分</size>".
     static std::string scoreLabel(int value);
     int shownScore() const { return shownScore_; }
@@ -56,7 +63,8 @@ private:
     BookNode buildSushiEntry(int k, float size);
 
     GameManager& gameManager_;
-    ui::NodePtr bestText_;
+    ui::NodePtr bestLabel_, bestText_, hint_;
+    ui::NodePtr replaySpeedText_, replayEnded_;
     int shownScore_ = 0;
     TweenId scoreTween_ = 0;
     TweenId nextPunch_ = 0;

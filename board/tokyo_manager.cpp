@@ -7,6 +7,8 @@
 #include "app/game_manager.h"
 #include "app/kit/localiser.h"
 #include "online/backend_controller.h"
+#include "board/board_warnings.h"
+#include "board/flick.h"
 #include "board/gui_manager.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
@@ -53,9 +55,16 @@ float orthographicSizeFor(int width, int height) {
 // Camera height that puts the board's pivot (world origin) at kBoardCanvasY on the canvas.
 float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kCanvasHeight; }
 
+// A local game's seed from the scene's random numbers, so a run with --seed plays the same games.
+std::uint64_t localSeed(Random& random) {
+    std::uint64_t seed = 0;
+    for (int i = 0; i < 4; ++i) seed = (seed << 16) | static_cast<std::uint64_t>(random.range(0, 1 << 16));
+    return seed;
+}
+
 }  // namespace
 
-TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager), game_(gameManager.random) {}
+TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager) { engine_.emplace(0); }
 
 TokyoManager::~TokyoManager() = default;
 
@@ -68,7 +77,6 @@ void TokyoManager::Init() {
     const auto& saved = gameManager_.saved.getNigiri_;
     for (std::size_t i = 0; i < getNigiri_.size() && i < saved.size(); ++i) getNigiri_[i] = saved[i];
     savedReached_ = getNigiri_;
-    game_.setEverReached(&getNigiri_);
     isMoving = false;
     isAction = true;
     isNewPop = gameManager_.saved.isNewPop;
@@ -92,19 +100,14 @@ void TokyoManager::buildBoardObjects() {
 }
 
 void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
+    if (replay_) return replayFrame(frameSeconds);
     // A release ends a press whether or not the board could see it.
     auto forgetPressOnRelease = [&] {
         if (input.pointerReleased) pressRecorded_ = false;
     };
     if (!start) return forgetPressOnRelease();
     if (isMoving) {
-        moveTime += frameSeconds;
-        const float progress = std::clamp(moveTime / MOVE_LENGTH, 0.0f, 1.0f);
-        for (auto& [k, piece] : pieces_) piece->SlidingSpritePos(progress);
-        if (moveTime >= MOVE_LENGTH) {
-            isMoving = false;
-            InMoveFinish();
-        }
+        slide(frameSeconds);
         forgetPressOnRelease();
     } else if (!isAction) {
         return forgetPressOnRelease();
@@ -116,8 +119,7 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
             AllUsagiMove(Swipe::Down);
     }
     if (!start) return;  // the game may have ended in this frame
-    auto& queue = game_.announceQueue();
-    if (!queue.empty()) NewSushi_(queue.front());
+    if (!releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
     if (DEBUG_AUTOMODE) {
         DEBUG_TIME += frameSeconds;
         if (DEBUG_TIME >= kDebugTurnSeconds) {
@@ -126,6 +128,32 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
         }
     }
 }
+
+// The slide's frame; it finishes at MOVE_LENGTH, in a replay once the transcript says so.
+void TokyoManager::slide(float frameSeconds) {
+    moveTime += frameSeconds;
+    const float progress = std::clamp(moveTime / MOVE_LENGTH, 0.0f, 1.0f);
+    for (auto& [k, piece] : pieces_) piece->SlidingSpritePos(progress);
+    if (moveTime < MOVE_LENGTH || (replay_ && !replay_->nextIs(rules::EventKind::MoveFinish, *engine_))) return;
+    isMoving = false;
+    InMoveFinish();
+}
+
+// A replay takes no input: the director makes the flicks and the growth, the board's own
+// timing brings each move's start and finish when the transcript has them next.
+void TokyoManager::replayFrame(float frameSeconds) {
+    if (!start) return;
+    if (isMoving) slide(frameSeconds);
+    while (movesWaiting_ > 0 && replay_->nextIs(rules::EventKind::MoveStart, *engine_)) {
+        --movesWaiting_;
+        AllUsagiMove_();
+    }
+    if (replay_->nextIs(rules::EventKind::Growth, *engine_)) applyGrowth();
+    if (const auto flick = replay_->flickDue(frameSeconds, *engine_)) AllUsagiMove(*flick);
+    if (start && !releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
+}
+
+void TokyoManager::advanceReplaySpeed() { replaySpeed_ = replaySpeed_ >= 4 ? 1 : replaySpeed_ * 2; }
 
 float TokyoManager::secondsUntilAutoTurn() const {
     if (!DEBUG_AUTOMODE || !start) return std::numeric_limits<float>::infinity();
@@ -147,33 +175,42 @@ void TokyoManager::DetectFlick(const InputFrame& input) {
     }
 }
 
-TokyoManager::Swipe TokyoManager::GetDirection() const {
-    return rules::classifyFlick(touchEndPos.x - touchStartPos.x);
-}
+TokyoManager::Swipe TokyoManager::GetDirection() const { return classifyFlick(touchEndPos.x - touchStartPos.x); }
 
 void TokyoManager::ButtonPC(bool up) {
-    if (isMoving || !isAction || !start) return;
+    if (isMoving || !isAction || !start || replay_) return;
     isAction = false;
     AllUsagiMove(up ? Swipe::Up : Swipe::Down);
 }
 
-void TokyoManager::AllUsagiMove(Swipe dir) {
-    const auto turn = game_.turnFor(dir);
-    if (!turn) return;
-    gameManager_.audio.playSe("SE/flick");
-    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn->angle), kTurnSeconds));
-    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
-    if (turn->gameOver) return GameEnd();
-    const Swipe side = turn->side;
-    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this, side] { AllUsagiMove_(side); });
+rules::Outcome TokyoManager::take(const rules::Event& event) {
+    rules::Outcome outcome = engine_->apply(event);
+    if (!outcome.accepted()) Log::warning(std::string("TokyoManager : ") + rules::describe(outcome.refusal));
+    if (replay_) replay_->taken();
+    return outcome;
 }
 
-void TokyoManager::AllUsagiMove_(Swipe side) {
-    if (!start || !game_.planMove(side)) return;
-    for (auto& [k, piece] : pieces_) {
-        const rules::Piece& state = game_.board().piece(piece->id());
-        piece->beginSlide(GetSpritePos(state.fromX, state.fromY), GetSpritePos(state.gridX, state.gridY));
-    }
+void TokyoManager::AllUsagiMove(Swipe dir) {
+    if (dir == Swipe::Touch) return;
+    const rules::Outcome turn = take(rules::Event::flickTo(dir));
+    if (!turn.accepted()) return;
+    gameManager_.audio.playSe("SE/flick");
+    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
+    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
+    if (turn.gameOver) return GameEnd();
+    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this] {
+        if (replay_) return void(++movesWaiting_);
+        AllUsagiMove_();
+    });
+}
+
+void TokyoManager::AllUsagiMove_() {
+    if (!start) return;
+    const rules::Outcome move = take(rules::Event::moveStart());
+    if (!move.accepted() || !warnUnlessSide(move.side)) return;
+    for (const rules::Slide& slide : move.slides)
+        if (TUsaProcess* piece = visual(slide.id))
+            piece->beginSlide(GetSpritePos(slide.fromX, slide.fromY), GetSpritePos(slide.toX, slide.toY));
     isMoving = true;
     moveTime = 0;
 }
@@ -182,8 +219,8 @@ void TokyoManager::InMoveFinish() {
     for (auto& [k, piece] : pieces_)
         gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
 
-    const rules::FinishResult result = game_.finishMove();
-    for (const rules::PieceOutcome& outcome : result.outcomes) {
+    const rules::Outcome finish = take(rules::Event::moveFinish());
+    for (const rules::PieceOutcome& outcome : finish.merges) {
         auto found = pieces_.find(key(outcome.id));
         if (found == pieces_.end()) continue;
         TUsaProcess& piece = *found->second;
@@ -202,24 +239,20 @@ void TokyoManager::InMoveFinish() {
             pieces_.erase(found);
         }
     }
-    NewUsaUsa(false);
-    NewSushi();
+    NewUsaUsa(finish);
+    NewSushi(finish.newlyReached);
     isAction = true;
 }
 
 void TokyoManager::RankMax(std::unique_ptr<TUsaProcess> piece) {
     gameManager_.audio.playSe("SE/max");
     const ui::NodePtr node = piece->node();
-    const rules::PieceId id = piece->id();
     std::shared_ptr<TUsaProcess> owned(std::move(piece));
     Sequence flourish;
     flourish.append(ui::scaleTo(node, ui::Vec3{2, 2, 0}, kFlourishGrowSeconds))
         .join(ui::rotateTo(node, node->localRotation + 360, kFlourishGrowSeconds, ui::RotateMode::Beyond360))
         .append(ui::scaleTo(node, ui::Vec3{0, 0, 0}, kFlourishShrinkSeconds))
-        .onComplete([this, owned, id]() mutable {
-            game_.board().releaseExited(id);
-            owned.reset();
-        });
+        .onComplete([owned]() mutable { owned.reset(); });
     gameManager_.tweens.play(std::move(flourish));
 }
 
@@ -237,6 +270,12 @@ void TokyoManager::Fire(ui::Vec3 v) {
     gameManager_.tweens.play(std::move(sequence));
 }
 
+void TokyoManager::PlayIssuedGame(std::string gameId, std::uint64_t seed) {
+    if (isGameStart) return;
+    issuedGameId_ = std::move(gameId);
+    issuedSeed_ = seed;
+}
+
 void TokyoManager::FirstGameStart(bool grid4) {
     if (isGameStart) return;
     isGameStart = true;
@@ -244,23 +283,7 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.tryCount += 1;
     gameManager_.saveTryCount();
     gameManager_.dataManager.retry = false;
-
-    for (int x = 0; x < MAX_WIDTH; ++x)
-        for (int y = 0; y < MAX_HEIGHT; ++y) {
-            auto cell = ui::Node::image("grid", "ui/cell", kCellUnits, kCellUnits);
-            const ui::Vec3 at = GetSpritePos(x, y);
-            cell->localPosition = {at.x, at.y, 0};
-            boardContent_->addChild(cell);
-            gridList[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = cell;
-        }
-    gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
-
-    gameManager_.audio.playSe("SE/tyakuti");
-    game_.begin(grid4);
-    for (rules::PieceId id : game_.board().pieces()) createPieceVisual(id);
-    gameManager_.gUIManager->NextKindPrint();
-    saveReachedIfChanged();
-    gameManager_.gUIManager->FirstNewSushiNode();
+    beginBoard(issuedSeed_ ? *issuedSeed_ : localSeed(gameManager_.random), grid4);
 
     if (gameManager_.isFirstInfo) {
         gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
@@ -272,12 +295,49 @@ void TokyoManager::FirstGameStart(bool grid4) {
     StageUp();
 }
 
-void TokyoManager::growForDemo() {
-    constexpr int kEntriesForFullGrowth = 42;
-    game_.markReachedForGrownBoard(kEntriesForFullGrowth);
-    game_.setGrowth({MAX_WIDTH, MAX_HEIGHT, rules::kKindCount});
+bool TokyoManager::PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript) {
+    auto steps = ReplayDirector::read(transcript);
+    if (isGameStart || !steps || steps->empty() || steps->front().event != rules::Event::start(largerStart)) {
+        Log::warning("TokyoManager : リプレイを再生できません");
+        return false;
+    }
+    replay_ = std::make_unique<ReplayDirector>(std::move(*steps));
+    isGameStart = true;
+    gameManager_.hideTitleViews();
+    beginBoard(seed, largerStart);
+    gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
     StageUp();
-    while (static_cast<int>(game_.board().pieces().size()) < MAX_WIDTH * MAX_HEIGHT - 1) NewUsaUsa(false);
+    return true;
+}
+
+// The cells, the music, the first piece and the new-sushi strip of a game on `seed`.
+void TokyoManager::beginBoard(std::uint64_t seed, bool grid4) {
+    for (int x = 0; x < MAX_WIDTH; ++x)
+        for (int y = 0; y < MAX_HEIGHT; ++y) {
+            auto cell = ui::Node::image("grid", "ui/cell", kCellUnits, kCellUnits);
+            const ui::Vec3 at = GetSpritePos(x, y);
+            cell->localPosition = {at.x, at.y, 0};
+            boardContent_->addChild(cell);
+            gridList[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = cell;
+        }
+    gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
+
+    gameManager_.audio.playSe("SE/tyakuti");
+    engine_.emplace(seed);
+    const rules::Outcome begun = take(rules::Event::start(grid4));
+    createPieceVisual(*begun.spawn);
+    gameManager_.gUIManager->NextKindPrint();
+    NewSushi(begun.newlyReached);
+    gameManager_.gUIManager->FirstNewSushiNode();
+}
+
+void TokyoManager::growForDemo() {
+    // A board set up by hand is no game of events: it can no longer be verified.
+    issuedGameId_.clear();
+    releaseSushiList.clear();
+    for (const rules::Spawn& spawn : engine_->fillForDemo()) createPieceVisual(spawn);
+    gameManager_.gUIManager->NextKindPrint();
+    StageUp();
 }
 
 void TokyoManager::FirstInfoClose() {
@@ -287,29 +347,34 @@ void TokyoManager::FirstInfoClose() {
 
 void TokyoManager::TurnFirst() { gameManager_.saveReached(getNigiri_); }
 
-void TokyoManager::NewUsaUsa(bool first) {
+void TokyoManager::NewUsaUsa(const rules::Outcome& outcome) {
     gameManager_.audio.playSe("SE/tyakuti");
-    const auto id = game_.spawn(first);
-    if (!id) {
+    if (!outcome.spawn) {
         gameManager_.audio.playSe("SE/cancel");
         gameManager_.tweens.play(
             ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return;
     }
-    createPieceVisual(*id);
+    createPieceVisual(*outcome.spawn);
     gameManager_.gUIManager->NextKindPrint();
-    NewSushi();
 }
 
-void TokyoManager::createPieceVisual(rules::PieceId id) {
-    const rules::Piece& state = game_.board().piece(id);
-    auto piece = std::make_unique<TUsaProcess>(gameManager_, id, *tUsaParent);
-    piece->Init(state.gridX, state.gridY, state.kind);
-    pieces_[key(id)] = std::move(piece);
+void TokyoManager::createPieceVisual(const rules::Spawn& spawn) {
+    warnAboutPlacement(spawn.problem);
+    auto piece = std::make_unique<TUsaProcess>(gameManager_, spawn.id, *tUsaParent);
+    piece->Init(spawn.x, spawn.y, spawn.kind);
+    pieces_[key(spawn.id)] = std::move(piece);
 }
 
-void TokyoManager::NewSushi() {
-    game_.recordReached();
+TUsaProcess* TokyoManager::visual(rules::PieceId id) {
+    const auto found = pieces_.find(key(id));
+    return found == pieces_.end() ? nullptr : found->second.get();
+}
+
+void TokyoManager::NewSushi(const rules::ReachedEntries& entries) {
+    for (const std::uint8_t entry : entries) releaseSushiList.push_back(entry);
+    if (replay_) return;  // another player's sushi are not this player's book
+    rules::markEverReached(getNigiri_, entries);
     saveReachedIfChanged();
 }
 
@@ -323,15 +388,18 @@ void TokyoManager::saveReachedIfChanged() {
 void TokyoManager::NewSushi_(int id) {
     if (releaseSushiNow) return;
     gameManager_.gUIManager->NewSushiNodeUpdate(id);
-    const rules::GrowthState before = game_.growth();
-    game_.applyAnnouncedGrowth();
-    if (!(game_.growth() == before)) StageUp();
-    auto& queue = game_.announceQueue();
-    if (auto it = std::find(queue.begin(), queue.end(), id); it != queue.end()) queue.erase(it);
+    // A replay grows the board where its transcript does.
+    if (!replay_ && engine_->growthDue()) applyGrowth();
+    if (auto it = std::find(releaseSushiList.begin(), releaseSushiList.end(), id); it != releaseSushiList.end())
+        releaseSushiList.erase(it);
+}
+
+void TokyoManager::applyGrowth() {
+    if (take(rules::Event::growth()).accepted()) StageUp();
 }
 
 void TokyoManager::StageUp() {
-    const int width = game_.board().width(), height = game_.board().height();
+    const int width = rules().board().width(), height = rules().board().height();
     auto& camera = gameManager_.scene.camera;
     const float targetSize = orthographicSizeFor(width, height);
     const float startSize = camera.orthographicSize;
@@ -360,6 +428,11 @@ void TokyoManager::GameEnd() {
     ended_ = true;
     isGameStart = false;
     start = false;
+    // A replay ends on its final board: nothing of it is this player's to save or post.
+    if (replay_) {
+        Log::info("TokyoManager : リプレイ終了 " + std::to_string(rules().score()));
+        return gameManager_.gUIManager->showReplayEnded();
+    }
     auto& gui = *gameManager_.gUIManager;
     for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
     gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
@@ -367,9 +440,12 @@ void TokyoManager::GameEnd() {
         gui.button2->active = false;
         gui.nextTable->active = false;
     }));
-    const int score = game_.score();
+    const int score = rules().score();
+    // A verified game's transcript goes whatever its score: the service keeps the best it replays.
+    if (!issuedGameId_.empty())
+        gameManager_.backendController->PostGameResult(issuedGameId_, engine_->transcript(), score);
     if (score >= gameManager_.highScore) {
-        gameManager_.backendController->UpdatePlayerStatistics(score);
+        if (issuedGameId_.empty()) gameManager_.backendController->UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
         gameManager_.saveHighScore();
     }
@@ -386,7 +462,7 @@ void TokyoManager::GameEnd() {
 void TokyoManager::GameEnd_() {
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
-    const int reachedCount = game_.reachedCount();
+    const int reachedCount = rules().reachedCount();
     localiser.write(*gui.sushinetaText, localiser.LocaliseOther(6) + "：" + std::to_string(reachedCount) + "/" +
                                             std::to_string(rules::kSushiCount));
 
@@ -415,7 +491,7 @@ void TokyoManager::buildCollectionList() {
         BookNode entry = gui.addCollectionEntry(i);
         const auto index = static_cast<std::size_t>(i);
         // Reached in this game: full colour; in an earlier game only: pale; never: a faint shadow.
-        if (!game_.reached()[index]) {
+        if (!rules().reached()[index]) {
             entry.chara->img().color = getNigiri_[index] ? ui::Color{1, 1, 1, 0.3f} : ui::Color{0, 0, 0, 0.3f};
             entry.root->img().color = {0, 0, 0, 0};
         }
@@ -429,7 +505,7 @@ void TokyoManager::rewardStep() {
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
     gameManager_.audio.playSe("SE/money");
-    const int score = game_.score();
+    const int score = rules().score();
     const int reward = score / kPointsPerGift;
     gui.scoreText->txt().text = GUIManager::scoreLabel(score);
     localiser.write(*gui.lastText, "\n<size=130>" + localiser.LocaliseOther(27) + formatN0(reward) +

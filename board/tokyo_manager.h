@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include "board/rules/puzzle.h"
+#include "board/replay_director.h"
+#include "board/rules/engine.h"
 #include "board/tusa_process.h"
 #include "platform/input.h"
 #include "platform/ui/node.h"
@@ -37,7 +39,16 @@ public:
     // Board geometry: local position of cell (x, y) inside the piece container.
     static ui::Vec3 GetSpritePos(int gridX, int gridY);
 
+    // The next game plays this seed and sends its transcript as the result of `gameId`.
+    void PlayIssuedGame(std::string gameId, std::uint64_t seed);
     void FirstGameStart(bool grid4);
+    // Plays a verified game back from its transcript on the same views, saving and posting
+    // nothing; false (and nothing shown) when the transcript cannot be read.
+    bool PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript);
+    bool replaying() const { return replay_ != nullptr; }
+    // Replays run at 1, 2 or 4 times normal speed; a game at 1.
+    float replaySpeed() const { return replay_ ? replaySpeed_ : 1.0f; }
+    void advanceReplaySpeed();
     void ButtonPC(bool up);
     void FirstInfoClose();
     void GameStart(bool s) { start = s; }
@@ -51,11 +62,14 @@ public:
     // Opens the whole board with every kind and fills all but one cell (benchmarks, screenshots).
     void growForDemo();
 
-    const rules::PuzzleGame& rules() const { return game_; }
+    const rules::PuzzleGame& rules() const { return engine_->game(); }
+    const rules::Engine& engine() const { return *engine_; }
     bool idle() const { return start && !isMoving && isAction; }
     // Seconds until the debug auto-play's next turn (infinity when it is off).
     float secondsUntilAutoTurn() const;
     bool ended() const { return ended_; }
+    // The verified game being played; empty for a game on a local seed.
+    const std::string& issuedGameId() const { return issuedGameId_; }
 
     // Board state the interface reads.
     bool start = false;
@@ -67,6 +81,8 @@ public:
     float PeaceSize = 1.5f;
     std::array<bool, rules::kSushiCount> getNigiri_{};
     bool isNewPop = false;
+    // Entries reached in this game and not yet announced, in the order they were reached.
+    std::deque<int> releaseSushiList;
 
     ui::NodePtr gridSpace;   // the turning board object
     ui::NodePtr tUsaParent;  // piece container, turns with the board
@@ -74,16 +90,22 @@ public:
 
 private:
     void buildBoardObjects();
+    void beginBoard(std::uint64_t seed, bool grid4);
+    void replayFrame(float frameSeconds);
+    void slide(float frameSeconds);
+    void applyGrowth();
     void DetectFlick(const InputFrame& input);
     Swipe GetDirection() const;
+    // Every event goes to the rules engine through here; a refusal is logged.
+    rules::Outcome take(const rules::Event& event);
     void AllUsagiMove(Swipe dir);
-    void AllUsagiMove_(Swipe side);
+    void AllUsagiMove_();
     void InMoveFinish();
     void RankMax(std::unique_ptr<TUsaProcess> piece);
     void Fire(ui::Vec3 worldPosition);
-    void NewUsaUsa(bool first);
-    void createPieceVisual(rules::PieceId id);
-    void NewSushi();
+    void NewUsaUsa(const rules::Outcome& outcome);
+    void createPieceVisual(const rules::Spawn& spawn);
+    void NewSushi(const rules::ReachedEntries& entries);
     void NewSushi_(int id);
     void StageUp();
     void GameEnd_();
@@ -93,7 +115,7 @@ private:
     TUsaProcess* visual(rules::PieceId id);
 
     GameManager& gameManager_;
-    rules::PuzzleGame game_;
+    std::optional<rules::Engine> engine_;  // a new one for every game, on that game's seed
     std::map<std::uint32_t, std::unique_ptr<TUsaProcess>> pieces_;  // by handle
     std::array<std::array<ui::NodePtr, MAX_HEIGHT>, MAX_WIDTH> gridList{};
     ui::NodePtr boardContent_;  // centres the active area on the board's pivot
@@ -104,6 +126,11 @@ private:
     float DEBUG_TIME = 0;
     bool ended_ = false;
     std::array<bool, rules::kSushiCount> savedReached_{};
+    std::string issuedGameId_;
+    std::optional<std::uint64_t> issuedSeed_;
+    std::unique_ptr<ReplayDirector> replay_;
+    float replaySpeed_ = 1;
+    int movesWaiting_ = 0;  // replays: move starts the board's timing has brought, not yet due
 };
 
 }  // namespace bp

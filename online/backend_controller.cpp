@@ -10,6 +10,7 @@
 #include "app/game_manager.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/waiting_view.h"
+#include "board/rules/engine.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"
 #include "platform/store/save_store.h"
@@ -171,7 +172,7 @@ void BackendController::GetRankign() {
             for (const LeaderboardEntry& entry : entries) {
                 Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
                           std::to_string(entry.value) + "ポイント");
-                view.RankingNode(entry.position + 1, entry.displayName, entry.value);
+                view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
                 playerListed = playerListed || entry.playerId == playerId_;
             }
             gameManager->WaitStart(false, "Loading");
@@ -190,6 +191,80 @@ void BackendController::GetRankign() {
             Log::info(error.code);
             gameManager->WaitStart(false, "Loading");
         }));
+}
+
+void BackendController::RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then) {
+    if (logginErr || !client_.loggedIn()) {
+        Log::info("オフラインのため検証なしのゲームを始めます");
+        return then(std::nullopt);
+    }
+    GameManager& manager = *gameManager;
+    auto waiting = std::make_shared<GameWait>(
+        GameWait{std::move(then), manager.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
+    auto settle = [this, waiting](std::optional<IssuedGame> game) { settleGameWait(*waiting, std::move(game)); };
+    client_.requestGame(
+        kStatistic, largerStart, guarded("game", [settle](const IssuedGame& game) {
+            if (game.rulesVersion != rules::kRulesVersion) {
+                Log::warning("ルールのバージョンが違うため検証なしのゲームを始めます : " + std::to_string(game.rulesVersion));
+                return settle(std::nullopt);
+            }
+            Log::info("検証付きのゲームを受け取りました : " + game.gameId);
+            settle(game);
+        }),
+        guarded("game", [settle](const BackendError& error) {
+            Log::warning("検証付きのゲームを受け取れませんでした\n" + error.report());
+            settle(std::nullopt);
+        }));
+    manager.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
+        if (waiting->settled) return;
+        waiting->shown = true;
+        manager.WaitStart(true, "Loading");
+    });
+    giveUpWhenLate(waiting);
+}
+
+// The answer, the wait's end or a refusal settles the request, whichever comes first.
+void BackendController::settleGameWait(GameWait& waiting, std::optional<IssuedGame> game) {
+    if (std::exchange(waiting.settled, true)) return;
+    if (waiting.shown) gameManager->WaitStart(false, "Loading");
+    waiting.then(std::move(game));
+}
+
+// The wait is measured on the clock, not in frames: a headless run's frames pass far faster
+// than the network answers.
+void BackendController::giveUpWhenLate(const std::shared_ptr<GameWait>& waiting) {
+    if (waiting->settled) return;
+    if (gameManager->clock.nowUtc() >= waiting->deadline) {
+        Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
+        return settleGameWait(*waiting, std::nullopt);
+    }
+    gameManager->tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
+}
+
+void BackendController::PostGameResult(const std::string& gameId, const std::string& transcript, int score) {
+    if (logginErr) return LogginErr();
+    client_.postGameResult(gameId, transcript, score,
+                           guarded("game result", [](const VerifiedResult& result) {
+                               Log::info("スコア(検証済み)の更新が成功しました : " + std::to_string(result.score));
+                           }),
+                           guarded("game result", [this](const BackendError& error) {
+                               Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+                               noticeThenFirstNameEnd(5);
+                           }));
+    Log::info("スコア(検証済み)の更新開始 : " + gameId);
+}
+
+void BackendController::GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then) {
+    if (logginErr) return LogginErr();
+    gameManager->WaitStart(true, "Loading");
+    client_.getGameReplay(gameId, guarded("replay", [this, then = std::move(then)](const GameReplay& replay) {
+                              gameManager->WaitStart(false, "Loading");
+                              then(replay);
+                          }),
+                          guarded("replay", [this](const BackendError& error) {
+                              Log::warning("リプレイを取得できませんでした\n" + error.report());
+                              gameManager->notice(gameManager->localiser.fixed(FixedText::ReplayUnavailable));
+                          }));
 }
 
 void BackendController::GetUserInventory() {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/http/backend_client.h"
 
 namespace bp {
@@ -43,6 +46,18 @@ public:
     void UpdatePlayerStatistics(int point);
     void GetRankign();
 
+    // Verified games. A game is asked for before each puzzle; `then` gets it, or nullopt when
+    // offline, refused, of another rules version or not answered within kGameWaitSeconds (the
+    // puzzle is then played on a local seed and its best posted as UpdatePlayerStatistics does).
+    static constexpr float kGameWaitSeconds = 3.0f;
+    static constexpr float kGameWaitShownAfterSeconds = 0.3f;
+    static constexpr float kGameWaitCheckSeconds = 0.1f;
+    void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
+    // The game's transcript at its end; a refusal is reported like a failed score post.
+    void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
+    // A finished, verified game to watch; a failure shows a brief notice.
+    void GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then);
+
     void GetUserInventory();
     void AddUserVirtualCurrency(int add);
     void SubtractUserVirtualCurrency(int amount);
@@ -56,6 +71,14 @@ private:
     template <class F>
     auto guarded(const char* what, F callback);
     void noticeThenFirstNameEnd(int textId);
+    struct GameWait {
+        std::function<void(std::optional<IssuedGame>)> then;
+        UtcTime deadline;
+        bool settled = false;
+        bool shown = false;
+    };
+    void settleGameWait(GameWait& waiting, std::optional<IssuedGame> game);
+    void giveUpWhenLate(const std::shared_ptr<GameWait>& waiting);
 
     BackendClient& client_;
     PreferenceStore& preferences_;

@@ -6,6 +6,7 @@
 #include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
+#include "board/rules/engine.h"
 #include "online/backend_controller.h"
 
 namespace bp {
@@ -17,7 +18,9 @@ constexpr float kRowWidth = 580;
 constexpr float kOwnRowY = -420;
 // A row: place, name and points side by side; long names and big scores are drawn smaller.
 constexpr float kNameX = -80, kNameWidth = 190;
-constexpr float kPointsX = 265, kPointsWidth = 145;
+constexpr float kPointsX = 248, kPointsWidth = 135;
+constexpr float kSealX = 268, kSealWidth = 30, kSealHeight = 32;
+constexpr float kLegendY = 452;
 
 }  // namespace
 
@@ -41,6 +44,16 @@ RankingView::RankingView(GameManager& gameManager)
     root_->addChild(shade(gameManager.buttons));
     root_->addChild(panel("rankingPanel", 660, 1120, {0, 0, 0}));
     root_->addChild(localiser.bind(label("heading", "", 42, palette::kInk, {0, 500, 0}), FixedText::StartRanking));
+    auto legend = ui::Node::create("verifiedLegend");
+    legend->localPosition = {0, kLegendY, 0};
+    auto legendSeal = ui::Node::image("seal", "ui/seal", kSealWidth * 0.8f, kSealHeight * 0.8f);
+    legendSeal->localPosition = {-200, 0, 0};
+    legend->addChild(legendSeal);
+    auto legendText = label("legendText", "", 22, palette::kSoftInk, {-180, 0, 0});
+    legendText->txt().align = ui::Align::Left;
+    legendText->txt().maxWidth = 400;
+    legend->addChild(localiser.bind(legendText, FixedText::RankingVerified));
+    root_->addChild(legend);
     rankingSpace_ = ui::Node::create("rankingSpace");
     root_->addChild(rankingSpace_);
     ownSpace_ = ui::Node::create("ownPlace");
@@ -58,8 +71,9 @@ void RankingView::RankingOpen() {
     gameManager_.backendController->GetRankign();
 }
 
-bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _point) {
+bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _point, const std::string& verifiedGameId) {
     bp::RankingNode row;
+    row.gameId = verifiedGameId;
     row.root = ui::Node::image("rankingNode", "ui/button", kRowWidth, kRowHeight - 8);
     row.root->img().slice = 36;
     row.kanmuri = ui::Node::image("kanmuri", "ui/crown_1", 58, 45);
@@ -73,13 +87,21 @@ bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _poi
     row.pointText = label("pointText", "", 30, palette::kInk, {kPointsX, 0, 0});
     row.pointText->txt().align = ui::Align::Right;
     row.pointText->txt().maxWidth = kPointsWidth;
-    for (const auto& part : {row.kanmuri, row.noText, row.nameText, row.pointText}) row.root->addChild(part);
+    row.seal = ui::Node::image("seal", "ui/seal", kSealWidth, kSealHeight);
+    row.seal->localPosition = {kSealX, 0, 0};
+    row.seal->active = !verifiedGameId.empty();
+    for (const auto& part : {row.kanmuri, row.noText, row.nameText, row.pointText, row.seal}) row.root->addChild(part);
     row.Change(_no, _name, _point);
     return row;
 }
 
-void RankingView::RankingNode(int _no, const std::string& _name, int _point) {
-    rows_.push_back(makeRow(_no, _name, _point));
+void RankingView::RankingNode(int _no, const std::string& _name, int _point, const std::string& verifiedGameId) {
+    rows_.push_back(makeRow(_no, _name, _point, verifiedGameId));
+    if (!verifiedGameId.empty()) {
+        gameManager_.buttons.add(rows_.back().root, kRowWidth, kRowHeight - 8, [this, verifiedGameId] {
+            if (dragged_ < kTapSlopPixels) watch(verifiedGameId);
+        });
+    }
     rankingSpace_->addChild(rows_.back().root);
     layout();
 }
@@ -87,10 +109,20 @@ void RankingView::RankingNode(int _no, const std::string& _name, int _point) {
 void RankingView::ownPlace(int _no, const std::string& _name, int _point) {
     own_.clear();
     ownSpace_->destroyChildren();
-    own_.push_back(makeRow(_no, _name, _point));
+    own_.push_back(makeRow(_no, _name, _point, {}));
     own_.back().root->localPosition = {0, kOwnRowY, 0};
     own_.back().root->img().color = {0.93f, 0.97f, 1.0f, 1};
     ownSpace_->addChild(own_.back().root);
+}
+
+// A replay of another rules version, or one whose transcript cannot be read, is not shown.
+void RankingView::watch(const std::string& gameId) {
+    gameManager_.backendController->GetGameReplay(gameId, [this](const GameReplay& replay) {
+        if (replay.rulesVersion != rules::kRulesVersion) {
+            return gameManager_.notice(gameManager_.localiser.fixed(FixedText::ReplayUnavailable));
+        }
+        gameManager_.watchReplay(replay);
+    });
 }
 
 void RankingView::BookClose() {
@@ -123,9 +155,11 @@ bool RankingView::frame(const InputFrame& input) {
     if (input.pointerPressed) {
         dragging_ = true;
         dragY_ = input.pointerY;
+        dragged_ = 0;
     }
     if (dragging_ && input.pointerHeld) {
         scroll_ += input.pointerY - dragY_;
+        dragged_ += std::abs(input.pointerY - dragY_);
         dragY_ = input.pointerY;
         layout();
     }

@@ -1,5 +1,6 @@
 // The leaderboard view: the first 100 places of the score statistic, crowns and gold for the
-// first four, and, when the player is not among them, the player's own place under the list.
+// first four, a seal on scores of verified games (tapping one shows its replay), and, when the
+// player is not among them, the player's own place under the list.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ class GameManager;
 
 // One row of the list.
 struct RankingNode {
-    ui::NodePtr root, kanmuri, nameText, pointText, noText;
+    ui::NodePtr root, kanmuri, nameText, pointText, noText, seal;
+    std::string gameId;  // the verified game that set the score, empty otherwise
     void Change(int _no, const std::string& _name, int _point);
 };
 
@@ -25,8 +27,13 @@ public:
 
     explicit RankingView(GameManager& gameManager);
 
+    // Drags shorter than this are taps.
+    static constexpr float kTapSlopPixels = 12;
+
     void RankingOpen();
-    void RankingNode(int _no, const std::string& _name, int _point);
+    // `verifiedGameId`: the verified game that set the score (its row shows the seal and opens
+    // the replay), empty for an unverified score.
+    void RankingNode(int _no, const std::string& _name, int _point, const std::string& verifiedGameId = {});
     void ownPlace(int _no, const std::string& _name, int _point);
     void BookClose();
     void close();
@@ -38,8 +45,9 @@ public:
     const bp::RankingNode* ownRow() const { return own_.empty() ? nullptr : &own_.front(); }
 
 private:
-    bp::RankingNode makeRow(int _no, const std::string& _name, int _point);
+    bp::RankingNode makeRow(int _no, const std::string& _name, int _point, const std::string& verifiedGameId);
     void layout();
+    void watch(const std::string& gameId);
 
     GameManager& gameManager_;
     ui::NodePtr root_, rankingSpace_, ownSpace_;
@@ -48,6 +56,7 @@ private:
     float scroll_ = 0;
     bool dragging_ = false;
     float dragY_ = 0;
+    float dragged_ = 0;  // how far the current press has scrolled
 };
 
 }  // namespace bp

@@ -53,6 +53,10 @@ enum class FixedText : int {
     StorageRefused,     // brief notice when the browser refuses to save (web build)
     NameHint,           // shown in an empty name field
     CreditsTeam,        // credits page: who made the game
+    RankingVerified,    // leaderboard: what the seal means
+    ReplayHeading,      // a verified game's replay: its caption, before the player's name
+    ReplayEnded,        // shown over the final board
+    ReplayUnavailable,  // brief notice when a replay cannot be fetched
     Count
 };
 
@@ -66,6 +70,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
+    "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
 };
 
 }  // namespace bp

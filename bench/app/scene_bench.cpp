@@ -34,6 +34,10 @@ public:
     void getInventory(bp::OnResult<bp::Inventory>, bp::OnError) override {}
     void addCurrency(const std::string&, std::int32_t, bp::OnResult<bp::CurrencyChange>, bp::OnError) override {}
     void subtractCurrency(const std::string&, std::int32_t, bp::OnResult<bp::CurrencyChange>, bp::OnError) override {}
+    void requestGame(const std::string&, bool, bp::OnResult<bp::IssuedGame>, bp::OnError) override {}
+    void postGameResult(const std::string&, const std::string&, std::int32_t, bp::OnResult<bp::VerifiedResult>,
+                        bp::OnError) override {}
+    void getGameReplay(const std::string&, bp::OnResult<bp::GameReplay>, bp::OnError) override {}
     void deliver() override {}
     bool loggedIn() const override { return false; }
     std::size_t pending() const override { return 0; }

@@ -1,34 +1,23 @@
-// Whole moves without animation, and previews of a flick on a copy of the board.
+// Whole moves through the engine, and previews of a flick on a copy of the board.
 #include "board/rules/autoplay.h"
 
 namespace bp::rules {
 
-MoveSummary playMove(PuzzleGame& game, Swipe flick) {
+MoveSummary playMove(Engine& engine, Swipe flick) {
     MoveSummary summary;
-    const auto turn = game.turnFor(flick);
-    if (!turn) return summary;
+    const Outcome turn = engine.apply(Event::flickTo(flick));
+    if (!turn.accepted()) return summary;
     summary.turned = true;
-    if (turn->gameOver) {
+    if (turn.gameOver) {
         summary.gameOver = true;
         return summary;
     }
-    game.planMove(turn->side);
-    const FinishResult result = game.finishMove();
-    summary.points = result.points;
-    // The new piece is placed while exiting pieces still hold their cells (their flourish
-    // outlasts the finish phase); only then are they released.
-    game.spawn(false);
-    for (const PieceOutcome& outcome : result.outcomes) {
-        if (!outcome.exits) continue;
-        game.board().releaseExited(outcome.id);
-        ++summary.exits;
-    }
-    game.recordReached();
-    // Growth depends only on the reached count, so one application covers the whole queue.
-    if (!game.announceQueue().empty()) {
-        game.applyAnnouncedGrowth();
-        game.announceQueue().clear();
-    }
+    engine.apply(Event::moveStart());
+    const Outcome finish = engine.apply(Event::moveFinish());
+    summary.points = finish.points;
+    for (const PieceOutcome& merge : finish.merges) summary.exits += merge.exits ? 1 : 0;
+    // Growth depends only on the reached count, so one announcement covers every new entry.
+    if (engine.growthDue()) engine.apply(Event::growth());
     return summary;
 }
 

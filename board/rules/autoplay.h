@@ -1,8 +1,9 @@
-// One whole move without animation, in the order the board controller runs its phases;
-// the simulator, the benchmark and whole-game tests play through it.
+// One whole move as the board controller's phases take it, without animation: the flick, its
+// move start and finish, and the growth its new sushi allow at once. The simulator, the
+// benchmark and whole-game tests play through it.
 #pragma once
 
-#include "board/rules/puzzle.h"
+#include "board/rules/engine.h"
 
 namespace bp::rules {
 
@@ -13,7 +14,7 @@ struct MoveSummary {
     int exits = 0;
 };
 
-MoveSummary playMove(PuzzleGame& game, Swipe flick);
+MoveSummary playMove(Engine& engine, Swipe flick);
 
 // What a flick would give on the current board: its points and the pieces left after it.
 struct FlickPreview {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/rules/puzzle.h"
-#include "platform/log.h"
 
 namespace bp::rules {
 namespace {
@@ -21,10 +20,6 @@ constexpr Step stepTowardWall(Swipe side) {
         case Swipe::Down: return {1, 0};
         default: return {0, 1};
     }
-}
-
-bool isSide(Swipe side) {
-    return side == Swipe::Up || side == Swipe::Down || side == Swipe::Right || side == Swipe::Left;
 }
 
 bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < kMaxHeight; }
@@ -105,13 +100,16 @@ void Board::release(PieceId id) {
     freeSlots_.push_back(id.slot);
 }
 
+PlacementProblem Board::placementProblem(int x, int y) const {
+    if (!insideGrid(x, y)) return PlacementProblem::OutsideGrid;
+    if (x >= width_ || y >= height_) return PlacementProblem::OutsideActiveArea;
+    if (occupied(x, y)) return PlacementProblem::CellTaken;
+    return PlacementProblem::None;
+}
+
 PieceId Board::create(int x, int y, int kind) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-        Log::warning("TokyoManager : 範囲外にうさぎを生成しようとしました");
-    }
     // Beyond the 5x5 grid there is no cell to hold the piece at all.
     if (!insideGrid(x, y)) return {};
-    if (occupied(x, y)) Log::warning("TokyoManager : 既にうさぎがいる場所に生成しようとしました");
 
     const PieceId id = allocate();
     Piece& p = at(id);
@@ -141,10 +139,7 @@ void Board::rebuildGrid() {
 }
 
 bool Board::planMove(Swipe side) {
-    if (!isSide(side)) {
-        Log::warning("TokyoManager : 不正な移動方向です");
-        return false;
-    }
+    if (!isSide(side)) return false;
     // Drops exiting pieces (they left the list) and pieces a first, unfinished move merged away.
     rebuildGrid();
     // Cells nearest the wall first, so every piece between a piece and the wall has its target.
@@ -208,6 +203,12 @@ void Board::moveOne(Swipe side, int x, int y) {
 
 FinishResult Board::finishMove() {
     FinishResult result;
+    result.points = finishMove(result.outcomes);
+    return result;
+}
+
+int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
+    int points = 0;
     std::size_t kept = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
@@ -219,10 +220,10 @@ FinishResult Board::finishMove() {
             outcome.topGlow = outcome.newRank >= kRankCount - 1;
             outcome.exits = outcome.newRank >= kRankCount && !p.reservVanish;
             p.rank = outcome.newRank;
-            result.points += outcome.points;
+            points += outcome.points;
         }
         p.reservRank = p.rank;
-        if (outcome.rankChanged || outcome.vanished) result.outcomes.push_back(outcome);
+        if (outcome.rankChanged || outcome.vanished) outcomes.push_back(outcome);
 
         if (outcome.vanished) {
             release(id);
@@ -233,7 +234,7 @@ FinishResult Board::finishMove() {
         }
     }
     list_.resize(kept);
-    return result;
+    return points;
 }
 
 void Board::releaseExited(PieceId id) {

@@ -1,6 +1,6 @@
 // The puzzle's rules as plain state and steps: turning, reserving moves, merging, spawning,
-// recording reached sushi and growing the board. No rendering and no clock: the board
-// controller replays the results as animation, the simulator and tests drive it directly.
+// recording reached sushi and growing the board. No rendering, no clock and no log: the
+// engine (engine.h) turns events into outcome records from these steps.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/rules/inline_list.h"
 #include "platform/random.h"
 
 namespace bp::rules {
@@ -17,7 +18,7 @@ inline constexpr int kMaxHeight = 5;
 inline constexpr int kKindCount = 8;
 inline constexpr int kRankCount = 6;  // ranks 0..5 have pictures; 5 is the top rank
 inline constexpr int kSushiCount = kKindCount * kRankCount;
-inline constexpr int kFlickThresholdPixels = 30;
+inline constexpr int kCellCount = kMaxWidth * kMaxHeight;
 inline constexpr int kQuarterTurnDegrees = 90;  // one flick turns the board this far
 
 // Flick and move directions, numbered as the game has always numbered them.
@@ -25,8 +26,10 @@ enum class Swipe : std::uint8_t { Up = 0, Down = 1, Touch = 2, Right = 3, Left =
 
 inline constexpr int sushiIndex(int kind, int rank) { return kind * kRankCount + rank; }
 
-// Horizontal press-to-release distance to a flick: > 30 px right is Up, < -30 px is Down.
-Swipe classifyFlick(float dxPixels);
+// The four sides pieces can move toward (Touch is none).
+constexpr bool isSide(Swipe side) {
+    return side == Swipe::Up || side == Swipe::Down || side == Swipe::Right || side == Swipe::Left;
+}
 
 // Handle of a piece: slot index plus generation, so a stale handle never reaches a new piece.
 struct PieceId {
@@ -58,9 +61,26 @@ struct PieceOutcome {
 
 struct FinishResult {
     // Only pieces whose rank changed or that vanished; unchanged pieces have no entry.
-    std::vector<PieceOutcome> outcomes;
+    InlineList<PieceOutcome, kCellCount> outcomes;
     int points = 0;
 };
+
+// Why a piece may not be created in a cell; the board creates it all the same (inside the grid).
+enum class PlacementProblem : std::uint8_t { None, OutsideActiveArea, CellTaken, OutsideGrid };
+
+// A piece just placed: its cell, kind, and what was wrong with the cell (the engine's own
+// choices are always free cells of the active area).
+struct Spawn {
+    PieceId id;
+    int x = 0, y = 0, kind = 0;
+    PlacementProblem problem = PlacementProblem::None;
+};
+
+// Sushi-book entries in the order they were reached.
+using ReachedEntries = InlineList<std::uint8_t, kSushiCount>;
+
+// Sets the any-game flags of `entries`; true when one of them was new (worth saving at once).
+bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEntries& entries);
 
 struct GrowthState {
     int width = 2;
@@ -100,16 +120,21 @@ public:
     // Empty cells of the active area, column-major (x outer, y inner).
     int emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const;
 
-    // Creates a rank-0 piece; out-of-range or occupied cells log a warning and go on.
-    // Cells outside the 5x5 grid create nothing and give an invalid id.
+    // What is wrong with creating a piece in cell (x, y) now (the controller logs it).
+    PlacementProblem placementProblem(int x, int y) const;
+    // Creates a rank-0 piece, outside the active area or on an occupied cell too; cells
+    // outside the 5x5 grid create nothing and give an invalid id.
     PieceId create(int x, int y, int kind);
     // Puts a live piece at a rank between moves (set-ups for tests, tools and replays).
     void setRank(PieceId id, int rank);
-    // Reserves every piece's target and merges toward `side`; returns false for a non-side.
+    // Reserves every piece's target and merges toward `side`; returns false for a non-side
+    // and changes nothing then.
     bool planMove(Swipe side);
     // Applies reserved ranks, removes merged pieces, scores; exiting pieces keep their cell
     // (occupied) until releaseExited.
     FinishResult finishMove();
+    // The same, writing the outcomes into `outcomes`; returns the points.
+    int finishMove(InlineList<PieceOutcome, kCellCount>& outcomes);
     // The flourish of an exiting piece has ended: its slot is freed and its cell becomes empty.
     void releaseExited(PieceId id);
 
@@ -136,15 +161,15 @@ private:
     int height_ = kMaxHeight;
 };
 
-// One game of the rules: board, next kind, score, reached sushi and growth.
-// The controller calls these steps at their moments; the simulator calls them in a row.
+// One game of the rules: board, next kind, score, reached sushi and growth. The engine runs
+// these steps for its events; tests and tools also call them directly.
 class PuzzleGame {
 public:
     explicit PuzzleGame(Random& random);
 
     // Sets up a new game: first piece (kind 0) at (0, 0), active area 2x2 (3x3 if larger).
-    // The first piece's entry is recorded and queued like any other.
-    void begin(bool largerStart);
+    // The first piece's entry is recorded like any other and returned.
+    ReachedEntries begin(bool largerStart);
 
     struct TurnResult {
         int turn = 0;       // accumulated angle after this flick
@@ -159,17 +184,16 @@ public:
     bool planMove(Swipe side) { return board_.planMove(side); }
     // Finishes the move: applies ranks, adds points to score().
     FinishResult finishMove();
+    int finishMove(InlineList<PieceOutcome, kCellCount>& outcomes);
     // Places one piece of nextKind() in a random empty cell (the first listed when `first`),
     // then chooses the next kind. Returns the piece, or nullopt when no cell is empty.
-    std::optional<PieceId> spawn(bool first);
-    struct ReachResult {
-        int newThisGame = 0;       // entries appended to the announcement queue
-        bool everChanged = false;  // some any-game flag turned true (worth saving at once)
-    };
+    std::optional<Spawn> spawn(bool first);
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
-    ReachResult recordReached();
+    ReachedEntries recordReached();
+    void recordReached(ReachedEntries& entries);
+    // Whether the reached count allows growth the board has not had yet.
+    bool growthDue() const;
     // Applies the growth of an announced entry (depends only on the reached count).
-    // The caller removes the entry from announceQueue() itself.
     void applyAnnouncedGrowth();
     // Puts the game at a growth state at once (set-ups for tests, tools and benchmarks).
     void setGrowth(GrowthState growth);
@@ -185,11 +209,6 @@ public:
     const GrowthState& growth() const { return growth_; }
     const std::array<bool, kSushiCount>& reached() const { return reached_; }
     int reachedCount() const { return reachedCount_; }
-    // Entries reached but not yet announced, in the order they were reached.
-    std::vector<int>& announceQueue() { return announceQueue_; }
-    const std::vector<int>& announceQueue() const { return announceQueue_; }
-    // Newly reached entries are also set here (the any-game flags).
-    void setEverReached(std::array<bool, kSushiCount>* everReached) { everReached_ = everReached; }
 
 private:
     void chooseNextKind();
@@ -202,8 +221,6 @@ private:
     int turn_ = 0;
     std::array<bool, kSushiCount> reached_{};
     int reachedCount_ = 0;
-    std::array<bool, kSushiCount>* everReached_ = nullptr;
-    std::vector<int> announceQueue_;
 };
 
 }  // namespace bp::rules

@@ -13,7 +13,16 @@ constexpr int kLargerStartSide = 3;
 
 PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
 
-void PuzzleGame::begin(bool largerStart) {
+bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEntries& entries) {
+    bool changed = false;
+    for (const std::uint8_t index : entries) {
+        changed = changed || !everReached[index];
+        everReached[index] = true;
+    }
+    return changed;
+}
+
+ReachedEntries PuzzleGame::begin(bool largerStart) {
     board_ = Board();
     growth_ = GrowthState{};
     score_ = 0;
@@ -21,14 +30,14 @@ void PuzzleGame::begin(bool largerStart) {
     turn_ = 0;
     reached_ = {};
     reachedCount_ = 0;
-    announceQueue_.clear();
 
     // The first piece is placed while the whole grid is still active, so it always lands
     // in the first listed cell, (0, 0); only then does the board shrink to its start size.
     spawn(true);
-    recordReached();
+    const ReachedEntries first = recordReached();
     const int side = largerStart ? kLargerStartSide : kStartSide;
     setGrowth({side, side, growth_.releasKind});
+    return first;
 }
 
 std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
@@ -43,27 +52,40 @@ std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
 }
 
 FinishResult PuzzleGame::finishMove() {
-    FinishResult result = board_.finishMove();
-    score_ += result.points;
+    FinishResult result;
+    result.points = finishMove(result.outcomes);
     return result;
 }
 
-std::optional<PieceId> PuzzleGame::spawn(bool first) {
+int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
+    const int points = board_.finishMove(outcomes);
+    score_ += points;
+    return points;
+}
+
+std::optional<Spawn> PuzzleGame::spawn(bool first) {
     std::array<std::pair<int, int>, kMaxWidth * kMaxHeight> cells;
     const int count = board_.emptyCells(cells);
     if (count == 0) return std::nullopt;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
     const auto [x, y] = cells[first ? 0 : drawn];
-    const PieceId id = board_.create(x, y, nextKind_);
+    Spawn placed{{}, x, y, nextKind_, board_.placementProblem(x, y)};
+    placed.id = board_.create(x, y, nextKind_);
+    placed.kind = board_.piece(placed.id).kind;
     chooseNextKind();
-    return id;
+    return placed;
 }
 
 void PuzzleGame::chooseNextKind() { nextKind_ = random_.range(0, growth_.releasKind); }
 
-PuzzleGame::ReachResult PuzzleGame::recordReached() {
-    ReachResult result;
+ReachedEntries PuzzleGame::recordReached() {
+    ReachedEntries entries;
+    recordReached(entries);
+    return entries;
+}
+
+void PuzzleGame::recordReached(ReachedEntries& entries) {
     for (const PieceId id : board_.pieces()) {
         const Piece& p = board_.piece(id);
         if (p.rank >= kRankCount) continue;
@@ -71,14 +93,8 @@ PuzzleGame::ReachResult PuzzleGame::recordReached() {
         if (reached_[index]) continue;
         reached_[index] = true;
         ++reachedCount_;
-        announceQueue_.push_back(index);
-        ++result.newThisGame;
-        if (everReached_ != nullptr && !(*everReached_)[index]) {
-            (*everReached_)[index] = true;
-            result.everChanged = true;
-        }
+        entries.push_back(static_cast<std::uint8_t>(index));
     }
-    return result;
 }
 
 void PuzzleGame::markReachedForGrownBoard(int count) {
@@ -87,8 +103,9 @@ void PuzzleGame::markReachedForGrownBoard(int count) {
         reached_[static_cast<std::size_t>(index)] = true;
         ++reachedCount_;
     }
-    std::erase_if(announceQueue_, [count](int index) { return index < count; });
 }
+
+bool PuzzleGame::growthDue() const { return !(applyGrowth(reachedCount_, growth_) == growth_); }
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
 

@@ -1,13 +1,7 @@
-// Flick classification and the mapping from the board's turn angle to the side pieces move to.
+// The mapping from the board's turn angle to the side pieces move to.
 #include "board/rules/puzzle.h"
 
 namespace bp::rules {
-
-Swipe classifyFlick(float dxPixels) {
-    if (dxPixels > kFlickThresholdPixels) return Swipe::Up;
-    if (dxPixels < -kFlickThresholdPixels) return Swipe::Down;
-    return Swipe::Touch;
-}
 
 int displayAngle(int turnDegrees) { return turnDegrees % 360; }
 

@@ -32,6 +32,9 @@ struct LoginResult {
 using LeaderboardEntry = api::LeaderboardEntry;
 using CurrencyChange = api::CurrencyChange;
 using Inventory = api::Inventory;
+using IssuedGame = api::IssuedGame;
+using VerifiedResult = api::VerifiedResult;
+using GameReplay = api::GameReplay;
 
 template <class T>
 using OnResult = std::function<void(const T&)>;
@@ -56,6 +59,12 @@ public:
                              OnError onError) = 0;
     virtual void subtractCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
                                   OnError onError) = 0;
+    // Verified games: a seed to play, the transcript that proves the score, a finished game's replay.
+    virtual void requestGame(const std::string& statistic, bool largerStart, OnResult<IssuedGame> onResult,
+                             OnError onError) = 0;
+    virtual void postGameResult(const std::string& gameId, const std::string& transcript, std::int32_t score,
+                                OnResult<VerifiedResult> onResult, OnError onError) = 0;
+    virtual void getGameReplay(const std::string& gameId, OnResult<GameReplay> onResult, OnError onError) = 0;
 
     // Runs the callbacks of the answers that have arrived; called by the frame loop between frames.
     virtual void deliver() = 0;

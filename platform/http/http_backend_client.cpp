@@ -210,4 +210,26 @@ void HttpBackendClient::subtractCurrency(const std::string& code, std::int32_t a
                                    std::identity{}));
 }
 
+void HttpBackendClient::requestGame(const std::string& statistic, bool largerStart, OnResult<IssuedGame> onResult,
+                                    OnError onError) {
+    if (!loggedIn()) return refuse("StartVerifiedGame", std::move(onError));
+    submit({"StartVerifiedGame", "POST", "/v1/games", api::toJson(api::GameRequest{statistic, largerStart}), {}},
+           handler<IssuedGame>("StartVerifiedGame", std::move(onResult), std::move(onError), std::identity{}));
+}
+
+// The game's id is the key: the one result of a game is never applied twice.
+void HttpBackendClient::postGameResult(const std::string& gameId, const std::string& transcript, std::int32_t score,
+                                       OnResult<VerifiedResult> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("PostVerifiedResult", std::move(onError));
+    submit({"PostVerifiedResult", "POST", "/v1/games/" + encodePathSegment(gameId) + "/result",
+            api::toJson(api::GameResult{transcript, score}), {}, "result-" + gameId},
+           handler<VerifiedResult>("PostVerifiedResult", std::move(onResult), std::move(onError), std::identity{}));
+}
+
+void HttpBackendClient::getGameReplay(const std::string& gameId, OnResult<GameReplay> onResult, OnError onError) {
+    if (!loggedIn()) return refuse("GetGameReplay", std::move(onError));
+    submit({"GetGameReplay", "GET", "/v1/games/" + encodePathSegment(gameId) + "/replay", "", {}},
+           handler<GameReplay>("GetGameReplay", std::move(onResult), std::move(onError), std::identity{}));
+}
+
 }  // namespace bp

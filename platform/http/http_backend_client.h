@@ -44,6 +44,11 @@ public:
                      OnError onError) override;
     void subtractCurrency(const std::string& code, std::int32_t amount, OnResult<CurrencyChange> onResult,
                           OnError onError) override;
+    void requestGame(const std::string& statistic, bool largerStart, OnResult<IssuedGame> onResult,
+                     OnError onError) override;
+    void postGameResult(const std::string& gameId, const std::string& transcript, std::int32_t score,
+                        OnResult<VerifiedResult> onResult, OnError onError) override;
+    void getGameReplay(const std::string& gameId, OnResult<GameReplay> onResult, OnError onError) override;
 
     void deliver() override;
     bool loggedIn() const override;

@@ -13,6 +13,7 @@ struct HttpExchange {
     std::string path;
     std::string body;           // JSON, empty for GET
     std::string authorization;  // the Authorization header, empty for none
+    std::string idempotencyKey = std::string();  // the Idempotency-Key header, empty for none
 };
 
 struct HttpAnswer {

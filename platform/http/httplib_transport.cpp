@@ -51,6 +51,7 @@ HttpAnswer HttplibTransport::perform(const HttpExchange& exchange) const {
     client.set_write_timeout(ts, tus);
     httplib::Headers headers;
     if (!exchange.authorization.empty()) headers.emplace("Authorization", exchange.authorization);
+    if (!exchange.idempotencyKey.empty()) headers.emplace("Idempotency-Key", exchange.idempotencyKey);
     httplib::Result result = exchange.method == "GET"   ? client.Get(exchange.path.c_str(), headers)
                              : exchange.method == "PUT" ? client.Put(exchange.path.c_str(), headers, exchange.body,
                                                                      "application/json")

@@ -11,13 +11,15 @@ namespace {
 FetchTransport* theTransport = nullptr;
 
 // Answers go back through bp_web_fetch_done; the abort after `timeoutMs` reports "timeout".
-EM_JS(void, bp_fetch, (int id, const char* method, const char* url, const char* authorization, const char* body,
-                       int timeoutMs), {
+EM_JS(void, bp_fetch, (int id, const char* method, const char* url, const char* authorization,
+                       const char* idempotencyKey, const char* body, int timeoutMs), {
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), timeoutMs);
     const headers = {};
     const auth = UTF8ToString(authorization);
     if (auth) headers["Authorization"] = auth;
+    const key = UTF8ToString(idempotencyKey);
+    if (key) headers["Idempotency-Key"] = key;
     const verb = UTF8ToString(method);
     const init = {method: verb, headers: headers, signal: abort.signal, cache: "no-store", credentials: "omit"};
     if (verb !== "GET") {
@@ -57,7 +59,7 @@ void FetchTransport::start(HttpExchange exchange, Done done) {
     const int id = nextId_++;
     waiting_.emplace(id, std::move(done));
     bp_fetch(id, exchange.method.c_str(), (baseUrl_ + exchange.path).c_str(), exchange.authorization.c_str(),
-             exchange.body.c_str(), static_cast<int>(timeout_.count()));
+             exchange.idempotencyKey.c_str(), exchange.body.c_str(), static_cast<int>(timeout_.count()));
 }
 
 void FetchTransport::finished(int id, HttpAnswer answer) {

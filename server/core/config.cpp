@@ -55,7 +55,7 @@ bool readStatistics(const json& list, ServiceSettings& settings, std::string& er
     for (const auto& item : list) {
         if (!item.is_object() || !item.contains("name") || !item["name"].is_string())
             return error = "statistics: every entry needs a string name", false;
-        StatisticConfig statistic{item["name"].get<std::string>(), Aggregation::Max};
+        StatisticConfig statistic{item["name"].get<std::string>(), Aggregation::Max, false};
         if (!isPlainName(statistic.name) || !seen.insert(statistic.name).second)
             return error = "statistics: bad or repeated name '" + statistic.name + "'", false;
         if (item.contains("aggregation")) {
@@ -63,6 +63,11 @@ bool readStatistics(const json& list, ServiceSettings& settings, std::string& er
                 item["aggregation"].is_string() ? aggregationNamed(item["aggregation"].get<std::string>()) : std::nullopt;
             if (!aggregation) return error = "statistics: aggregation must be max, sum or last", false;
             statistic.aggregation = *aggregation;
+        }
+        if (item.contains("require_verified")) {
+            if (!item["require_verified"].is_boolean())
+                return error = "statistics: require_verified must be true or false", false;
+            statistic.requireVerified = item["require_verified"].get<bool>();
         }
         settings.statistics.push_back(statistic);
     }
@@ -122,7 +127,8 @@ std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::s
     if (root.contains("rate_limit") && !readRateLimit(root["rate_limit"], settings.rateLimit, error)) return std::nullopt;
     const std::pair<const char*, std::chrono::seconds*> durations[] = {
         {"ticket_lifetime_seconds", &settings.ticketLifetime},
-        {"idempotency_window_seconds", &settings.idempotencyWindow}};
+        {"idempotency_window_seconds", &settings.idempotencyWindow},
+        {"game_lifetime_seconds", &settings.gameLifetime}};
     for (const auto& [field, target] : durations) {
         if (!root.contains(field)) continue;
         const auto value = positiveInteger(root[field]);

@@ -15,6 +15,8 @@ enum class Aggregation { Max, Sum, Last };
 struct StatisticConfig {
     std::string name;
     Aggregation aggregation = Aggregation::Max;
+    // Only replayed results of verified games may change it; plain posts are refused.
+    bool requireVerified = false;
 };
 
 struct CurrencyConfig {
@@ -34,6 +36,8 @@ struct ServiceSettings {
     std::vector<CurrencyConfig> currencies{{"GG", 0, 2147483647}};
     std::chrono::seconds ticketLifetime{24 * 3600};
     std::chrono::seconds idempotencyWindow{24 * 3600};
+    // How long an issued verified game takes a result.
+    std::chrono::seconds gameLifetime{24 * 3600};
     // A safety net under the version check of the top-100 cache.
     std::chrono::milliseconds leaderboardCacheTtl{1000};
     // How long a ticket found valid is believed without asking the database again: a logout is

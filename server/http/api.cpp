@@ -52,6 +52,14 @@ bool isIdempotencyKey(const std::string& key) {
            std::all_of(key.begin(), key.end(), [](unsigned char c) { return c >= 0x21 && c <= 0x7E; });
 }
 
+// The request's Idempotency-Key, checked, with the hash of what makes it the same request.
+std::optional<IdempotencyUse> idempotencyOf(const ApiRequest& request) {
+    if (!request.idempotencyKey) return std::nullopt;
+    refuseWhen(!isIdempotencyKey(*request.idempotencyKey),
+               invalidRequest("Idempotency-Key: must be 1 to 64 visible ASCII characters"));
+    return IdempotencyUse{*request.idempotencyKey, sha256(request.method + "\n" + request.path + "\n" + request.body)};
+}
+
 // A query parameter as int32 in [low, high], or its default when absent.
 std::int32_t queryInt(const ApiRequest& request, const char* name, std::int32_t fallback, std::int32_t low,
                       std::int32_t high) {
@@ -91,6 +99,9 @@ std::vector<Route> Api::routes() {
         {"GET", "/v1/leaderboards/{statistic}/around-me", Session, PerClientAndPlayer, &Api::aroundMe},
         {"POST", "/v1/players/me/currency/{code}/add", Session, PerClientAndPlayer, &Api::currencyAdd},
         {"POST", "/v1/players/me/currency/{code}/subtract", Session, PerClientAndPlayer, &Api::currencySubtract},
+        {"POST", "/v1/games", Session, PerClientAndPlayer, &Api::startGame},
+        {"POST", "/v1/games/{game_id}/result", Session, PerClientAndPlayer, &Api::gameResult},
+        {"GET", "/v1/games/{game_id}/replay", Session, PerClientAndPlayer, &Api::gameReplay},
     };
 }
 
@@ -276,13 +287,26 @@ ApiResponse Api::currency(const ApiCall& call, CurrencyDirection direction) {
     const ApiRequest& request = call.request;
     const auto amount = need(FieldReader(need(parseObjectBody(request.body))).int32("amount"));
     refuseWhen(amount <= 0, invalidRequest("amount: must be greater than 0"));
-    std::optional<IdempotencyUse> idempotency;
-    if (request.idempotencyKey) {
-        refuseWhen(!isIdempotencyKey(*request.idempotencyKey),
-                   invalidRequest("Idempotency-Key: must be 1 to 64 visible ASCII characters"));
-        idempotency = IdempotencyUse{*request.idempotencyKey, sha256(request.method + "\n" + request.path + "\n" + request.body)};
-    }
+    const auto idempotency = idempotencyOf(request);
     return ok(api::toJson(need(service_.changeCurrency(call.player(), call.params[0], direction, amount, idempotency))));
 }
+
+ApiResponse Api::startGame(const ApiCall& call) {
+    const auto body = need(parseObjectBody(call.request.body));
+    const FieldReader fields(body);
+    auto statistic = need(fields.string("statistic"));
+    const bool largerStart = need(fields.boolean("larger_start"));
+    return {201, api::toJson(need(service_.issueGame(call.player(), statistic, largerStart))), ""};
+}
+
+ApiResponse Api::gameResult(const ApiCall& call) {
+    const auto body = need(parseObjectBody(call.request.body));
+    const FieldReader fields(body);
+    api::GameResult result{need(fields.string("transcript")), need(fields.int32("score"))};
+    const auto idempotency = idempotencyOf(call.request);
+    return ok(api::toJson(need(service_.recordGameResult(call.player(), call.params[0], result, idempotency))));
+}
+
+ApiResponse Api::gameReplay(const ApiCall& call) { return ok(api::toJson(need(service_.gameReplay(call.params[0])))); }
 
 }  // namespace bp::server

@@ -88,6 +88,9 @@ private:
     ApiResponse currencyAdd(const ApiCall& call);
     ApiResponse currencySubtract(const ApiCall& call);
     ApiResponse currency(const ApiCall& call, CurrencyDirection direction);
+    ApiResponse startGame(const ApiCall& call);
+    ApiResponse gameResult(const ApiCall& call);
+    ApiResponse gameReplay(const ApiCall& call);
 
     Service& service_;
     HttpMetrics& metrics_;

@@ -57,7 +57,8 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
                                 parts->clock->nowUtc(), error);
     if (!keys) return nullptr;
-    parts->service = std::make_unique<Service>(*parts->storage, config.settings, std::move(*keys), *parts->clock);
+    parts->service =
+        std::make_unique<Service>(*parts->storage, config.settings, std::move(*keys), *parts->clock, config.gameSeeds);
     parts->api = std::make_unique<Api>(*parts->service, *parts->httpMetrics);
     if (!config.webRoot.empty()) {
         parts->site = StaticSite::open(config.webRoot, error);

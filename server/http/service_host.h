@@ -14,6 +14,7 @@
 #include "server/core/config.h"
 #include "server/http/http_limits.h"
 #include "server/http/request_log.h"
+#include "server/service/verified_games.h"
 #include "server/storage/storage.h"
 
 namespace prometheus {
@@ -43,6 +44,7 @@ struct ServiceHostConfig {
     std::optional<ListenAddress> metricsListen;  // GET /metrics there; nothing when absent
     std::filesystem::path webRoot;               // files served beside the API; none when empty
     std::shared_ptr<const Clock> clock;          // the system clock when empty
+    GameSeeds gameSeeds;                         // seeds of verified games; the secure random source when empty
     RequestLogSink requestLog;                   // one call per answered request
 };
 

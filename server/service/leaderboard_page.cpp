@@ -6,7 +6,7 @@
 namespace bp::server {
 
 api::LeaderboardEntry leaderboardEntry(const LeaderboardRow& row, std::int64_t position) {
-    return {position, row.publicId, row.displayName, row.value};
+    return {position, row.publicId, row.displayName, row.value, !row.gameId.empty(), row.gameId};
 }
 
 std::vector<api::LeaderboardEntry> leaderboardEntries(const std::vector<LeaderboardRow>& rows, std::int64_t firstPosition,

@@ -19,16 +19,19 @@ api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
+api::Error inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
+
 }  // namespace
 
-Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock)
+Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock, GameSeeds gameSeeds)
     : storage_(storage),
       settings_(std::move(settings)),
       credentials_(std::move(keys)),
       secretFingerprint_(Credentials::fingerprint(credentials_.keys().secret)),
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl),
-      sessions_(settings_.sessionCacheTtl, kCachedSessions) {
+      sessions_(settings_.sessionCacheTtl, kCachedSessions),
+      games_(storage, settings_, clock, std::move(gameSeeds)) {
     if (settings_.rateLimit.enabled) {
         clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
         playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
@@ -94,6 +97,10 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
     for (const auto& update : updates) {
         const auto* statistic = settings_.statistic(update.name);
         if (!statistic) return statisticNotFound(update.name);
+        if (statistic->requireVerified) {
+            return api::Error{403, "verification_required", "This statistic takes only results of verified games.",
+                            {"statistic: " + update.name}};
+        }
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
     const auto stored = storage_.updateStatistics(session.account.id, changes);
@@ -179,18 +186,14 @@ Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session
                                                const std::optional<IdempotencyUse>& idempotency) {
     const auto* currency = settings_.currency(code);
     if (!currency) return api::Error{404, "currency_not_found", "No such currency.", {"currency: " + code}};
-    const api::Error inProgress{409, "in_progress", "A request with this Idempotency-Key is still running.", {}};
-    CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), std::nullopt};
     std::optional<InFlightKeys::Claim> claim;
-    if (idempotency) {
-        claim.emplace(inFlight_.claim(std::to_string(session.account.id) + ":" + idempotency->key));
-        if (!claim->held()) return inProgress;
-        request.idempotency = IdempotencyClaim{idempotency->key, idempotency->requestHash, settings_.idempotencyWindow};
-    }
+    auto key = claimKey(session, idempotency, claim);
+    if (!key.ok()) return key.error();
+    const CurrencyRequest request{session.account.id, *currency, direction, amount, clock_.nowUtc(), key.value()};
     const CurrencyResult result = storage_.changeCurrency(request);
     switch (result.kind) {
     case CurrencyResult::Kind::InProgress:
-        return inProgress;
+        return inProgressError();
     case CurrencyResult::Kind::KeyReused:
         return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
     case CurrencyResult::Kind::Done:
@@ -207,6 +210,32 @@ Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session
     }
     return api::CurrencyChange{code, result.outcome.balance, result.outcome.change};
 }
+
+Result<std::optional<IdempotencyClaim>> Service::claimKey(const PlayerSession& session,
+                                                         const std::optional<IdempotencyUse>& idempotency,
+                                                         std::optional<InFlightKeys::Claim>& claim) {
+    if (!idempotency) return std::optional<IdempotencyClaim>();
+    claim.emplace(inFlight_.claim(std::to_string(session.account.id) + ":" + idempotency->key));
+    if (!claim->held()) return inProgressError();
+    return std::optional<IdempotencyClaim>(
+        IdempotencyClaim{idempotency->key, idempotency->requestHash, settings_.idempotencyWindow});
+}
+
+Result<api::IssuedGame> Service::issueGame(const PlayerSession& session, const std::string& statistic,
+                                           bool largerStart) {
+    return games_.issue(session.account.id, statistic, largerStart);
+}
+
+Result<api::VerifiedResult> Service::recordGameResult(const PlayerSession& session, const std::string& gameId,
+                                                      const api::GameResult& result,
+                                                      const std::optional<IdempotencyUse>& idempotency) {
+    std::optional<InFlightKeys::Claim> claim;
+    auto key = claimKey(session, idempotency, claim);
+    if (!key.ok()) return key.error();
+    return games_.record(session.account.id, gameId, result, key.value());
+}
+
+Result<api::GameReplay> Service::gameReplay(const std::string& gameId) { return games_.replay(gameId); }
 
 bool Service::secretRotatedAway() {
     const auto record = storage_.secretRecord();

@@ -19,6 +19,7 @@
 #include "server/service/leaderboard_cache.h"
 #include "server/service/session_cache.h"
 #include "server/service/rate_limiter.h"
+#include "server/service/verified_games.h"
 #include "server/storage/storage.h"
 
 namespace bp::server {
@@ -35,7 +36,7 @@ struct IdempotencyUse {
 
 class Service {
 public:
-    Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock);
+    Service(Storage& storage, ServiceSettings settings, SecretKeys keys, const Clock& clock, GameSeeds gameSeeds = {});
 
     const ServiceSettings& settings() const { return settings_; }
 
@@ -67,6 +68,13 @@ public:
                                           CurrencyDirection direction, std::int32_t amount,
                                           const std::optional<IdempotencyUse>& idempotency);
 
+    // Verified games (verified_games.h).
+    Result<api::IssuedGame> issueGame(const PlayerSession& session, const std::string& statistic, bool largerStart);
+    Result<api::VerifiedResult> recordGameResult(const PlayerSession& session, const std::string& gameId,
+                                                 const api::GameResult& result,
+                                                 const std::optional<IdempotencyUse>& idempotency);
+    Result<api::GameReplay> gameReplay(const std::string& gameId);
+
     // False while the database does not answer or take writes in time (health probes).
     bool databaseReachable();
 
@@ -80,6 +88,10 @@ private:
     std::vector<LeaderboardRow> rowsFrom(const std::string& statistic, std::int64_t start, std::int32_t max,
                                          std::size_t& first);
     static std::shared_ptr<const std::string> cachedAnswer(const TopPlaces& top, std::int32_t start, std::int32_t max);
+    // Claims the key in this process; nullopt without a key, an error while it is running.
+    Result<std::optional<IdempotencyClaim>> claimKey(const PlayerSession& session,
+                                                     const std::optional<IdempotencyUse>& idempotency,
+                                                     std::optional<InFlightKeys::Claim>& claim);
 
     Storage& storage_;
     ServiceSettings settings_;
@@ -89,6 +101,7 @@ private:
     LeaderboardCache cache_;
     SessionCache sessions_;
     InFlightKeys inFlight_;
+    VerifiedGames games_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;
 };

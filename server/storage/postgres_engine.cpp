@@ -11,6 +11,7 @@
 
 #include "server/core/crypto.h"
 #include "server/storage/deadline.h"
+#include "server/storage/games_schema.h"
 #include "server/storage/schema.h"
 
 namespace bp::server {
@@ -245,11 +246,21 @@ private:
     std::unordered_map<std::string, std::string> statements_;
 };
 
+namespace {
+
+// Every table, function and trigger, made when missing (the games' after the players').
+void createSchema(PostgresSession& session) {
+    session.exec(kPostgresSchema);
+    session.exec(postgresGamesSchema().c_str());
+}
+
+}  // namespace
+
 PostgresEngine::PostgresEngine(PostgresOptions options)
     : options_(std::move(options)),
       metrics_(options_.metrics ? *options_.metrics : noMetrics_),
       pool_(options_.poolSize, [this](SteadyTime deadline) { return connect(deadline); }, metrics_.pool("postgres")) {
-    longTransaction([](PostgresSession& session) { session.exec(kPostgresSchema); });
+    longTransaction([](PostgresSession& session) { createSchema(session); });
 }
 
 PostgresEngine::~PostgresEngine() = default;
@@ -355,7 +366,7 @@ void PostgresEngine::endBulkLoad() {
     longTransaction([](PostgresSession& session) {
         // Index builds sort in memory when they may.
         session.exec("SET LOCAL maintenance_work_mem = '1GB'");
-        session.exec(kPostgresSchema);
+        createSchema(session);
         // Rows came with their ids: move the id sequence past them.
         session.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), coalesce(max(id), 1), max(id) IS NOT NULL) FROM players");
     });

@@ -34,6 +34,7 @@ public:
 
     std::size_t size() const { return columns_ == 0 ? 0 : cells_.size() / columns_; }
     bool empty() const { return size() == 0; }
+    bool isNull(std::size_t row, std::size_t column) const { return !cells_.at(row * columns_ + column); }
     const std::string& text(std::size_t row, std::size_t column) const;
     std::int64_t integer(std::size_t row, std::size_t column) const;
 

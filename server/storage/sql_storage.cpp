@@ -86,7 +86,18 @@ std::string placeSql(const std::string& e) {
            ".value AND x.reached_seq < " + e + ".reached_seq))";
 }
 
-// Rows of (side, public_id, display_name, value, reached_seq, place): the player's own entry
+// The verified game behind an entry (g.game_id, NULL when unverified).
+std::string verifiedJoin(const std::string& player, const std::string& statistic) {
+    return "LEFT JOIN verified_values g ON g.player_id = " + player + " AND g.statistic = " + statistic;
+}
+
+// An entry from columns public_id, display_name, value at `first` on and game_id at `game`.
+LeaderboardRow rowAt(const SqlRows& rows, std::size_t r, std::size_t first, std::size_t game) {
+    return {rows.text(r, first), rows.text(r, first + 1), int32At(rows, r, first + 2),
+            rows.isNull(r, game) ? "" : rows.text(r, game)};
+}
+
+// Rows of (side, public_id, display_name, value, reached_seq, place, game_id): the player's own entry
 // (side 0, with its place), up to `span` entries ahead (side -1) and behind (side 1). Each side
 // seeks the ranking index from the player's entry, ties first; the entry comes in as scalar
 // subqueries so that each side is a scan of one table in index order. The span is written into
@@ -104,25 +115,26 @@ std::string aroundSql(int span) {
            side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") + " UNION ALL " +
            side("1", tie + "> (SELECT reached_seq FROM me)", "v.reached_seq ASC") + " UNION ALL " +
            side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
-           ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") +
-           " FROM statistic_values o JOIN players p ON p.id = o.player_id WHERE o.player_id = ? AND o.statistic = ? "
-           "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0 "
-           "FROM near n JOIN players p ON p.id = n.player_id";
+           ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") + ", g.game_id" +
+           " FROM statistic_values o JOIN players p ON p.id = o.player_id " + verifiedJoin("o.player_id", "o.statistic") +
+           " WHERE o.player_id = ? AND o.statistic = ? "
+           "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0, g.game_id "
+           "FROM near n JOIN players p ON p.id = n.player_id " + verifiedJoin("n.player_id", "?");
 }
 
 // Rows from the entry (value, seq) on, in place order, at most `count`.
 std::vector<LeaderboardRow> entriesFrom(SqlSession& session, const std::string& statistic, RankedValue from, int count) {
     const auto rows = session.query(
-        "SELECT p.public_id, p.display_name, t.value, t.reached_seq FROM ("
+        "SELECT p.public_id, p.display_name, t.value, t.reached_seq, g.game_id FROM ("
         "SELECT * FROM (SELECT player_id, value, reached_seq FROM statistic_values WHERE statistic = ? AND value = ? "
         "AND reached_seq >= ? ORDER BY reached_seq ASC LIMIT ?) AS ties "
         "UNION ALL SELECT * FROM (SELECT player_id, value, reached_seq FROM statistic_values WHERE statistic = ? "
-        "AND value < ? ORDER BY value DESC, reached_seq ASC LIMIT ?) AS below) AS t JOIN players p ON p.id = t.player_id",
+        "AND value < ? ORDER BY value DESC, reached_seq ASC LIMIT ?) AS below) AS t JOIN players p ON p.id = t.player_id " +
+            verifiedJoin("t.player_id", "?"),
         {statistic, std::int64_t{from.value}, from.seq, std::int64_t{count}, statistic, std::int64_t{from.value},
-         std::int64_t{count}});
+         std::int64_t{count}, statistic});
     std::vector<std::pair<RankedValue, LeaderboardRow>> found;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        found.push_back({{int32At(rows, r, 2), rows.integer(r, 3)}, {rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2)}});
+    for (std::size_t r = 0; r < rows.size(); ++r) found.push_back({{int32At(rows, r, 2), rows.integer(r, 3)}, rowAt(rows, r, 0, 4)});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first.value != b.first.value ? a.first.value > b.first.value : a.first.seq < b.first.seq;
     });
@@ -228,6 +240,46 @@ Result writeReturning(SqlEngine& engine, Work work) {
     auto result = std::make_shared<Result>();
     engine.write([result, work = std::move(work)](SqlSession& session) { *result = work(session); });
     return std::move(*result);
+}
+
+// The idempotency record of a game result, among the currency changes' (one key space per player).
+constexpr std::int64_t kGameResultRecord = 100;
+
+// What an idempotency key recorded: the outcome's kind and two figures (a currency change's
+// balance and change; a game result's stored value and score).
+struct KeyUse {
+    bool sameRequest = true;
+    std::int64_t outcome = 0;
+    std::int32_t balance = 0;
+    std::int32_t change = 0;
+};
+
+// The key's record within its window, nullopt when it is unused there. Clears a few expired
+// records of any player on the way, so they never pile up.
+std::optional<KeyUse> previousUse(SqlSession& session, std::int64_t playerId, const IdempotencyClaim& claim, UtcTime now) {
+    const std::int64_t windowStart = millis(now) - std::chrono::milliseconds(claim.window).count();
+    session.query(
+        "DELETE FROM idempotency_keys WHERE (player_id, key) IN "
+        "(SELECT player_id, key FROM idempotency_keys WHERE created_ms <= ? LIMIT 16)",
+        {windowStart});
+    const auto previous = session.query(
+        "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms "
+        "FROM idempotency_keys WHERE player_id = ? AND key = ?",
+        {Blob{claim.requestHash}, playerId, claim.key});
+    if (previous.empty()) return std::nullopt;
+    if (previous.integer(0, 4) <= windowStart) {
+        session.query("DELETE FROM idempotency_keys WHERE player_id = ? AND key = ?", {playerId, claim.key});
+        return std::nullopt;
+    }
+    return KeyUse{previous.integer(0, 0) != 0, previous.integer(0, 1), int32At(previous, 0, 2), int32At(previous, 0, 3)};
+}
+
+void recordUse(SqlSession& session, std::int64_t playerId, const IdempotencyClaim& claim, const KeyUse& use, UtcTime now) {
+    session.query(
+        "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)",
+        {playerId, claim.key, Blob{claim.requestHash}, use.outcome, std::int64_t{use.balance}, std::int64_t{use.change},
+         millis(now)});
 }
 
 CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, const CurrencyRequest& request) {
@@ -438,11 +490,11 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
         engine_->read([&](SqlSession& session) {
             // The limit is written in, as in aroundSql, so PostgreSQL keeps one plan for it.
             const auto rows = session.query(
-                "SELECT p.public_id, p.display_name, s.value FROM statistic_values s JOIN players p ON p.id = s.player_id "
-                "WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT " + std::to_string(count),
+                "SELECT p.public_id, p.display_name, s.value, g.game_id FROM statistic_values s "
+                "JOIN players p ON p.id = s.player_id " + verifiedJoin("s.player_id", "s.statistic") +
+                    " WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT " + std::to_string(count),
                 {statistic});
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                entries.push_back({rows.text(r, 0), rows.text(r, 1), int32At(rows, r, 2)});
+            for (std::size_t r = 0; r < rows.size(); ++r) entries.push_back(rowAt(rows, r, 0, 3));
         });
         return entries;
     }
@@ -468,7 +520,7 @@ std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::
     SqlRows rows;
     const std::string sql = aroundSql(span);
     engine_->read([&](SqlSession& session) {
-        rows = session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId, statistic});
+        rows = session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId, statistic, statistic});
     });
     struct Found {
         RankedValue ranked;
@@ -478,7 +530,7 @@ std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::
     std::vector<Found> ahead;
     std::vector<Found> behind;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Found found{{int32At(rows, r, 3), rows.integer(r, 4)}, {rows.text(r, 1), rows.text(r, 2), int32At(rows, r, 3)}};
+        const Found found{{int32At(rows, r, 3), rows.integer(r, 4)}, rowAt(rows, r, 1, 6)};
         const std::int64_t side = rows.integer(r, 0);
         if (side == 0) {
             page = AroundPage{rows.integer(r, 5), {}, found.row, {}};
@@ -521,34 +573,18 @@ CurrencyResult SqlStorage::changeCurrency(const CurrencyRequest& request) {
             result.kind = CurrencyResult::Kind::InProgress;
             return result;
         }
-        const std::int64_t windowStart = millis(request.now) - std::chrono::milliseconds(claim->window).count();
-        session.query(
-            "DELETE FROM idempotency_keys WHERE (player_id, key) IN "
-            "(SELECT player_id, key FROM idempotency_keys WHERE created_ms <= ? LIMIT 16)",
-            {windowStart});
-        const auto previous = session.query(
-            "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms "
-            "FROM idempotency_keys WHERE player_id = ? AND key = ?",
-            {Blob{claim->requestHash}, request.playerId, claim->key});
-        if (!previous.empty() && previous.integer(0, 4) > windowStart) {
-            if (previous.integer(0, 0) == 0) {
+        if (const auto previous = previousUse(session, request.playerId, *claim, request.now)) {
+            if (!previous->sameRequest) {
                 result.kind = CurrencyResult::Kind::KeyReused;
                 return result;
             }
             result.kind = CurrencyResult::Kind::Replayed;
-            result.outcome = {static_cast<CurrencyOutcomeKind>(previous.integer(0, 1)), int32At(previous, 0, 2),
-                              int32At(previous, 0, 3)};
+            result.outcome = {static_cast<CurrencyOutcomeKind>(previous->outcome), previous->balance, previous->change};
             return result;
         }
-        if (!previous.empty()) {
-            session.query("DELETE FROM idempotency_keys WHERE player_id = ? AND key = ?", {request.playerId, claim->key});
-        }
         result.outcome = applyChange(session, engine.forUpdate(), request);
-        session.query(
-            "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?)",
-            {request.playerId, claim->key, Blob{claim->requestHash}, std::int64_t{static_cast<int>(result.outcome.kind)},
-             std::int64_t{result.outcome.balance}, std::int64_t{result.outcome.change}, millis(request.now)});
+        recordUse(session, request.playerId, *claim,
+                  {true, static_cast<int>(result.outcome.kind), result.outcome.balance, result.outcome.change}, request.now);
         return result;
     });
     if (result.kind == CurrencyResult::Kind::Replayed) metrics_->idempotencyReplayed();
@@ -630,6 +666,123 @@ void SqlStorage::importPlayers(const std::function<std::vector<ImportedPlayer>()
     }
     engine_->endBulkLoad();
     engine_->maintain([&](SqlSession& session) { bumpLeaderboardVersion(session, statistic); });
+}
+
+namespace {
+
+// A uint64 seed in a signed 64-bit column, bit for bit.
+std::int64_t seedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
+std::uint64_t seedOf(std::int64_t column) { return static_cast<std::uint64_t>(column); }
+
+constexpr const char* kGameColumns =
+    "g.game_id, g.player_id, g.statistic, g.seed, g.rules_version, g.larger_start, g.issued_ms, g.expires_ms, "
+    "g.finished_ms, g.score, g.transcript";
+
+GameRecord gameAt(const SqlRows& rows, std::size_t r) {
+    GameRecord game;
+    game.gameId = rows.text(r, 0);
+    game.playerId = rows.integer(r, 1);
+    game.statistic = rows.text(r, 2);
+    game.seed = seedOf(rows.integer(r, 3));
+    game.rulesVersion = static_cast<int>(rows.integer(r, 4));
+    game.largerStart = rows.integer(r, 5) != 0;
+    game.issued = UtcTime(std::chrono::milliseconds(rows.integer(r, 6)));
+    game.expires = UtcTime(std::chrono::milliseconds(rows.integer(r, 7)));
+    if (!rows.isNull(r, 8)) {
+        game.finished = UtcTime(std::chrono::milliseconds(rows.integer(r, 8)));
+        game.score = int32At(rows, r, 9);
+        game.transcript = rows.text(r, 10);
+    }
+    return game;
+}
+
+}  // namespace
+
+void SqlStorage::addGame(const GameRecord& game, UtcTime now) {
+    engine_->write([game, now](SqlSession& session) {
+        session.query(
+            "INSERT INTO games(game_id, player_id, statistic, seed, rules_version, larger_start, issued_ms, expires_ms) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+            {game.gameId, game.playerId, game.statistic, seedColumn(game.seed), std::int64_t{game.rulesVersion},
+             std::int64_t{game.largerStart ? 1 : 0}, millis(game.issued), millis(game.expires)});
+        session.query(
+            "DELETE FROM games WHERE game_id IN "
+            "(SELECT game_id FROM games WHERE kept = 0 AND expires_ms <= ? LIMIT 16)",
+            {millis(now)});
+    });
+}
+
+std::optional<GameRecord> SqlStorage::findGame(const std::string& gameId) {
+    std::optional<GameRecord> game;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(std::string("SELECT ") + kGameColumns + " FROM games g WHERE g.game_id = ?", {gameId});
+        if (!rows.empty()) game = gameAt(rows, 0);
+    });
+    return game;
+}
+
+GameResultOutcome SqlStorage::finishGame(const GameResultWrite& write) {
+    using Kind = GameResultOutcome::Kind;
+    SqlEngine& engine = *engine_;
+    const auto outcome = writeReturning<GameResultOutcome>(engine, [&engine, write](SqlSession& session) {
+        const auto& claim = write.idempotency;
+        if (claim) {
+            if (!engine.tryLockKey(session, keyLockNumber(write.playerId, claim->key))) return GameResultOutcome{Kind::InProgress};
+            if (const auto previous = previousUse(session, write.playerId, *claim, write.now)) {
+                if (!previous->sameRequest || previous->outcome != kGameResultRecord) return GameResultOutcome{Kind::KeyReused};
+                return GameResultOutcome{Kind::Replayed, previous->change, previous->balance};
+            }
+        }
+        const auto game = session.query(
+            "SELECT player_id, finished_ms, expires_ms FROM games WHERE game_id = ?" + std::string(engine.forUpdate()),
+            {write.gameId});
+        if (game.empty() || game.integer(0, 0) != write.playerId) return GameResultOutcome{Kind::NotFound};
+        if (!game.isNull(0, 1)) return GameResultOutcome{Kind::Finished};
+        if (game.integer(0, 2) <= millis(write.now)) return GameResultOutcome{Kind::Expired};
+
+        const auto& update = write.update;
+        const auto old = session.query(
+            "SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?" + std::string(engine.forUpdate()),
+            {write.playerId, update.name});
+        const auto stored = session.query(upsertSql(update.aggregation), {write.playerId, update.name, std::int64_t{update.value}});
+        const GameResultOutcome outcome{Kind::Recorded, update.value, int32At(stored, 0, 0)};
+        // The entry is this game's when its value is the game's score. A changed value has lost
+        // its old game to the trigger already; an unchanged one changes only its seal, which
+        // the cached places show.
+        const bool verifies = outcome.stored == outcome.score;
+        if (verifies) {
+            session.query(
+                "UPDATE games SET kept = 0 WHERE game_id = (SELECT game_id FROM verified_values WHERE player_id = ? "
+                "AND statistic = ?)",
+                {write.playerId, update.name});
+            session.query(
+                "INSERT INTO verified_values(player_id, statistic, game_id) VALUES(?, ?, ?) "
+                "ON CONFLICT(player_id, statistic) DO UPDATE SET game_id = excluded.game_id",
+                {write.playerId, update.name, write.gameId});
+            const bool unchanged = !old.empty() && int32At(old, 0, 0) == outcome.stored;
+            if (unchanged && withinCachedPlaces(session, update.name, {outcome.stored, old.integer(0, 1)}, write.playerId))
+                bumpLeaderboardVersion(session, update.name);
+        }
+        session.query("UPDATE games SET finished_ms = ?, score = ?, transcript = ?, kept = ? WHERE game_id = ?",
+                      {millis(write.now), std::int64_t{outcome.score}, write.transcript, std::int64_t{verifies ? 1 : 0},
+                       write.gameId});
+        if (claim) recordUse(session, write.playerId, *claim, {true, kGameResultRecord, outcome.stored, outcome.score}, write.now);
+        return outcome;
+    });
+    if (outcome.kind == Kind::Replayed) metrics_->idempotencyReplayed();
+    return outcome;
+}
+
+std::optional<GameReplayRecord> SqlStorage::gameReplay(const std::string& gameId) {
+    std::optional<GameReplayRecord> replay;
+    engine_->read([&](SqlSession& session) {
+        const auto rows = session.query(std::string("SELECT ") + kGameColumns +
+                                            ", p.public_id, p.display_name FROM games g JOIN players p ON p.id = g.player_id "
+                                            "WHERE g.game_id = ? AND g.finished_ms IS NOT NULL",
+                                        {gameId});
+        if (!rows.empty()) replay = GameReplayRecord{gameAt(rows, 0), rows.text(0, 11), rows.text(0, 12)};
+    });
+    return replay;
 }
 
 StorageAudit SqlStorage::audit() {

@@ -41,6 +41,10 @@ public:
     void importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
                        UtcTime now) override;
     StorageAudit audit() override;
+    void addGame(const GameRecord& game, UtcTime now) override;
+    std::optional<GameRecord> findGame(const std::string& gameId) override;
+    GameResultOutcome finishGame(const GameResultWrite& write) override;
+    std::optional<GameReplayRecord> gameReplay(const std::string& gameId) override;
     bool reachable() override;
     const StorageMetrics& metrics() const override { return *metrics_; }
 

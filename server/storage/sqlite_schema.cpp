@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "server/storage/games_schema.h"
+
 namespace bp::server {
 
 namespace {
@@ -146,7 +148,7 @@ std::string triggers() {
 
 }  // namespace
 
-const std::string kSqliteSchema = std::string(kTables) + triggers();
+const std::string kSqliteSchema = std::string(kTables) + sqliteGamesSchema() + triggers();
 
 // Emptied rank counts are filled again by the schema's first-start count.
 const char* const kSqliteBulkLoadDrops = R"sql(

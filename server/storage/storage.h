@@ -1,5 +1,5 @@
 // What the service needs from its database: accounts, sessions, statistics and their
-// leaderboards, balances with a ledger, and idempotency records.
+// leaderboards, balances with a ledger, idempotency records, and verified games.
 #pragma once
 
 #include <chrono>
@@ -45,6 +45,7 @@ struct LeaderboardRow {
     std::string publicId;
     std::string displayName;
     std::int32_t value = 0;
+    std::string gameId;  // the verified game whose result the value is; empty when unverified
 };
 
 // A player's place with the entries next to it, nearest first on each side.
@@ -74,6 +75,45 @@ struct CurrencyResult {
     enum class Kind { Done, Replayed, KeyReused, InProgress };
     Kind kind = Kind::Done;
     CurrencyOutcome outcome;
+};
+
+// A verified game as issued to one player; `finished` once its result is recorded.
+struct GameRecord {
+    std::string gameId;
+    std::int64_t playerId = 0;
+    std::string statistic;
+    std::uint64_t seed = 0;
+    int rulesVersion = 0;
+    bool largerStart = false;
+    UtcTime issued;
+    UtcTime expires;
+    std::optional<UtcTime> finished;
+    std::int32_t score = 0;  // the replayed score, once finished
+    std::string transcript;  // once finished
+};
+
+// A checked result: the replayed score goes into the statistic as the game's own.
+struct GameResultWrite {
+    std::string gameId;
+    std::int64_t playerId = 0;
+    StatisticUpdate update;  // the replayed score with the statistic's aggregation
+    std::string transcript;
+    UtcTime now;
+    std::optional<IdempotencyClaim> idempotency;
+};
+
+struct GameResultOutcome {
+    enum class Kind { Recorded, Replayed, NotFound, Finished, Expired, KeyReused, InProgress };
+    Kind kind = Kind::Recorded;
+    std::int32_t score = 0;   // Recorded, Replayed: the result's score
+    std::int32_t stored = 0;  // Recorded, Replayed: the statistic's stored value after it
+};
+
+// A finished game with the player who played it, for its replay.
+struct GameReplayRecord {
+    GameRecord game;
+    std::string publicId;
+    std::string displayName;
 };
 
 struct ImportedPlayer {
@@ -136,6 +176,16 @@ public:
     virtual std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) = 0;
     // The player's place with up to `span` entries on each side, read at one moment.
     virtual std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) = 0;
+
+    // Issues a game; also removes a few games past their lifetime that no leaderboard entry
+    // shows, so they never pile up.
+    virtual void addGame(const GameRecord& game, UtcTime now) = 0;
+    virtual std::optional<GameRecord> findGame(const std::string& gameId) = 0;
+    // In one transaction, if the game is the player's, open and not expired: records the result,
+    // applies the update as the game's (the entry is verified when the value is its score) and
+    // the idempotency key. Anything else changes nothing.
+    virtual GameResultOutcome finishGame(const GameResultWrite& write) = 0;
+    virtual std::optional<GameReplayRecord> gameReplay(const std::string& gameId) = 0;
 
     // Stored balances only; a currency never touched has no entry.
     virtual std::map<std::string, std::int32_t> balances(std::int64_t playerId) = 0;

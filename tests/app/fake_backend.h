@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ public:
     Inventory inventory;
     std::vector<Call> calls;
     bool hold = false;  // answers wait while true, as a slow service's would
+    // Verified games: issued with seeds 1001, 1002, ... unless refused; results answer with
+    // the claimed score unless `refuseResults` names an error code; replays by game id.
+    bool issueGames = true;
+    std::string refuseResults;
+    std::map<std::string, GameReplay> replays;
+    struct PostedResult {
+        std::string gameId, transcript;
+        std::int32_t score = 0;
+    };
+    std::vector<PostedResult> results;
 
     void loginWithCustomId(const std::string& id, bool create, OnResult<LoginResult> onResult,
                            OnError onError) override {
@@ -79,6 +90,34 @@ public:
                           OnError onError) override {
         calls.push_back({"subtract", code + "=" + std::to_string(amount)});
         answer<CurrencyChange>("SubtractUserVirtualCurrency", {code, 0, amount}, onResult, onError);
+    }
+
+    void requestGame(const std::string& statistic, bool largerStart, OnResult<IssuedGame> onResult,
+                     OnError onError) override {
+        calls.push_back({"game", statistic, largerStart});
+        if (!loggedIn_) return onError({{0, "not_logged_in", "", {}}, "StartVerifiedGame"});
+        if (!issueGames) return fail("StartVerifiedGame", onError);
+        const int n = static_cast<int>(count("game"));
+        answer<IssuedGame>("StartVerifiedGame",
+                           {"game-" + std::to_string(n), static_cast<std::uint64_t>(1000 + n), 1, "2027-01-01T00:00:00Z"},
+                           onResult, onError);
+    }
+    void postGameResult(const std::string& gameId, const std::string& transcript, std::int32_t score,
+                        OnResult<VerifiedResult> onResult, OnError onError) override {
+        calls.push_back({"result", gameId});
+        results.push_back({gameId, transcript, score});
+        if (!refuseResults.empty()) {
+            return later([onError, code = refuseResults] { onError({{422, code, "Refused.", {}}, "PostVerifiedResult"}); });
+        }
+        answer<VerifiedResult>("PostVerifiedResult", {score, true, {{"Mobile_Ranking", score}}}, onResult, onError);
+    }
+    void getGameReplay(const std::string& gameId, OnResult<GameReplay> onResult, OnError onError) override {
+        calls.push_back({"replay", gameId});
+        const auto found = replays.find(gameId);
+        if (found == replays.end()) {
+            return later([onError] { onError({{404, "game_not_found", "No such game.", {}}, "GetGameReplay"}); });
+        }
+        answer<GameReplay>("GetGameReplay", found->second, onResult, onError);
     }
 
     void deliver() override {

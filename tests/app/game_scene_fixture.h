@@ -48,14 +48,39 @@ public:
                                           Services{*store, audio, random, clock, desktop, shippedContent, *client, adFactory(), language});
         run(settleSeconds);
     }
-    // Starts the game loop straight into a puzzle; the first-play view is closed unless asked
-    // otherwise.
+    // Starts the game loop straight into a puzzle, once its game has come from the online
+    // service; the first-play view is closed unless asked otherwise.
     void startGame(bool closeFirstInfo = true) {
         openScene();
         shell().nameEntry->view().hide(true);
         if (!board().isGameStart) shell().startPuzzleGame();
+        waitForTheGame();
         if (closeFirstInfo && !board().start) board().FirstInfoClose();
         run(0.5f);
+    }
+    // Frames until the puzzle has begun (its verified game asked for, or the wait given up).
+    void waitForTheGame() {
+        for (float t = 0; t < 5 && !board().isGameStart; t += kFrame) loop->step();
+    }
+
+    // Plays until the game ends: flicks at a player's pace, now and then two arrow keys within
+    // the move's delay (two moves reserved before one finish).
+    void playUntilTheEnd() {
+        InputFrame left, right;
+        left.leftReleased = true;
+        right.rightReleased = true;
+        for (int move = 0; move < 400 && !board().ended(); ++move) {
+            if (move % 7 == 3) {
+                host.queue(left);
+                run(0.1f);
+                host.queue(right);
+                run(0.7f);
+            } else {
+                flick(move % 3 ? 120 : -120);
+                run(0.6f);
+            }
+        }
+        ASSERT_TRUE(board().ended());
     }
 
     // Runs frames of real-time `seconds` with no input.

@@ -1,6 +1,7 @@
 // The game against the real service over HTTP on loopback: an account is created once and
-// reused, the name and the best score reach the leaderboard; and the client's contract of one
-// callback per request when the service is unreachable or too slow.
+// reused, the name and the best score reach the leaderboard, a verified game's replayed score
+// shows sealed and opens its replay; and the client's contract of one callback per request when
+// the service is unreachable or too slow.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/kit/format.h"
 #include "app/save/save_keys.h"
 #include "app/shell/waiting_view.h"
 #include "online/backend_controller.h"
@@ -29,6 +31,7 @@ public:
         config.database = "sqlite:" + (dir_ / "service.db").string();
         config.secret = "a-test-secret-that-is-long-enough-0123456789";
         config.threads = 2;
+        config.settings.statistics[0].requireVerified = requireVerified;
         std::string error;
         host = server::ServiceHost::start(std::move(config), error);
         ASSERT_TRUE(host) << error;
@@ -52,9 +55,50 @@ public:
         return done();
     }
 
+    bool requireVerified = false;
     std::unique_ptr<server::ServiceHost> host;
     std::unique_ptr<HttpBackendClient> http;
 };
+
+class VerifiedOnlineService : public OnlineService {
+public:
+    void SetUp() override {
+        requireVerified = true;
+        OnlineService::SetUp();
+    }
+};
+
+TEST_F(VerifiedOnlineService, AVerifiedGameCountsSealedAPlainPostIsRefusedAndItsReplayEndsOnItsBoard) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    ASSERT_TRUE(runUntil([&] { return http->loggedIn() && http->pending() == 0; }));
+    shell().startPuzzleGame();
+    ASSERT_TRUE(runUntil([&] { return board().isGameStart; }));
+    ASSERT_FALSE(board().issuedGameId().empty());
+    board().FirstInfoClose();
+    playUntilTheEnd();
+    const int score = board().rules().score();
+    const std::string transcript = board().engine().transcript();
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
+    // The local best goes nowhere as a plain post; the game's own result stands.
+    shell().backendController->UpdatePlayerStatistics(score + 1000);
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
+
+    board().GoTitle();
+    ASSERT_TRUE(runUntil([&] { return http->pending() == 0 && !shell().waiting->shown(); }));
+    shell().ranking->RankingOpen();
+    ASSERT_TRUE(runUntil([&] { return !shell().ranking->rows().empty(); }));
+    run(0.5f);  // the view has popped in
+    const auto& row = shell().ranking->rows().front();
+    EXPECT_EQ(row.pointText->txt().text, formatN0(score));
+    EXPECT_TRUE(row.seal->active);
+    tap(*row.root);
+    ASSERT_TRUE(runUntil([&] { return board().replaying(); }));
+    for (int frame = 0; frame < 60 * 600 && !board().ended(); ++frame) loop->step();
+    ASSERT_TRUE(board().ended());
+    EXPECT_EQ(board().rules().score(), score);
+    EXPECT_EQ(board().engine().transcript(), transcript);
+}
 
 TEST_F(OnlineService, TheAccountIsCreatedOnceAndTheNameAndScoreReachTheLeaderboard) {
     save(*store, keys::isFirstName, true);

@@ -184,6 +184,7 @@ TEST_F(Online, ANameChangeShowsSendingThenAcceptedThenCopiesTheName) {
 }
 
 TEST_F(Online, ScoreIsPostedWhenItReachesTheBestAndNotBelow) {
+    backend.issueGames = false;  // games on local seeds post their best as a plain statistic
     save(*store, keys::highScore, 1000000);
     startGame();
     board().GameEnd();
@@ -220,13 +221,13 @@ TEST_F(Online, AnAnswerAfterTheSceneWasReloadedIsDropped) {
 std::vector<LeaderboardEntry> places(int count) {
     std::vector<LeaderboardEntry> entries;
     for (int i = 0; i < count; ++i)
-        entries.push_back({i, "p" + std::to_string(i), "Player " + std::to_string(i), 100000 - i * 7});
+        entries.push_back({i, "p" + std::to_string(i), "Player " + std::to_string(i), 100000 - i * 7, false, ""});
     return entries;
 }
 
 TEST_F(Online, TheLeaderboardShowsAHundredNumberedRowsWithCrownsForTheFirstFour) {
     backend.leaderboard = places(100);
-    backend.aroundMe = {{1234, "player-1", "Me", 12}};
+    backend.aroundMe = {{1234, "player-1", "Me", 12, false, ""}};
     save(*store, keys::isFirstName, true);
     openScene();
     shell().ranking->RankingOpen();

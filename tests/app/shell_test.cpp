@@ -124,6 +124,7 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
         EXPECT_EQ(backdrop->imageVisual->height, ui::kCanvasHeight);
         EXPECT_EQ(backdrop->imageVisual->color.a, 1.0f);
         shell().startPuzzleGame();
+        waitForTheGame();
         EXPECT_FALSE(backdrop->activeInHierarchy()) << "the game shows once it starts";
         loop.reset();
     }
@@ -371,7 +372,9 @@ struct BestCase {
 class BestScore : public GameSceneFixture, public ::testing::WithParamInterface<BestCase> {};
 
 TEST_P(BestScore, IsSavedWhenReachedOrBeaten) {
-    // A first game learns the seeded game's final score; the same game is then played again.
+    // A first game learns the seeded game's final score; the same game is then played again
+    // (on local seeds: the scene's random numbers give the same one again).
+    backend.issueGames = false;
     startGame();
     const int finalScore = playToTheEnd(*this);
     save(*store, keys::highScore, finalScore + GetParam().storedOffset);

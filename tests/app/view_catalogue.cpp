@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ads/ad_controller.h"
@@ -20,6 +21,7 @@
 #include "pet/pet_room.h"
 #include "pet/rice_grains.h"
 #include "pet/wardrobe.h"
+#include "tools/sim/simulation.h"
 
 namespace bp::testing {
 namespace {
@@ -59,8 +61,22 @@ void namedPet(SaveStore& store, UtcTime now, int level, int grains) {
 
 void openPage(GameScene& scene, int page) { scene.gameManager().titleMenu->NodeChange(page); }
 
+// Another player's verified game of 35 to 55 moves from the larger start that grew the board
+// twice: replayed, it shows a grown board mid-game and ends within the view's time at x4.
+api::GameReplay replayedGame() {
+    for (std::uint64_t seed = 1;; ++seed) {
+        sim::FlickPolicy policy(sim::Policy::Random, seed);
+        rules::Engine engine(seed);
+        engine.apply(rules::Event::start(true));
+        const sim::PlayedGame played = sim::playToTheEnd(engine, policy, 1000);
+        const std::string& transcript = engine.transcript();
+        if (played.moves < 35 || played.moves > 55 || std::count(transcript.begin(), transcript.end(), 'g') < 2) continue;
+        return {"game-0", seed, rules::kRulesVersion, true, transcript, engine.game().score(), "player-0", kLongPlayerName};
+    }
+}
+
 void startGame(GameScene& scene) {
-    scene.gameManager().startPuzzleGame();
+    scene.gameManager().beginLocalPuzzleGame();
     scene.tokyoManager().FirstInfoClose();
 }
 
@@ -147,6 +163,13 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      3, 0.6f});
     views.push_back({"ranking", returningPlayer,
                      [](GameScene& scene, int) { scene.gameManager().ranking->RankingOpen(); }});
+    views.push_back({"replay", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         if (variant == 0) return scene.gameManager().startReplay(replayedGame());
+                         scene.gameManager().gUIManager->replayFaster();
+                         scene.gameManager().gUIManager->replayFaster();
+                     },
+                     2, 14.0f});
     views.push_back({"waiting", returningPlayer,
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();
@@ -162,7 +185,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          returningPlayer(s, now);
                          save(s, keys::isFirstInfo, false);
                      },
-                     [](GameScene& scene, int) { scene.gameManager().startPuzzleGame(); }});
+                     [](GameScene& scene, int) { scene.gameManager().beginLocalPuzzleGame(); }});
     views.push_back({"puzzle", returningPlayer, [](GameScene& scene, int variant) {
                          if (variant == 0) startGame(scene);
                          if (variant == 1) scene.tokyoManager().growForDemo();
@@ -190,10 +213,11 @@ ViewStage::ViewStage(const GameContent& content)
       dir_(std::filesystem::temp_directory_path() / ("bobblepip-views-" + std::to_string(::getpid()))) {
     std::vector<LeaderboardEntry> rows;
     for (int i = 0; i < 100; ++i)
+        // Every other row came from a verified game, so the seals show next to long names too.
         rows.push_back({i, "player-" + std::to_string(i), i % 3 == 0 ? kLongestDisplayName : kLongPlayerName,
-                        2'000'000'000 - i * 1'234'567});
+                        2'000'000'000 - i * 1'234'567, i % 2 == 0, i % 2 == 0 ? "game-" + std::to_string(i) : ""});
     backend_.leaderboard = rows;
-    backend_.aroundMe = {{12345, "player-1", kLongPlayerName, 1234}};
+    backend_.aroundMe = {{12345, "player-1", kLongPlayerName, 1234, false, ""}};
 }
 
 ViewStage::~ViewStage() {

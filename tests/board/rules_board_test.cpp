@@ -1,4 +1,5 @@
-// Board rules: moves and merges toward each side, the finish phase, exits, handles, logging.
+// Board rules: moves and merges toward each side, the finish phase, exits, handles, and the
+// board controller's warnings and flick reading around them.
 #include <algorithm>
 #include <array>
 #include <map>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/board_warnings.h"
+#include "board/flick.h"
 #include "board/rules/puzzle.h"
 #include "board_notation.h"
 #include "platform/log.h"
@@ -276,24 +279,30 @@ protected:
     }};
 };
 
+// Creates a piece as the board controller does with a spawn: the rules report, it warns.
+PieceId createAndWarn(Board& board, int x, int y, int kind) {
+    warnAboutPlacement(board.placementProblem(x, y));
+    return board.create(x, y, kind);
+}
+
 TEST_F(LogCapture, CreatingOutsideTheActiveAreaWarnsAndGoesOn) {
     Board board = makeBoard(". . / . .");
-    const PieceId id = board.create(3, 0, 1);
+    const PieceId id = createAndWarn(board, 3, 0, 1);
     EXPECT_TRUE(board.alive(id));
     EXPECT_EQ(warnings, std::vector<std::string>{"TokyoManager : 範囲外にうさぎを生成しようとしました"});
 }
 
 TEST_F(LogCapture, CreatingOutsideTheGridWarnsAndCreatesNothing) {
     Board board;
-    EXPECT_FALSE(board.create(-1, 0, 0).valid());
-    EXPECT_FALSE(board.create(0, 5, 0).valid());
+    EXPECT_FALSE(createAndWarn(board, -1, 0, 0).valid());
+    EXPECT_FALSE(createAndWarn(board, 0, 5, 0).valid());
     EXPECT_TRUE(board.pieces().empty());
     EXPECT_EQ(warnings.size(), 2u);
 }
 
 TEST_F(LogCapture, CreatingOnAnOccupiedCellWarnsAndGoesOn) {
     Board board = makeBoard("1:0 .");
-    const PieceId second = board.create(0, 0, 2);
+    const PieceId second = createAndWarn(board, 0, 0, 2);
     EXPECT_EQ(board.cell(0, 0), second);
     EXPECT_EQ(board.pieces().size(), 2u);
     EXPECT_EQ(warnings, std::vector<std::string>{"TokyoManager : 既にうさぎがいる場所に生成しようとしました"});
@@ -301,13 +310,14 @@ TEST_F(LogCapture, CreatingOnAnOccupiedCellWarnsAndGoesOn) {
 
 TEST_F(LogCapture, KindOutsideTheEightKeepsKindZero) {
     Board board;
-    EXPECT_EQ(board.piece(board.create(0, 0, 8)).kind, 0);
-    EXPECT_EQ(board.piece(board.create(1, 0, -1)).kind, 0);
+    EXPECT_EQ(board.piece(createAndWarn(board, 0, 0, 8)).kind, 0);
+    EXPECT_EQ(board.piece(createAndWarn(board, 1, 0, -1)).kind, 0);
     EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(LogCapture, MovingTowardANonSideWarnsAndMovesNothing) {
     Board board = makeBoard(". 0:0");
+    EXPECT_FALSE(warnUnlessSide(Swipe::Touch));
     EXPECT_FALSE(board.planMove(Swipe::Touch));
     EXPECT_EQ(renderBoard(board), ". 0:0");
     EXPECT_EQ(warnings, std::vector<std::string>{"TokyoManager : 不正な移動方向です"});

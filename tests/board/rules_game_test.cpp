@@ -31,6 +31,8 @@ public:
     float unit() override { return 0.f; }
 };
 
+std::vector<int> entries(const ReachedEntries& reached) { return {reached.begin(), reached.end()}; }
+
 class GameTest : public ::testing::Test {
 protected:
     ScriptedRandom random;
@@ -43,13 +45,12 @@ protected:
         fillBoard(game.board(), text);
         game.setGrowth({game.board().width(), game.board().height(), 1});
         random.ranges.clear();
-        game.announceQueue().clear();
     }
 };
 
 TEST_F(GameTest, FirstPieceIsKindZeroAtTheOriginWhateverIsDrawn) {
     random.values = {17};
-    game.begin(false);
+    const ReachedEntries reached = game.begin(false);
 
     ASSERT_EQ(game.board().pieces().size(), 1u);
     const Piece& first = game.board().piece(game.board().cell(0, 0));
@@ -61,7 +62,7 @@ TEST_F(GameTest, FirstPieceIsKindZeroAtTheOriginWhateverIsDrawn) {
     EXPECT_EQ(random.ranges[1], std::make_pair(0, 1));
     EXPECT_EQ(game.board().width(), 2);
     EXPECT_EQ(game.board().height(), 2);
-    EXPECT_EQ(game.announceQueue(), std::vector<int>{0});
+    EXPECT_EQ(entries(reached), std::vector<int>{0});
     EXPECT_EQ(game.reachedCount(), 1);
 }
 
@@ -76,11 +77,11 @@ TEST_F(GameTest, BeginStartsAFreshGame) {
     game.begin(false);
     game.board().create(1, 1, 0);
     game.turnFor(Swipe::Up);
-    game.begin(false);
+    const ReachedEntries reached = game.begin(false);
     EXPECT_EQ(game.board().pieces().size(), 1u);
     EXPECT_EQ(game.turn(), 0);
     EXPECT_EQ(game.score(), 0);
-    EXPECT_EQ(game.announceQueue(), std::vector<int>{0});
+    EXPECT_EQ(entries(reached), std::vector<int>{0});
 }
 
 TEST_F(GameTest, SpawnTakesTheDrawnCellInColumnMajorOrder) {
@@ -88,9 +89,11 @@ TEST_F(GameTest, SpawnTakesTheDrawnCellInColumnMajorOrder) {
     for (const auto& [drawn, cell] : cases) {
         startWith("0:0 . / . .");
         random.values = {drawn};
-        const auto id = game.spawn(false);
-        ASSERT_TRUE(id.has_value());
-        EXPECT_EQ(game.board().cell(cell.first, cell.second), *id) << drawn;
+        const auto placed = game.spawn(false);
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_EQ(game.board().cell(cell.first, cell.second), placed->id) << drawn;
+        EXPECT_EQ(std::make_pair(placed->x, placed->y), cell);
+        EXPECT_EQ(placed->problem, PlacementProblem::None);
         EXPECT_EQ(random.ranges.front(), std::make_pair(0, 3));
     }
 }
@@ -100,11 +103,11 @@ TEST_F(GameTest, SpawnGivesTheNextKindAndDrawsANewOneFromTheReleasedKinds) {
     game.setGrowth({2, 2, 3});
     random.values = {0, 2, 0, 1};
     const auto first = game.spawn(false);
-    EXPECT_EQ(game.board().piece(*first).kind, 0);
+    EXPECT_EQ(game.board().piece(first->id).kind, 0);
     EXPECT_EQ(game.nextKind(), 2);
     EXPECT_EQ(random.ranges[1], std::make_pair(0, 3));
     const auto second = game.spawn(false);
-    EXPECT_EQ(game.board().piece(*second).kind, 2);
+    EXPECT_EQ(game.board().piece(second->id).kind, 2);
     EXPECT_EQ(game.nextKind(), 1);
 }
 
@@ -121,21 +124,23 @@ TEST_F(GameTest, SpawnOnAFullBoardPlacesNothingAndKeepsTheNextKind) {
 TEST_F(GameTest, RecordsNewEntriesOnceInListOrderAndSetsTheAnyGameFlags) {
     std::array<bool, kSushiCount> ever{};
     ever[sushiIndex(1, 2)] = true;
-    game.setEverReached(&ever);
-    game.begin(false);
+    const ReachedEntries first = game.begin(false);
+    markEverReached(ever, first);
     game.board().setRank(game.board().create(1, 0, 1), 2);
     game.board().setRank(game.board().create(0, 1, 0), 3);
 
-    const auto result = game.recordReached();
-    EXPECT_EQ(result.newThisGame, 2);
-    EXPECT_TRUE(result.everChanged);
-    EXPECT_EQ(game.announceQueue(), (std::vector<int>{0, sushiIndex(1, 2), sushiIndex(0, 3)}));
+    const ReachedEntries result = game.recordReached();
+    EXPECT_EQ(result.size(), 2u);
+    EXPECT_TRUE(markEverReached(ever, result));
+    std::vector<int> queued = entries(first);
+    for (const int entry : entries(result)) queued.push_back(entry);
+    EXPECT_EQ(queued, (std::vector<int>{0, sushiIndex(1, 2), sushiIndex(0, 3)}));
     EXPECT_TRUE(ever[0]);
     EXPECT_TRUE(ever[sushiIndex(0, 3)]);
 
-    const auto again = game.recordReached();
-    EXPECT_EQ(again.newThisGame, 0);
-    EXPECT_FALSE(again.everChanged);
+    const ReachedEntries again = game.recordReached();
+    EXPECT_EQ(again.size(), 0u);
+    EXPECT_FALSE(markEverReached(ever, again));
     EXPECT_EQ(game.reachedCount(), 3);
 }
 
@@ -143,8 +148,7 @@ TEST_F(GameTest, AnExitingPieceIsNeverRecorded) {
     startWith("2:3 2:2");
     game.planMove(Swipe::Left);
     game.finishMove();
-    game.recordReached();
-    EXPECT_TRUE(game.announceQueue().empty());
+    EXPECT_TRUE(game.recordReached().empty());
 }
 
 TEST_F(GameTest, SixthEntryGrowsTheBoardAndReleasesKindOneButKeepsTheChosenNextKind) {
@@ -251,12 +255,13 @@ TEST_F(GameTest, PreviewOfAFlickScoresItOnACopy) {
 // Plays whole seeded games and checks the board's bookkeeping after every move.
 TEST(SeededGames, BookkeepingHoldsThroughWholeGames) {
     SeededRandom random(7);
-    PuzzleGame game(random);
     for (int g = 0; g < 30; ++g) {
-        game.begin(g % 2 == 1);
+        Engine engine(static_cast<std::uint64_t>(g));
+        engine.apply(Event::start(g % 2 == 1));
+        const PuzzleGame& game = engine.game();
         int points = 0;
         for (int move = 0; move < 5000; ++move) {
-            const MoveSummary summary = playMove(game, random.range(0, 2) == 0 ? Swipe::Up : Swipe::Down);
+            const MoveSummary summary = playMove(engine, random.range(0, 2) == 0 ? Swipe::Up : Swipe::Down);
             if (summary.gameOver) break;
             points += summary.points;
 

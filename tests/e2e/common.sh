@@ -43,3 +43,14 @@ at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
   'BEGIN { printf "%d %d", (w - 720 * s) / 2 + x * s, (h - 1280 * s) / 2 + y * s }'; }
 tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.6}"; }
 shot() { import -window "$wid" "$shots/$1.png"; }
+
+# start_server WORK [FLAGS...]: the real server ($server) on a free loopback port with its data
+# and log in WORK; sets spid and url.
+start_server() {
+  local work=$1 port; shift
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --threads 4 "$@" >"$work/server.log" 2>&1 &
+  spid=$!
+  url="http://127.0.0.1:$port"
+  wait_until 20 curl -sf "$url/healthz" >/dev/null || fail "the server did not start"
+}

@@ -10,11 +10,7 @@ work=$(mktemp -d)
 spid=
 trap 'if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --threads 4 >"$work/server.log" 2>&1 &
-spid=$!
-url="http://127.0.0.1:$port"
-wait_until 20 curl -sf "$url/healthz" >/dev/null || fail "the server did not start"
+start_server "$work"
 
 "$game" --headless --autoplay --frames 150000 --seed 5 --server "$url" --data-dir "$work/game" --player-name Mika \
   >/dev/null 2>"$work/first.log"

@@ -50,7 +50,7 @@ quit
 games_ended() { grep -c "ゲーム終了" "$data/log" || true; }
 play_to_the_end() {
   local ended; ended=$(games_ended)
-  launch --seed 3 --demo-board "$@"
+  launch --seed 5 --demo-board "$@"
   for i in $(seq 1 40); do
     xdotool key --window "$wid" Left; sleep 0.5
     (( $(games_ended) > ended )) && break

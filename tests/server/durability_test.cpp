@@ -105,7 +105,9 @@ TEST_P(Durability, EveryAcknowledgedScoreSurvivesKill9) {
     SKIP_WITHOUT_ENGINE(GetParam());
     TestDatabase database(GetParam());
     constexpr int kWriters = 8;
+    // Named before any writer starts: a writer reads its name while the next ones are made.
     std::vector<std::string> customIds;
+    for (int w = 0; w < kWriters; ++w) customIds.push_back("durable-" + std::to_string(w));
     std::vector<std::atomic<int>> acknowledged(kWriters);
     {
         ServerProcess server(serverArgs(database), database.dir() / "first.log");
@@ -114,7 +116,6 @@ TEST_P(Durability, EveryAcknowledgedScoreSurvivesKill9) {
         std::atomic<bool> killed{false};
         std::vector<std::thread> writers;
         for (int w = 0; w < kWriters; ++w) {
-            customIds.push_back("durable-" + std::to_string(w));
             writers.emplace_back([&, w] {
                 Client client(port);
                 const std::string ticket = client.newPlayer(customIds[w]);

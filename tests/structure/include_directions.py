@@ -28,9 +28,9 @@ LAYERS = [
     ("sdl", ["platform/sdl/"], ["ui", "platform core"]),
     ("headless", ["platform/headless/"], ["ui", "platform core"]),
     ("web", ["platform/web/"], ["sdl", "http client", "store"]),
-    # The rules engine: the standard library and random numbers (the log until the rules report
-    # outcomes instead).
-    ("rules", ["board/rules/"], ["random", "platform core"]),
+    # The rules engine: the standard library and random numbers only; it reports outcomes and
+    # logs nothing, so the server and the browser replay it as the game plays it.
+    ("rules", ["board/rules/"], ["random"]),
     ("content", ["content/"], ["rules", "platform core"]),
     ("localisation", ["app/localisation/"], ["content", "platform core"]),
     ("save data", ["app/save/"], ["store", "platform core"]),

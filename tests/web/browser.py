@@ -196,6 +196,12 @@ class Browser:
             await self.touch('touchMove', [(ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps)])
         await self.touch('touchEnd', [])
 
+    async def key(self, name, code):
+        """A press and release of one key, e.g. ('ArrowLeft', 37)."""
+        for kind in ('keyDown', 'keyUp'):
+            await self.send('Input.dispatchKeyEvent', type=kind, key=name, code=name, windowsVirtualKeyCode=code,
+                            nativeVirtualKeyCode=code)
+
     async def type_text(self, text):
         await self.send('Input.insertText', text=text)
 

@@ -20,6 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Server  # noqa: E402
 
 CASE_SECONDS = 120
+# A whole game on the server's seed takes as long as that game lasts.
+PLAY_TO_THE_END_SECONDS = 200
+LONG_CASE_SECONDS = 320
 LANGUAGES = ['ja', 'en', 'zh-Hans', 'zh-Hant', 'ko']
 NAME_SUFFIX = '\u3000\u3000'
 
@@ -125,7 +128,9 @@ async def start_puzzle(browser):
 
 
 async def case_name_and_flicks(ctx, browser):
-    """A first name by tapping and typing; each flick changes the board once and the score rises."""
+    """A first name by tapping and typing; each flick changes the board once and the score rises;
+    the game, issued by the server, played on to its end with the arrow keys (moves reserved
+    before others finish) arrives verified on the leaderboard with the score it ended on."""
     await browser.open(ctx.server.url + '/?seed=11&lang=en')
     await game_ready(browser)
     await settle(browser)
@@ -149,8 +154,32 @@ async def case_name_and_flicks(ctx, browser):
         after = await browser.screenshot(canvas_box=BOARD_AREA, scale=0.5)
         assert share_changed(before, after) > 0.02, 'flick %d changed nothing on the board' % i
         scores.append(state['score'])
+        if state['ended']:
+            break  # the server's seed gave a short game
     await browser.screenshot(os.path.join(ctx.shots, 'puzzle.png'))
     assert scores[-1] > 0 and scores == sorted(scores), 'the score rose: %s' % scores
+
+    game_id = (await browser.state())['verifiedGame']
+    assert game_id, 'the server issued the game'
+    # Played on until it ends, bounded in time: the server's seed is random, so is the game's length.
+    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
+    presses = 0
+    while not state['ended'] and time.monotonic() < deadline:
+        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
+        await asyncio.sleep(0.06)
+        presses += 1
+        if presses % 10 == 0:
+            state = await browser.state()
+    state = await browser.state()
+    assert state['ended'], 'the game ended'
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
+    ticket = ctx.server.post_json('/v1/auth/custom-id', {'custom_id': 'webtestverifier', 'create_account': True})['session_ticket']
+    entries = ctx.server.get_json('/v1/leaderboards/Mobile_Ranking?start=0&max=100', ticket)['entries']
+    mine = [e for e in entries if e['display_name'] == 'Pipすし' + NAME_SUFFIX]
+    assert mine and mine[0]['value'] == state['score'] and mine[0]['verified'] and mine[0]['game_id'] == game_id, \
+        'the score %d arrived verified as game %s: %s' % (state['score'], game_id, entries)
+    replay = ctx.server.get_json('/v1/games/%s/replay' % game_id, ticket)
+    assert replay['score'] == state['score'] and replay['transcript'].startswith('1:b'), replay
 
 
 async def case_seeded_game_survives_reload(ctx, browser):
@@ -310,6 +339,7 @@ async def case_silent_server(ctx, browser):
         silent.close()
 
 
+LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_server_gone]
 
@@ -318,7 +348,7 @@ async def run_case(ctx, case):
     ctx.start_server()
     browser = await Browser().start()
     try:
-        await asyncio.wait_for(case(ctx, browser), CASE_SECONDS)
+        await asyncio.wait_for(case(ctx, browser), LONG_CASE_SECONDS if case in LONG_CASES else CASE_SECONDS)
     finally:
         await browser.close()
         ctx.server.stop()

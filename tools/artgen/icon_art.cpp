@@ -1,5 +1,5 @@
 // Icon drawings in logical units. Tab glyphs are white with see-through details, since
-// the game tints them; badges and crowns carry their own colours.
+// the game tints them; badges, crowns and the verified seal carry their own colours.
 #include "tools/artgen/icon_art.h"
 
 #include <array>
@@ -383,6 +383,50 @@ void drawCrownPicture(cairo_t* cr, double w, double, const CrownLook& look) {
     }
 }
 
+// ---- the seal of a verified score: a scalloped teal stamp with a check and two ribbon tails ----
+void scallopPath(cairo_t* cr, double cx, double cy, double radius, int bumps) {
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i <= bumps * 8; ++i) {
+        const double a = 2 * pi * i / (bumps * 8) - pi / 2;
+        const double r = radius * (0.92 + 0.08 * std::cos(a * bumps));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void drawSeal(cairo_t* cr, double w, double) {
+    const Rgb teal = hex(0x2fa39a);
+    const Rgb ink = hex(0x17615b);
+    const Rgb tail = hex(0xff7d96);
+    const double cx = w / 2, cy = 24, radius = 19;
+    for (const int side : {-1, 1}) {
+        cairo_move_to(cr, cx + side * 5, cy + 10);
+        cairo_line_to(cr, cx + side * 15, cy + 30);
+        cairo_line_to(cr, cx + side * 9, cy + 28);
+        cairo_line_to(cr, cx + side * 6, cy + 33);
+        cairo_line_to(cr, cx - side * 2, cy + 14);
+        cairo_close_path(cr);
+        fillLinear(cr, 0, cy + 10, 0, cy + 33, {{0, lighter(tail, 0.3)}, {1, tail}});
+        strokePath(cr, deeper(tail, 0.45), 1.2);
+    }
+    auto body = [cx, cy, radius](cairo_t* c) { scallopPath(c, cx, cy, radius, 12); };
+    softShadow(cr, body, 0, 1.5, 3, kInk, 0.35);
+    body(cr);
+    fillRadial(cr, cx - 5, cy - 6, 1, radius * 1.1, {{0, lighter(teal, 0.55)}, {0.6, teal}, {1, deeper(teal, 0.2)}});
+    strokePath(cr, ink, 1.4);
+    ellipsePath(cr, cx, cy, radius - 5.5, radius - 5.5);
+    strokePath(cr, kWhite, 1.3, 0.7);
+    cairo_move_to(cr, cx - 7.5, cy + 0.5);
+    cairo_line_to(cr, cx - 2, cy + 6);
+    cairo_line_to(cr, cx + 8, cy - 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    strokePath(cr, kWhite, 4);
+}
+
 // ---- empty list slot: a faint dashed card ----
 void drawSlotEmpty(cairo_t* cr, double w, double h) {
     const double x = 5, y = 4, cw = w - 10, ch = h - 10, radius = 18;
@@ -412,6 +456,7 @@ PictureList iconPictures() {
         logicalPicture("ui/share.png", 64, 64, drawShare),
         logicalPicture("ui/link.png", 48, 48, drawLink),
         logicalPicture("ui/slot_empty.png", 100, 110, drawSlotEmpty),
+        logicalPicture("ui/seal.png", 56, 60, drawSeal),
     };
     const CrownLook crowns[] = {{&kGold, hex(0xff4d6d), false},
                                 {&kSilver, hex(0x4f9be8), false},

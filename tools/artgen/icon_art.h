@@ -1,5 +1,5 @@
 // Small interface pictures: menu tab glyphs, round badges, the waiting spinner,
-// leaderboard crowns and the empty list slot.
+// leaderboard crowns, the seal of verified scores and the empty list slot.
 #pragma once
 
 #include "tools/artgen/picture.h"

@@ -1,0 +1,133 @@
+// The engine's events: each checks that the game can take it, runs the rules' steps in the
+// order the board has always run them, and fills the outcome record.
+#include "board/rules/engine.h"
+
+#include "board/rules/transcript.h"
+
+namespace bp::rules {
+
+const char* describe(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None: return "accepted";
+        case Refusal::NotStarted: return "the game has not started";
+        case Refusal::StartedAlready: return "the game has started already";
+        case Refusal::GameOver: return "the game is over";
+        case Refusal::NotAFlick: return "not a flick to either side";
+        case Refusal::NoTurnedMove: return "no flick is waiting for its move";
+        case Refusal::TooManyTurned: return "too many flicks are waiting for their moves";
+        case Refusal::NoSlide: return "no move is sliding";
+        case Refusal::NoGrowthDue: return "no growth is due";
+    }
+    return "unknown";
+}
+
+Engine::Engine(std::uint64_t seed) : random_(seed), game_(random_), transcript_(transcriptHeader()) {}
+
+Outcome Engine::apply(const Event& event) {
+    Outcome outcome;
+    outcome.event = event.kind;
+    if (event.kind == EventKind::Start)
+        outcome.refusal = start(outcome, event.largerStart);
+    else if (!started_)
+        outcome.refusal = Refusal::NotStarted;
+    else if (over_)
+        outcome.refusal = Refusal::GameOver;
+    else if (event.kind == EventKind::Flick)
+        outcome.refusal = flick(outcome, event.flick);
+    else if (event.kind == EventKind::MoveStart)
+        outcome.refusal = moveStart(outcome);
+    else if (event.kind == EventKind::MoveFinish)
+        outcome.refusal = moveFinish(outcome);
+    else
+        outcome.refusal = growth(outcome);
+    if (!outcome.accepted()) return outcome;
+    outcome.score = game_.score();
+    outcome.nextKind = game_.nextKind();
+    record(event, outcome.gameOver);
+    return outcome;
+}
+
+Refusal Engine::start(Outcome& outcome, bool largerStart) {
+    if (started_) return Refusal::StartedAlready;
+    started_ = true;
+    outcome.newlyReached = game_.begin(largerStart);
+    const PieceId first = game_.board().pieces().front();
+    const Piece& piece = game_.board().piece(first);
+    outcome.spawn = Spawn{first, piece.gridX, piece.gridY, piece.kind, PlacementProblem::None};
+    outcome.growth = game_.growth();
+    return Refusal::None;
+}
+
+Refusal Engine::flick(Outcome& outcome, Swipe direction) {
+    if (direction != Swipe::Up && direction != Swipe::Down) return Refusal::NotAFlick;
+    if (turnedCount_ == kMaxTurnedMoves) return Refusal::TooManyTurned;
+    const auto turn = game_.turnFor(direction);
+    ++flicks_;
+    outcome.turn = turn->turn;
+    outcome.angle = turn->angle;
+    outcome.side = turn->side;
+    outcome.gameOver = turn->gameOver;
+    if (turn->gameOver) {
+        over_ = true;
+        return Refusal::None;
+    }
+    turned_[static_cast<std::size_t>((turnedHead_ + turnedCount_) % kMaxTurnedMoves)] = turn->side;
+    ++turnedCount_;
+    return Refusal::None;
+}
+
+Refusal Engine::moveStart(Outcome& outcome) {
+    if (turnedCount_ == 0) return Refusal::NoTurnedMove;
+    const Swipe side = turned_[static_cast<std::size_t>(turnedHead_)];
+    turnedHead_ = (turnedHead_ + 1) % kMaxTurnedMoves;
+    --turnedCount_;
+    game_.planMove(side);
+    sliding_ = true;
+    outcome.side = side;
+    const Board& board = game_.board();
+    for (const PieceId id : board.pieces()) {
+        const Piece& p = board.piece(id);
+        outcome.slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
+                                  static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
+    }
+    return Refusal::None;
+}
+
+Refusal Engine::moveFinish(Outcome& outcome) {
+    if (!sliding_) return Refusal::NoSlide;
+    sliding_ = false;
+    game_.finishMove(outcome.merges);
+    for (const PieceOutcome& merge : outcome.merges) outcome.points += merge.points;
+    // The new piece is placed while exiting pieces still hold their cells (their flourish
+    // outlasts the finish phase); only then do they leave the board.
+    outcome.spawn = game_.spawn(false);
+    for (const PieceOutcome& merge : outcome.merges)
+        if (merge.exits) game_.board().releaseExited(merge.id);
+    game_.recordReached(outcome.newlyReached);
+    return Refusal::None;
+}
+
+Refusal Engine::growth(Outcome& outcome) {
+    if (!game_.growthDue()) return Refusal::NoGrowthDue;
+    game_.applyAnnouncedGrowth();
+    outcome.growth = game_.growth();
+    return Refusal::None;
+}
+
+void Engine::record(const Event& event, bool endedGame) {
+    if (!handMade_) appendEvent(transcript_, event, endedGame);
+}
+
+InlineList<Spawn, kCellCount> Engine::fillForDemo() {
+    constexpr int kEntriesForFullGrowth = 42;
+    handMade_ = true;
+    transcript_.clear();
+    game_.markReachedForGrownBoard(kEntriesForFullGrowth);
+    game_.setGrowth({kMaxWidth, kMaxHeight, kKindCount});
+    InlineList<Spawn, kCellCount> placed;
+    while (static_cast<int>(game_.board().pieces().size()) < kCellCount - 1)
+        if (const auto spawn = game_.spawn(false)) placed.push_back(*spawn);
+    return placed;
+}
+
+}  // namespace bp::rules

@@ -1,0 +1,145 @@
+// The rules engine: one seeded game that takes one event at a time and answers each with one
+// outcome record. The board controller animates the records, the replay view plays a
+// transcript through it, and the server replays transcripts with it to check scores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board/rules/inline_list.h"
+#include "board/rules/puzzle.h"
+#include "platform/random.h"
+
+namespace bp::rules {
+
+// Changes whenever the same events could give another game; a transcript names its version.
+inline constexpr int kRulesVersion = 1;
+// Flicks whose moves have not started yet, at most (a player's arrow keys within 0.25 s).
+inline constexpr int kMaxTurnedMoves = 64;
+
+enum class EventKind : std::uint8_t {
+    Start,       // a new game on the 2x2 board, or the larger 3x3 start
+    Flick,       // the board turns a quarter turn (Up: a flick to the right, Down: to the left)
+    MoveStart,   // the oldest turned move starts: every piece gets its target and its merge
+    MoveFinish,  // the slide ends: ranks, points, exits, the new piece, newly reached sushi
+    Growth,      // an announcement applies the growth the reached sushi allow
+};
+
+struct Event {
+    EventKind kind = EventKind::Start;
+    Swipe flick = Swipe::Touch;  // Flick: Up or Down
+    bool largerStart = false;    // Start
+
+    static constexpr Event start(bool largerStart) { return {EventKind::Start, Swipe::Touch, largerStart}; }
+    static constexpr Event flickTo(Swipe flick) { return {EventKind::Flick, flick, false}; }
+    static constexpr Event moveStart() { return {EventKind::MoveStart, Swipe::Touch, false}; }
+    static constexpr Event moveFinish() { return {EventKind::MoveFinish, Swipe::Touch, false}; }
+    static constexpr Event growth() { return {EventKind::Growth, Swipe::Touch, false}; }
+    friend bool operator==(const Event&, const Event&) = default;
+};
+
+// Why the engine did not take an event; a refused event changes nothing.
+enum class Refusal : std::uint8_t {
+    None,
+    NotStarted,      // anything before the start
+    StartedAlready,  // a second start
+    GameOver,        // anything after the flick that ended the game
+    NotAFlick,       // a flick that is neither Up nor Down
+    NoTurnedMove,    // a move start without a flick waiting for it
+    TooManyTurned,   // more than kMaxTurnedMoves flicks waiting
+    NoSlide,         // a finish without a started move
+    NoGrowthDue,     // growth the reached sushi do not allow yet
+};
+
+const char* describe(Refusal refusal);
+
+// Where one piece slides in a move start (every live piece has one, moving or not).
+struct Slide {
+    PieceId id;
+    std::int8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+    bool mergesAway = false;  // ends inside the piece it merges into
+    friend bool operator==(const Slide&, const Slide&) = default;
+};
+
+// What one event did. Fields an event does not touch keep their defaults.
+struct Outcome {
+    EventKind event = EventKind::Start;
+    Refusal refusal = Refusal::None;
+
+    // Flick: the board's accumulated and shown angle, the side pieces will move toward, and
+    // whether the flick met a full board without pairs (the game is over, no move follows).
+    int turn = 0;
+    int angle = 0;
+    Swipe side = Swipe::Touch;
+    bool gameOver = false;
+
+    // MoveStart: every live piece's slide.
+    InlineList<Slide, kCellCount> slides;
+
+    // MoveFinish: rank changes (merges with their points, top-rank glows and exits) and
+    // merged-away pieces, in list order; the new piece, if a cell was free.
+    InlineList<PieceOutcome, kCellCount> merges;
+    int points = 0;
+    std::optional<Spawn> spawn;
+
+    // Start and MoveFinish: entries reached for the first time in this game, in order.
+    ReachedEntries newlyReached;
+
+    // Start and Growth: the board's size and released kinds after the event.
+    std::optional<GrowthState> growth;
+
+    // Every accepted event: the score and the kind of the next piece after it.
+    int score = 0;
+    int nextKind = 0;
+
+    bool accepted() const { return refusal == Refusal::None; }
+};
+
+class Engine {
+public:
+    explicit Engine(std::uint64_t seed);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Outcome apply(const Event& event);
+
+    bool started() const { return started_; }
+    bool over() const { return over_; }
+    int turnedMoves() const { return turnedCount_; }
+    bool sliding() const { return sliding_; }
+    bool growthDue() const { return started_ && !over_ && game_.growthDue(); }
+    int flicks() const { return flicks_; }
+
+    const PuzzleGame& game() const { return game_; }
+    // The events taken so far in their text form (transcript.h); empty once the board was set
+    // up by hand, since those events no longer make this game.
+    const std::string& transcript() const { return transcript_; }
+
+    // Opens the whole board with every kind and fills all but one cell (benchmarks and
+    // screenshots): not a game of events, so the transcript is dropped.
+    InlineList<Spawn, kCellCount> fillForDemo();
+
+private:
+    Refusal start(Outcome& outcome, bool largerStart);
+    Refusal flick(Outcome& outcome, Swipe flick);
+    Refusal moveStart(Outcome& outcome);
+    Refusal moveFinish(Outcome& outcome);
+    Refusal growth(Outcome& outcome);
+    void record(const Event& event, bool endedGame);
+
+    SeededRandom random_;
+    PuzzleGame game_;
+    bool started_ = false;
+    bool over_ = false;
+    bool sliding_ = false;
+    bool handMade_ = false;
+    int flicks_ = 0;
+    // Sides of flicks whose moves have not started, oldest first (a ring).
+    std::array<Swipe, kMaxTurnedMoves> turned_{};
+    int turnedHead_ = 0;
+    int turnedCount_ = 0;
+    std::string transcript_;
+};
+
+}  // namespace bp::rules

@@ -1,0 +1,66 @@
+// Tables of verified games, created beside the others by both engines: the games as issued
+// (a finished one keeps its transcript for replays) and, per player and statistic, the game
+// whose result the stored value is. `kept` marks a game some leaderboard entry shows; the rest
+// are removed once past their lifetime. A trigger drops an entry's game when its value changes
+// (a plain post that beats it), in the statement that changes it.
+#pragma once
+
+#include <string>
+
+namespace bp::server {
+
+// The tables in either dialect: `wide` is the 64-bit integer type of ids, seeds and times,
+// `keyedOnly` what ends a table that needs no row id besides its primary key.
+inline std::string gamesTables(const std::string& wide, const std::string& keyedOnly) {
+    return "CREATE TABLE IF NOT EXISTS games(\n"
+           "  game_id TEXT PRIMARY KEY,\n"
+           "  player_id " + wide + " NOT NULL,\n"
+           "  statistic TEXT NOT NULL,\n"
+           "  seed " + wide + " NOT NULL,\n"
+           "  rules_version INTEGER NOT NULL,\n"
+           "  larger_start INTEGER NOT NULL,\n"
+           "  issued_ms " + wide + " NOT NULL,\n"
+           "  expires_ms " + wide + " NOT NULL,\n"
+           "  finished_ms " + wide + ",\n"
+           "  score INTEGER,\n"
+           "  transcript TEXT,\n"
+           "  kept INTEGER NOT NULL DEFAULT 0);\n"
+           "CREATE INDEX IF NOT EXISTS games_to_remove ON games(expires_ms) WHERE kept = 0;\n"
+           "CREATE TABLE IF NOT EXISTS verified_values(\n"
+           "  player_id " + wide + " NOT NULL,\n"
+           "  statistic TEXT NOT NULL,\n"
+           "  game_id TEXT NOT NULL,\n"
+           "  PRIMARY KEY(player_id, statistic))" + keyedOnly + ";\n";
+}
+
+inline std::string sqliteGamesSchema() {
+    return gamesTables("INTEGER", " WITHOUT ROWID") + R"sql(
+DROP TRIGGER IF EXISTS statistic_values_unverified;
+CREATE TRIGGER statistic_values_unverified AFTER UPDATE OF value ON statistic_values
+WHEN OLD.value <> NEW.value BEGIN
+  UPDATE games SET kept = 0 WHERE game_id =
+    (SELECT game_id FROM verified_values WHERE player_id = NEW.player_id AND statistic = NEW.statistic);
+  DELETE FROM verified_values WHERE player_id = NEW.player_id AND statistic = NEW.statistic;
+END;
+)sql";
+}
+
+inline std::string postgresGamesSchema() {
+    return gamesTables("BIGINT", "") + R"sql(
+CREATE OR REPLACE FUNCTION statistic_values_unverified() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  WITH changed AS (
+    SELECT n.player_id, n.statistic FROM new_rows n
+    JOIN old_rows o ON o.player_id = n.player_id AND o.statistic = n.statistic WHERE n.value <> o.value),
+  dropped AS (
+    DELETE FROM verified_values v USING changed c WHERE v.player_id = c.player_id AND v.statistic = c.statistic
+    RETURNING v.game_id)
+  UPDATE games SET kept = 0 WHERE game_id IN (SELECT game_id FROM dropped);
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER statistic_values_unverified AFTER UPDATE ON statistic_values
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_unverified();
+)sql";
+}
+
+}  // namespace bp::server

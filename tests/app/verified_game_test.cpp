@@ -1,0 +1,228 @@
+// Verified games in a headless scene against a scripted service: the issued seed is played and
+// its transcript sent at the end, refusals and a slow service are handled like a failed post,
+// and a replay from the leaderboard plays the same game on the puzzle's views to its final
+// board, saving nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/save/save_keys.h"
+#include "app/shell/waiting_view.h"
+#include "board/rules/replay.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "platform/log.h"
+#include "tests/app/game_scene_fixture.h"
+
+namespace bp::testing {
+namespace {
+
+using VerifiedGames = GameSceneFixture;
+
+// The board as text: cells "kind:rank" row by row, "." for empty.
+std::string boardText(const rules::PuzzleGame& game) {
+    std::string out;
+    const rules::Board& board = game.board();
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x) {
+            const rules::PieceId id = board.cell(x, y);
+            out += id.valid() ? std::to_string(board.piece(id).kind) + ":" + std::to_string(board.piece(id).rank) + " " : ". ";
+        }
+    return out;
+}
+
+TEST_F(VerifiedGames, TheIssuedSeedIsPlayedAndItsTranscriptSentWhateverTheScore) {
+    save(*store, keys::highScore, 1000000);
+    startGame();
+    ASSERT_EQ(backend.count("game"), 1u);
+    EXPECT_EQ(board().issuedGameId(), "game-1");
+    playUntilTheEnd();
+
+    ASSERT_EQ(backend.results.size(), 1u);
+    EXPECT_EQ(backend.count("statistic"), 0u) << "a verified game posts no plain statistic";
+    const FakeBackend::PostedResult& posted = backend.results[0];
+    EXPECT_EQ(posted.gameId, "game-1");
+    EXPECT_EQ(posted.score, board().rules().score());
+    const rules::ReplayCheck check = rules::replayTranscript(posted.transcript, 1001, false);
+    ASSERT_TRUE(check.ok()) << check.detail;
+    EXPECT_EQ(check.score, posted.score);
+    EXPECT_NE(posted.transcript.find_first_of("rlmf"), std::string::npos) << "the reserved moves are in it";
+    EXPECT_EQ(load(*store, keys::highScore), 1000000);
+}
+
+TEST_F(VerifiedGames, ARefusedResultIsReportedLikeAFailedPostAndTheLocalBestIsKept) {
+    backend.refuseResults = "score_mismatch";
+    startGame();
+    std::vector<std::string> errors;
+    {
+        ScopedLogSink sink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) errors.emplace_back(text);
+        });
+        backend.hold = true;
+        playUntilTheEnd();
+        backend.hold = false;
+        run(0.1f);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("スコア(統計情報)更新に失敗しました\n", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("score_mismatch"), std::string::npos);
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(5));
+    EXPECT_EQ(load(*store, keys::highScore), board().rules().score());
+}
+
+TEST_F(VerifiedGames, ASlowServiceGivesALocalGameAfterTheWaitAndItsLateAnswerIsDropped) {
+    openScene();
+    shell().nameEntry->view().hide(true);
+    backend.hold = true;
+    shell().startPuzzleGame();
+    run(0.5f);
+    EXPECT_FALSE(board().isGameStart);
+    EXPECT_TRUE(shell().waiting->shown()) << "the wait shows once it is not short";
+    run(BackendController::kGameWaitSeconds);
+    EXPECT_FALSE(board().isGameStart) << "frames alone do not end the wait: the clock does";
+    clock.advance(std::chrono::seconds(3));
+    run(0.2f);
+    ASSERT_TRUE(board().isGameStart);
+    EXPECT_TRUE(board().issuedGameId().empty());
+    backend.hold = false;
+    run(0.2f);
+    EXPECT_TRUE(board().issuedGameId().empty()) << "the answer that came too late changes nothing";
+    EXPECT_FALSE(shell().waiting->shown());
+}
+
+TEST_F(VerifiedGames, OfflineTheGameStartsAtOnceOnALocalSeed) {
+    backend.failEverything = true;
+    openScene();
+    shell().nameEntry->view().hide(true);
+    shell().startPuzzleGame();
+    EXPECT_TRUE(board().isGameStart);
+    EXPECT_EQ(backend.count("game"), 0u);
+}
+
+struct PlayedGame {
+    std::string transcript, board;
+    int score = 0, turn = 0;
+    rules::GrowthState growth;
+};
+
+class Replays : public GameSceneFixture {
+protected:
+    // Plays a verified game to its end and offers it as the leaderboard's first place.
+    PlayedGame playAndPublish() {
+        save(*store, keys::isFirstName, true);
+        startGame();
+        playUntilTheEnd();
+        PlayedGame played{backend.results.at(0).transcript, boardText(board().rules()), board().rules().score(),
+                          board().rules().turn(), board().rules().growth()};
+        backend.replays["game-1"] = {"game-1", 1001, rules::kRulesVersion, false, played.transcript, played.score,
+                                     "player-2", "Hana\u3000\u3000"};
+        backend.leaderboard = {{0, "player-2", "Hana\u3000\u3000", played.score, true, "game-1"},
+                               {1, "player-3", "Sora", 10, false, ""}};
+        return played;
+    }
+    // Opens the leaderboard from the title and taps the first row; returns when the replay runs.
+    void openTheReplay() {
+        board().GoTitle();
+        run(0.5f);
+        shell().ranking->RankingOpen();
+        run(0.3f);
+        ASSERT_EQ(shell().ranking->rows().size(), 2u);
+        ASSERT_TRUE(shell().ranking->rows()[0].seal->active);
+        ASSERT_FALSE(shell().ranking->rows()[1].seal->active);
+        tap(*shell().ranking->rows()[0].root);
+        run(0.3f);
+        ASSERT_TRUE(board().replaying());
+    }
+    // Seconds of frames until the replay has ended (at most `limit`).
+    float runToTheEnd(float limit) {
+        float seconds = 0;
+        while (!board().ended() && seconds < limit) {
+            loop->step();
+            seconds += kFrame;
+        }
+        return seconds;
+    }
+};
+
+TEST_F(Replays, ATappedVerifiedRowPlaysTheGameAsPlayedAndEndsOnItsFinalBoard) {
+    const PlayedGame played = playAndPublish();
+    const int tryCount = load(*store, keys::tryCount);
+    const int best = load(*store, keys::highScore);
+    const auto reached = load(*store, keys::getNigiri_, 48);
+    openTheReplay();
+    EXPECT_EQ(backend.last("replay").argument, "game-1");
+    runToTheEnd(600);
+
+    ASSERT_TRUE(board().ended());
+    EXPECT_EQ(boardText(board().rules()), played.board);
+    EXPECT_EQ(board().rules().score(), played.score);
+    EXPECT_EQ(board().rules().turn(), played.turn);
+    EXPECT_EQ(board().rules().growth(), played.growth);
+    EXPECT_EQ(board().engine().transcript(), played.transcript);
+    run(0.5f);
+    EXPECT_EQ(shell().gUIManager->shownScore(), played.score);
+    // Every piece's picture stands on its piece's cell.
+    std::size_t shownPieces = 0;
+    for (const auto& node : board().tUsaParent->children()) {
+        if (!node->active) continue;
+        ++shownPieces;
+        bool onACell = false;
+        for (const rules::PieceId id : board().rules().board().pieces()) {
+            const rules::Piece& p = board().rules().board().piece(id);
+            const ui::Vec3 cell = TokyoManager::GetSpritePos(p.gridX, p.gridY);
+            onACell = onACell || (std::abs(node->localPosition.x - cell.x) < 0.01f && std::abs(node->localPosition.y - cell.y) < 0.01f);
+        }
+        EXPECT_TRUE(onACell);
+    }
+    EXPECT_EQ(shownPieces, board().rules().board().pieces().size());
+    // Nothing of the replay is the watching player's.
+    EXPECT_EQ(backend.results.size(), 1u);
+    EXPECT_EQ(backend.count("statistic"), 0u);
+    EXPECT_EQ(load(*store, keys::tryCount), tryCount);
+    EXPECT_EQ(load(*store, keys::highScore), best);
+    EXPECT_EQ(load(*store, keys::getNigiri_, 48), reached);
+    EXPECT_GT(shell().gUIManager->gameEndTable->localPosition.y, 1000) << "no result table drops in";
+}
+
+TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLeaderboard) {
+    playAndPublish();
+    openTheReplay();
+    const float normal = runToTheEnd(600);
+    ASSERT_TRUE(board().ended());
+    shell().closeReplay();
+    run(0.5f);
+    ASSERT_TRUE(shell().ranking->shown());
+    tap(*shell().ranking->rows()[0].root);
+    run(0.3f);
+    ASSERT_TRUE(board().replaying());
+    tap(*shell().boardLayer->find("replaySpeed"));
+    tap(*shell().boardLayer->find("replaySpeed"));
+    EXPECT_EQ(board().replaySpeed(), 4.0f);
+    EXPECT_EQ(shell().boardLayer->find("replaySpeedText")->txt().text, "\u00d74");
+    const float fast = runToTheEnd(600);
+    ASSERT_TRUE(board().ended());
+    EXPECT_NEAR(fast, normal / 4, normal * 0.05f);
+    EXPECT_EQ(shell().gUIManager->shownScore(), board().rules().score());
+
+    shell().closeReplay();
+    run(0.5f);
+    EXPECT_FALSE(board().replaying());
+    EXPECT_TRUE(shell().ranking->shown());
+}
+
+TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) {
+    save(*store, keys::isFirstName, true);
+    backend.leaderboard = {{0, "player-2", "Hana", 500, true, "game-gone"}};
+    openScene();
+    shell().ranking->RankingOpen();
+    run(0.3f);
+    tap(*shell().ranking->rows()[0].root);
+    run(0.1f);
+    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(FixedText::ReplayUnavailable));
+    EXPECT_FALSE(board().replaying());
+    EXPECT_TRUE(shell().ranking->shown());
+}
+
+}  // namespace
+}  // namespace bp::testing

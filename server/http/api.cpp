@@ -296,7 +296,7 @@ ApiResponse Api::startGame(const ApiCall& call) {
     const FieldReader fields(body);
     auto statistic = need(fields.string("statistic"));
     const bool largerStart = need(fields.boolean("larger_start"));
-    return {201, api::toJson(need(service_.issueGame(call.player(), statistic, largerStart))), ""};
+    return {201, api::toJson(need(service_.issueGame(call.player(), statistic, largerStart))), "", nullptr};
 }
 
 ApiResponse Api::gameResult(const ApiCall& call) {

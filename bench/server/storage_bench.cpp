@@ -72,7 +72,7 @@ struct World {
 
     // A seeded player's session at a 0-based place.
     PlayerSession at(std::int64_t place) {
-        const auto entry = service->leaderboard("Mobile_Ranking", static_cast<std::int32_t>(place), 1).value().at(0);
+        const auto entry = storage->leaderboard("Mobile_Ranking", place, 1).at(0);
         if (entry.displayName.rfind("Player", 0) != 0)
             throw std::runtime_error("place " + std::to_string(place) + " is not a seeded player: seed BENCH_DB afresh");
         return session("seed-" + entry.displayName.substr(6, entry.displayName.find("\u3000") - 6));

@@ -109,26 +109,6 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
     return answer;
 }
 
-// The rows of places [start, start + max): from the cached first places when they hold them,
-// `first` then being the index of `start` among them.
-std::vector<LeaderboardRow> Service::rowsFrom(const std::string& statistic, std::int64_t start, std::int32_t max,
-                                             std::size_t& first) {
-    if (start + max <= kCachedPlaces) {
-        first = static_cast<std::size_t>(start);
-        return cache_.top(statistic)->rows;
-    }
-    first = 0;
-    return storage_.leaderboard(statistic, start, max);
-}
-
-Result<std::vector<LeaderboardEntry>> Service::leaderboard(const std::string& statistic, std::int32_t start,
-                                                           std::int32_t max) {
-    if (!settings_.statistic(statistic)) return statisticNotFound(statistic);
-    std::size_t first = 0;
-    const auto rows = rowsFrom(statistic, start, max, first);
-    return leaderboardEntries(rows, start, first, static_cast<std::size_t>(max));
-}
-
 std::shared_ptr<const std::string> Service::cachedAnswer(const TopPlaces& top, std::int32_t start, std::int32_t max) {
     if (start == 0 && max >= kCachedPlaces) return top.page;
     return std::make_shared<const std::string>(

@@ -51,7 +51,6 @@ public:
     Result<std::vector<StatisticValue>> updateStatistics(const PlayerSession& session,
                                                          const std::vector<StatisticValue>& updates);
 
-    Result<std::vector<LeaderboardEntry>> leaderboard(const std::string& statistic, std::int32_t start, std::int32_t max);
     // The same page as the API's answer text; the first places' page is encoded once per version.
     Result<std::shared_ptr<const std::string>> leaderboardAnswer(const std::string& statistic, std::int32_t start,
                                                                  std::int32_t max);
@@ -85,8 +84,6 @@ public:
 private:
     // True when another instance rotated the secret since this one started.
     bool secretRotatedAway();
-    std::vector<LeaderboardRow> rowsFrom(const std::string& statistic, std::int64_t start, std::int32_t max,
-                                         std::size_t& first);
     static std::shared_ptr<const std::string> cachedAnswer(const TopPlaces& top, std::int32_t start, std::int32_t max);
     // Claims the key in this process; nullopt without a key, an error while it is running.
     Result<std::optional<IdempotencyClaim>> claimKey(const PlayerSession& session,

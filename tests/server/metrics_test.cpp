@@ -74,8 +74,8 @@ TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionForm
     const auto session = service.authenticate("Bearer " + login.value().sessionTicket);
     ASSERT_TRUE(session.ok());
 
-    ASSERT_TRUE(service.leaderboard("Mobile_Ranking", 0, 10).ok());
-    ASSERT_TRUE(service.leaderboard("Mobile_Ranking", 0, 10).ok());
+    ASSERT_TRUE(service.leaderboardAnswer("Mobile_Ranking", 0, 10).ok());
+    ASSERT_TRUE(service.leaderboardAnswer("Mobile_Ranking", 0, 10).ok());
     EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_misses_total"), 1);
     EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_hits_total"), 1);
 

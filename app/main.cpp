@@ -21,6 +21,7 @@
 #include "app/shell/title_menu.h"
 #include "book/sushi_book.h"
 #include "platform/clock.h"
+#include "platform/data_home.h"
 #include "platform/headless/headless_host.h"
 #include "platform/http/http_backend_client.h"
 #include "platform/log.h"
@@ -34,13 +35,6 @@
 
 namespace {
 
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "bobblepip";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local/share/bobblepip";
-    return std::filesystem::current_path() / "bobblepip-data";
-}
-
 const bp::DataFolders& defaultDataFolders() {
     static const bp::DataFolders folders = bp::findDataFolders(
         bp::runningBinaryDir(), BOBBLEPIP_INSTALLED_DATA_DIR, {BOBBLEPIP_BUILD_CONTENT_DIR, BOBBLEPIP_BUILD_ASSET_DIR});
@@ -48,7 +42,7 @@ const bp::DataFolders& defaultDataFolders() {
 }
 
 struct Options {
-    std::filesystem::path dataDir = defaultDataDir();
+    std::filesystem::path dataDir = bp::userDataDir("bobblepip");
     std::filesystem::path contentDir = defaultDataFolders().content;
     std::filesystem::path assetDir = defaultDataFolders().assets;
     bool headless = false;

@@ -12,6 +12,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/data_home.h"
 #include "server/buffered_log_sink.h"
 #include "server/core/config.h"
 #include "server/core/secret.h"
@@ -24,13 +25,6 @@ using namespace bp::server;
 
 // How long handlers may still run in the database after the shutdown grace.
 constexpr std::chrono::seconds kStopAfterGrace{4};
-
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "bobblepip-server";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "bobblepip-server";
-    return "bobblepip-server-data";
-}
 
 // The URL without its password, for the log.
 std::string redactedUrl(const std::string& url) {
@@ -81,7 +75,7 @@ int main(int argc, char** argv) {
     std::string metricsListen;
     std::string webRoot;
     std::string database;
-    std::string dataDir = defaultDataDir().string();
+    std::string dataDir = bp::userDataDir("bobblepip-server").string();
     std::string configFile;
     std::string secretFile;
     std::string previousSecretFile;

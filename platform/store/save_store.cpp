@@ -19,8 +19,6 @@ using Kind = store::StoredValue::Kind;
 constexpr std::string_view kInt = "int", kFloat = "float", kBool = "bool", kString = "string", kTime = "time",
                            kBoolArray = "bool[]";
 
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
 // `decode` maps the stored value to the caller's, or to nullopt when it is malformed.
 template <class Decode>
 std::invoke_result_t<Decode, const StoredValue&> load(store::ValueTable& table, std::string_view key,
@@ -28,13 +26,13 @@ std::invoke_result_t<Decode, const StoredValue&> load(store::ValueTable& table, 
     const auto record = table.find(key);
     if (!record) return std::nullopt;
     if (record->type != type) {
-        Log::warning("save store: " + quoted(key) + " holds a value of type " + record->type + ", expected " +
+        Log::warning("save store: " + store::quotedKey(key) + " holds a value of type " + record->type + ", expected " +
                      std::string(type) + "; using the default");
         return std::nullopt;
     }
     auto value = decode(record->value);
     if (!value)
-        Log::warning("save store: " + quoted(key) + " holds a malformed value of type " + std::string(type) +
+        Log::warning("save store: " + store::quotedKey(key) + " holds a malformed value of type " + std::string(type) +
                      "; using the default");
     return value;
 }

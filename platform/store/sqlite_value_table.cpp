@@ -8,8 +8,6 @@
 namespace bp::store {
 namespace {
 
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
 StoredValue columnValue(const sqlite::Statement& row, int column) {
     switch (row.columnType(column)) {
         case SQLITE_INTEGER: return StoredValue::ofInteger(row.columnInt(column));
@@ -81,7 +79,7 @@ public:
         putValue_.bindText(2, type);
         bindValue(putValue_, 3, value);
         if (putValue_.step() == SQLITE_DONE) return true;
-        Log::error("save store: could not save " + quoted(key) + ": " + connection_.lastError());
+        Log::error("save store: could not save " + quotedKey(key) + ": " + connection_.lastError());
         return false;
     }
 
@@ -99,13 +97,13 @@ public:
         putPreference_.bindText(1, key);
         putPreference_.bindBlob(2, value);
         if (putPreference_.step() == SQLITE_DONE) return true;
-        Log::error("save store: could not save preference " + quoted(key) + ": " + connection_.lastError());
+        Log::error("save store: could not save preference " + quotedKey(key) + ": " + connection_.lastError());
         return false;
     }
 
 private:
     void logReadFailure(std::string_view key) const {
-        Log::error("save store: could not read " + quoted(key) + ": " + connection_.lastError());
+        Log::error("save store: could not read " + quotedKey(key) + ": " + connection_.lastError());
     }
 
     // Declared first so that it is closed after the statements are finalised.

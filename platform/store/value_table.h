@@ -22,6 +22,9 @@ struct StoredValue {
     static StoredValue ofBytes(std::string_view v) { return {Kind::Bytes, 0, 0, std::string(v)}; }
 };
 
+// How log lines name a key: in quotes, as the save data's own texts are written.
+inline std::string quotedKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
 struct StoredRecord {
     std::string type;  // the tag the value was saved with: "int", "float", "bool[]", ...
     StoredValue value;

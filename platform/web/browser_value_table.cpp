@@ -124,7 +124,7 @@ std::optional<store::StoredRecord> BrowserValueTable::find(std::string_view key)
 
 bool BrowserValueTable::put(std::string_view key, std::string_view type, const StoredValue& value) {
     if (write(std::string(kSavePrefix) + std::string(key), encode(type, value))) return true;
-    Log::error("save store: the browser refused to save \"" + std::string(key) + "\"");
+    Log::error("save store: the browser refused to save " + store::quotedKey(key));
     return false;
 }
 
@@ -136,7 +136,7 @@ std::optional<std::string> BrowserValueTable::preference(std::string_view key) {
 
 bool BrowserValueTable::setPreference(std::string_view key, std::string_view value) {
     if (write(std::string(kPreferencePrefix) + std::string(key), hex(value))) return true;
-    Log::error("save store: the browser refused to save preference \"" + std::string(key) + "\"");
+    Log::error("save store: the browser refused to save preference " + store::quotedKey(key));
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "server/core/percent_encoding.h"
 #include "server/storage/deadline.h"
 
 namespace bp::server {
@@ -29,9 +30,13 @@ std::map<std::string, std::string> queryOf(std::string_view target) {
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
         if (pair.empty()) continue;
         const auto equals = pair.find('=');
+        const std::string_view name = pair.substr(0, equals);
+        const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+        // A part with a bad escape is kept as sent: an unknown name is ignored and a value
+        // fails its parameter's check, so it is refused by name rather than read as something else.
         // The first of repeated names counts.
-        query.emplace(percentDecoded(pair.substr(0, equals), true),
-                      equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1), true));
+        query.emplace(percentDecoded(name, true).value_or(std::string(name)),
+                      percentDecoded(value, true).value_or(std::string(value)));
     }
     return query;
 }

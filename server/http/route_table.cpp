@@ -3,18 +3,13 @@
 
 #include <algorithm>
 
+#include "server/core/percent_encoding.h"
+
 namespace bp::server {
 
 namespace {
 
 bool isPlaceholder(std::string_view segment) { return segment.size() > 2 && segment.front() == '{' && segment.back() == '}'; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -28,25 +23,6 @@ std::vector<std::string_view> pathSegments(std::string_view path) {
         begin = end + 1;
     }
     return segments;
-}
-
-std::string percentDecoded(std::string_view text, bool plusIsSpace) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(plusIsSpace && c == '+' ? ' ' : c);
-    }
-    return out;
 }
 
 RouteTable::RouteTable(std::vector<Route> routes) {
@@ -63,8 +39,10 @@ RouteMatch RouteTable::match(std::string_view method, std::string_view path) con
         bool same = true;
         for (std::size_t i = 0; i < segments.size() && same; ++i) {
             if (isPlaceholder(compiled.segments[i])) {
-                same = !segments[i].empty();
-                if (same) params.push_back(percentDecoded(segments[i]));
+                // A placeholder with a bad escape matches nothing.
+                auto decoded = segments[i].empty() ? std::nullopt : percentDecoded(segments[i]);
+                same = decoded.has_value();
+                if (same) params.push_back(std::move(*decoded));
             } else {
                 same = compiled.segments[i] == segments[i];
             }

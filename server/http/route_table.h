@@ -59,7 +59,5 @@ private:
 
 // The segments of an absolute path ("/a/b" -> "a", "b"); none when it does not start with '/'.
 std::vector<std::string_view> pathSegments(std::string_view path);
-// %XX escapes decoded; a malformed escape stays as it is. `plusIsSpace` for query strings.
-std::string percentDecoded(std::string_view text, bool plusIsSpace = false);
 
 }  // namespace bp::server

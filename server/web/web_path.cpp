@@ -4,34 +4,11 @@
 #include <string>
 
 #include "content/utf8.h"
+#include "server/core/percent_encoding.h"
 #include "server/core/utf8.h"
 
 namespace bp::server {
 namespace {
-
-std::optional<int> hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const auto high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (!high || !low) return std::nullopt;
-        out += static_cast<char>(*high * 16 + *low);
-        i += 2;
-    }
-    return out;
-}
 
 bool hasControlCharacter(std::u32string_view text) {
     for (const char32_t c : text)

@@ -34,6 +34,9 @@ TEST(Router, TellsUnknownPathsFromWrongMethods) {
         {"GET", "healthz", RouteMatch::Status::NotFound},
         {"GET", "/healthz/", RouteMatch::Status::NotFound},
         {"TRACE", "/healthz", RouteMatch::Status::MethodNotAllowed},
+        // A placeholder with a bad escape is no name at all.
+        {"GET", "/v1/leaderboards/Week%2", RouteMatch::Status::NotFound},
+        {"GET", "/v1/leaderboards/Week%zzly", RouteMatch::Status::NotFound},
     };
     for (const auto& c : cases) EXPECT_EQ(router.match(c.method, c.path).status, c.status) << c.method << " " << c.path;
     const auto leaderboard = router.match("GET", "/v1/leaderboards/Weekly");

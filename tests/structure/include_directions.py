@@ -16,7 +16,7 @@ import sys
 # reachable down its "below" lists.
 LAYERS = [
     ("random", ["platform/random.h"], []),
-    ("platform core", ["platform/log.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
+    ("platform core", ["platform/log.", "platform/data_home.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
                        "platform/input.h"], []),
     ("tween", ["platform/tween/"], ["platform core"]),
     ("ui", ["platform/ui/", "platform/frame_host.h"], ["tween", "platform core"]),

@@ -42,6 +42,8 @@ PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool
                               kSecondsBuckets, labels);
     timeouts_ = &counter(registry, "bobblepip_db_pool_timeouts_total",
                          "Requests that found no free database session before their deadline", labels);
+    closed_ = &counter(registry, "bobblepip_db_pool_closed_sessions_total",
+                       "Idle database sessions found closed by the database and replaced before use", labels);
 }
 
 void PoolMetrics::lent(int change) const {
@@ -64,6 +66,10 @@ void PoolMetrics::waited(std::chrono::duration<double> wait) const {
 
 void PoolMetrics::timedOut() const {
     if (timeouts_) timeouts_->Increment();
+}
+
+void PoolMetrics::foundClosed() const {
+    if (closed_) closed_->Increment();
 }
 
 StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(registry) {

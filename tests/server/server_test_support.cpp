@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <prometheus/registry.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -137,6 +138,26 @@ std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::mi
         }
         if (found.size() >= count || closed_ || !receiveUntil(deadline)) return found;
     }
+}
+
+double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label) {
+    for (const auto& family : registry.Collect()) {
+        if (family.name != name) continue;
+        for (const auto& metric : family.metric) {
+            if (!label.empty() && (metric.label.empty() || metric.label.front().value != label)) continue;
+            switch (family.type) {
+            case prometheus::MetricType::Counter:
+                return metric.counter.value;
+            case prometheus::MetricType::Gauge:
+                return metric.gauge.value;
+            case prometheus::MetricType::Histogram:
+                return static_cast<double>(metric.histogram.sample_count);
+            default:
+                return -1;
+            }
+        }
+    }
+    return -1;
 }
 
 long probeMillis(int port) {

@@ -20,6 +20,10 @@
 #include "platform/clock.h"
 #include "server/http/service_host.h"
 
+namespace prometheus {
+class Registry;
+}
+
 namespace bp::server::test {
 
 enum class Engine { Sqlite, Postgres };
@@ -142,6 +146,10 @@ private:
     std::string received_;
     bool closed_ = false;
 };
+
+// The value of a counter or gauge, or the sample count of a histogram; -1 when absent. With a
+// label value, the first metric whose first label has it.
+double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label = "");
 
 // Milliseconds a health probe on a new connection takes; -1 when it gets no 200.
 long probeMillis(int port);

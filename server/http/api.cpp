@@ -88,7 +88,7 @@ std::vector<Route> Api::routes() {
     using enum Access;
     using enum RateLimit;
     return {
-        {"GET", "/healthz", Public, Exempt, &Api::health},
+        {"GET", "/healthz", Public, Exempt, &Api::health, &Api::healthFromMemory},
         {"POST", "/v1/auth/custom-id", Public, PerClient, &Api::login},
         {"POST", "/v1/auth/logout", Session, PerClientAndPlayer, &Api::logout},
         {"PUT", "/v1/players/me/display-name", Session, PerClientAndPlayer, &Api::displayName},
@@ -206,9 +206,21 @@ std::optional<ApiResponse> Api::handleFromMemory(const ApiRequest& request) {
     return response;
 }
 
-ApiResponse Api::health(const ApiCall&) {
-    if (service_.databaseReachable()) return ok(R"({"status":"ok"})");
+namespace {
+
+ApiResponse healthAnswer(bool reachable) {
+    if (reachable) return ok(R"({"status":"ok"})");
     return {503, R"({"status":"unavailable"})", "", nullptr};
+}
+
+}  // namespace
+
+ApiResponse Api::health(const ApiCall&) { return healthAnswer(service_.databaseReachable()); }
+
+std::optional<ApiResponse> Api::healthFromMemory(const ApiCall&) {
+    const auto reachable = service_.databaseReachableInMemory();
+    if (!reachable) return std::nullopt;
+    return healthAnswer(*reachable);
 }
 
 ApiResponse Api::login(const ApiCall& call) {

@@ -76,6 +76,7 @@ private:
     std::optional<ApiResponse> playerRefusal(const Route& route, const PlayerSession& session);
 
     ApiResponse health(const ApiCall& call);
+    std::optional<ApiResponse> healthFromMemory(const ApiCall& call);
     ApiResponse login(const ApiCall& call);
     ApiResponse logout(const ApiCall& call);
     ApiResponse displayName(const ApiCall& call);

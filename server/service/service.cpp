@@ -31,7 +31,8 @@ Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, co
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl),
       sessions_(settings_.sessionCacheTtl, kCachedSessions),
-      games_(storage, settings_, clock, std::move(gameSeeds)) {
+      games_(storage, settings_, clock, std::move(gameSeeds)),
+      health_([this] { return storage_.reachable(); }) {
     if (settings_.rateLimit.enabled) {
         clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
         playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
@@ -222,7 +223,9 @@ bool Service::secretRotatedAway() {
     return record && record->fingerprint != secretFingerprint_;
 }
 
-bool Service::databaseReachable() { return storage_.reachable(); }
+bool Service::databaseReachable() { return health_.current(); }
+
+std::optional<bool> Service::databaseReachableInMemory() { return health_.recent(); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 

@@ -15,6 +15,7 @@
 #include "server/core/api_error.h"
 #include "server/core/config.h"
 #include "server/service/credentials.h"
+#include "server/service/health_check.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/leaderboard_cache.h"
 #include "server/service/session_cache.h"
@@ -74,8 +75,11 @@ public:
                                                  const std::optional<IdempotencyUse>& idempotency);
     Result<api::GameReplay> gameReplay(const std::string& gameId);
 
-    // False while the database does not answer or take writes in time (health probes).
+    // False while the database does not answer or take writes in time (health probes): the
+    // latest check's verdict, checked again when it is a second old.
     bool databaseReachable();
+    // The same verdict without waiting on the database; nullopt when a check is due.
+    std::optional<bool> databaseReachableInMemory();
 
     // False when rate limiting is on and the caller has used up its minute.
     bool allowClient(const std::string& address);
@@ -99,6 +103,7 @@ private:
     SessionCache sessions_;
     InFlightKeys inFlight_;
     VerifiedGames games_;
+    HealthCheck health_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;
 };

@@ -86,6 +86,8 @@ StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(regis
                             "Reads of the first leaderboard places that went to the database");
     replays_ = &counter(*registry_, "bobblepip_idempotency_replays_total",
                         "Repeated requests answered from their Idempotency-Key record");
+    healthChecks_ = &counter(*registry_, "bobblepip_db_health_checks_total",
+                             "Checks of the database made for health probes (at most one a second)");
 }
 
 PoolMetrics StorageMetrics::pool(const std::string& name) const {
@@ -108,6 +110,10 @@ void StorageMetrics::leaderboardCacheLookup(bool hit) const {
 
 void StorageMetrics::idempotencyReplayed() const {
     if (replays_) replays_->Increment();
+}
+
+void StorageMetrics::healthChecked() const {
+    if (healthChecks_) healthChecks_->Increment();
 }
 
 }  // namespace bp::server

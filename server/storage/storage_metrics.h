@@ -48,6 +48,7 @@ public:
     void committedBatch(std::size_t jobs, std::chrono::duration<double> took) const;
     void leaderboardCacheLookup(bool hit) const;
     void idempotencyReplayed() const;
+    void healthChecked() const;
 
 private:
     prometheus::Registry* registry_;
@@ -57,6 +58,7 @@ private:
     prometheus::Counter* cacheHits_ = nullptr;
     prometheus::Counter* cacheMisses_ = nullptr;
     prometheus::Counter* replays_ = nullptr;
+    prometheus::Counter* healthChecks_ = nullptr;
 };
 
 }  // namespace bp::server

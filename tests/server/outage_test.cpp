@@ -224,8 +224,10 @@ TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
     EXPECT_EQ(host->storage().audit().balancesOffLedger, 0);
 }
 
-// A probe of a frozen cluster waits for the database on a worker: the one I/O thread goes on
-// answering whatever needs no database.
+// Probes of a frozen cluster: the one check a second waits for the database on a worker, every
+// other probe takes the latest verdict on the I/O thread at once, and the verdict turns to
+// unavailable within about a second of a check; the one I/O thread goes on answering whatever
+// needs no database.
 TEST(PostgresOutage, HealthProbesOfAFrozenClusterLeaveTheEventLoopFree) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
@@ -237,27 +239,36 @@ TEST(PostgresOutage, HealthProbesOfAFrozenClusterLeaveTheEventLoopFree) {
     Client client(host->port());
     ASSERT_EQ(client.get("/healthz").status, 200);
 
-    std::vector<Timed> probes(4);
+    // The latest verdict may be a second old, and its next check takes a second to give up.
+    constexpr auto kUnavailableBound = std::chrono::milliseconds(3500);
+    std::vector<std::vector<Timed>> probes(4);
     Timed refusal;
     {
         const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(5));
+        const auto frozenAt = std::chrono::steady_clock::now();
         std::vector<std::thread> threads;
-        for (auto& probe : probes) {
+        for (auto& answers : probes) {
             threads.emplace_back([&] {
                 Client own(host->port());
-                probe = timed([&] { return own.get("/healthz"); });
+                while (std::chrono::steady_clock::now() - frozenAt < kUnavailableBound) {
+                    answers.push_back(timed([&] { return own.get("/healthz"); }));
+                    if (answers.back().reply.status != 200) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         Client other(host->port());
         refusal = timed([&] { return other.get("/v1/no-such-route"); });
         for (auto& thread : threads) thread.join();
     }
     EXPECT_EQ(refusal.reply.status, 404);
     EXPECT_LT(refusal.took, std::chrono::milliseconds(250));
-    for (const auto& probe : probes) {
-        expectUnavailableInTime(probe, "/healthz");
-        EXPECT_EQ(probe.reply.body, nlohmann::json({{"status", "unavailable"}}));
+    for (const auto& answers : probes) {
+        ASSERT_FALSE(answers.empty());
+        for (const auto& probe : answers) EXPECT_LT(probe.took, kAnswerBound);
+        expectUnavailableInTime(answers.back(), "/healthz");
+        EXPECT_EQ(answers.back().reply.body, nlohmann::json({{"status", "unavailable"}}));
     }
     EXPECT_TRUE(healthBecomes(client, 200));
 }

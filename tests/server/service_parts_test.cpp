@@ -1,11 +1,16 @@
 // Service parts that need no database: the route table, tickets, the session cache, rate limits,
-// in-flight keys.
+// in-flight keys, the health verdict.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "platform/clock.h"
 #include "server/http/api.h"
 #include "server/http/route_table.h"
 #include "server/service/credentials.h"
+#include "server/service/health_check.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/rate_limiter.h"
 #include "server/service/session_cache.h"
@@ -137,6 +142,50 @@ TEST(RateLimiter, CountsPerKeyPerMinute) {
     EXPECT_FALSE(limiter.allow("a"));
     clock.advance(std::chrono::seconds(1));
     EXPECT_TRUE(limiter.allow("a"));
+}
+
+// Probes take the latest verdict: one check a second however many ask, none waiting while it runs.
+TEST(HealthCheck, ChecksAtMostOncePerIntervalAndNeverMakesProbesWait) {
+    std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
+    std::atomic<int> checks{0};
+    std::atomic<bool> reachable{true};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holdNextCheck{false};
+    HealthCheck health(
+        [&] {
+            ++checks;
+            if (holdNextCheck.exchange(false)) released.wait();
+            return reachable.load();
+        },
+        std::chrono::seconds(1), [&] { return now.load(); });
+
+    EXPECT_FALSE(health.recent());
+    std::vector<std::thread> probes;
+    for (int i = 0; i < 16; ++i)
+        probes.emplace_back([&] {
+            for (int j = 0; j < 100; ++j) EXPECT_TRUE(health.current());
+        });
+    for (auto& probe : probes) probe.join();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(health.recent(), true);
+
+    reachable = false;
+    now = now.load() + std::chrono::milliseconds(999);
+    EXPECT_TRUE(health.current());
+    EXPECT_EQ(checks, 1);
+    now = now.load() + std::chrono::milliseconds(1);
+    EXPECT_FALSE(health.recent());
+    // While the due check waits on the database, every other probe gets the latest verdict at once.
+    holdNextCheck = true;
+    std::thread checking([&] { EXPECT_FALSE(health.current()); });
+    while (checks < 2) std::this_thread::yield();
+    EXPECT_EQ(health.recent(), true);
+    EXPECT_TRUE(health.current());
+    release.set_value();
+    checking.join();
+    EXPECT_EQ(health.recent(), false);
+    EXPECT_EQ(checks, 2);
 }
 
 TEST(InFlightKeys, SecondClaimFailsUntilTheFirstEnds) {

@@ -41,7 +41,8 @@ public:
 
     const ServiceSettings& settings() const { return settings_; }
 
-    Result<LoginAnswer> login(const std::string& customId, bool createAccount);
+    // A new account counts against the accounts per client address.
+    Result<LoginAnswer> login(const std::string& customId, bool createAccount, const std::string& clientAddress);
     Result<PlayerSession> authenticate(std::string_view authorizationHeader);
     // The session of a ticket confirmed recently, without the database; nullopt when unknown.
     std::optional<PlayerSession> sessionInMemory(std::string_view authorizationHeader) const;
@@ -81,9 +82,11 @@ public:
     // The same verdict without waiting on the database; nullopt when a check is due.
     std::optional<bool> databaseReachableInMemory();
 
-    // False when rate limiting is on and the caller has used up its minute.
+    // False when the caller has used up its minute (and the limit is on).
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);
+    // The Retry-After of a refusal by any of the limits.
+    std::chrono::seconds rateLimitRetryAfter() const;
 
 private:
     // True when another instance rotated the secret since this one started.
@@ -104,6 +107,8 @@ private:
     InFlightKeys inFlight_;
     VerifiedGames games_;
     HealthCheck health_;
+    // Null where the limit is off.
+    std::unique_ptr<RateLimiter> accountLimiter_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;
 };

@@ -80,7 +80,7 @@ TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionForm
     ASSERT_TRUE(storage) << error;
     ManualClock clock(UtcTime(std::chrono::hours(24 * 365 * 50)));
     Service service(*storage, {}, std::string(kTestSecret), clock);
-    const auto login = service.login("counted", true);
+    const auto login = service.login("counted", true, "127.0.0.1");
     ASSERT_TRUE(login.ok());
     const auto session = service.authenticate("Bearer " + login.value().sessionTicket);
     ASSERT_TRUE(session.ok());

@@ -99,8 +99,8 @@ struct Exposition {
 };
 
 TEST(Metrics, ServedOnlyOnTheirOwnAddressInTheExpositionFormat) {
-    ServiceSettings settings;
-    settings.rateLimit = {true, 3, 100};
+    ServiceSettings settings = testSettings();
+    settings.rateLimit = {0, 3, 100};
     TestService service(Engine::Sqlite, settings, [](ServiceHostConfig& config) { config.metricsListen = ListenAddress{}; });
     const int metricsPort = service.host().metricsPort();
     ASSERT_GT(metricsPort, 0);

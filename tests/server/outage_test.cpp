@@ -89,7 +89,7 @@ std::shared_ptr<ManualClock> testClock() { return std::make_shared<ManualClock>(
 TEST(SqliteOutage, AStalledDiskIsAnswered503InTimeAndRetriesTellWhatLanded) {
     TestDatabase database(Engine::Sqlite);
     ScopedStallingSync disk;
-    auto host = startTestHost(stallingDatabaseUrl(database.dir() / "service.db"), {}, testClock(), shortTimeout);
+    auto host = startTestHost(stallingDatabaseUrl(database.dir() / "service.db"), testSettings(), testClock(), shortTimeout);
     Client client(host->port());
     const std::string ticket = client.newPlayer("stalled-disk");
     ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
@@ -186,7 +186,7 @@ TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), {}, testClock(), shortTimeout);
+    auto host = startTestHost(database.url(), testSettings(), testClock(), shortTimeout);
     Client client(host->port());
     const std::string ticket = client.newPlayer("frozen-cluster");
     ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
@@ -232,7 +232,7 @@ TEST(PostgresOutage, HealthProbesOfAFrozenClusterLeaveTheEventLoopFree) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), {}, testClock(), [](ServiceHostConfig& config) {
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
         shortTimeout(config);
         config.ioThreads = 1;
     });
@@ -293,7 +293,7 @@ TEST(PostgresOutage, RequestsRightAfterARestartAllSucceed) {
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     constexpr std::size_t kConnections = 6;
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), {}, testClock(), [](ServiceHostConfig& config) {
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
         config.databaseConnections = kConnections;
         config.threads = 2 * kConnections;
     });

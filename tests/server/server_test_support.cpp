@@ -268,6 +268,12 @@ std::string Client::newPlayer(const std::string& customId) {
     return reply.body["session_ticket"].get<std::string>();
 }
 
+ServiceSettings testSettings() {
+    ServiceSettings settings;
+    settings.rateLimit = RateLimitConfig::off();
+    return settings;
+}
+
 std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,
                                            std::shared_ptr<const Clock> clock, const ConfigAdjustment& adjust) {
     ServiceHostConfig config;

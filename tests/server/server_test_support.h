@@ -82,6 +82,10 @@ private:
     httplib::Client http_;
 };
 
+// The default settings with every rate limit off: tests make many players from one address at
+// once. The tests of the limits set their own.
+ServiceSettings testSettings();
+
 using ConfigAdjustment = std::function<void(ServiceHostConfig&)>;
 
 // A host on the database at `url` with the test secret, many threads and a small pool;
@@ -92,7 +96,7 @@ std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettin
 // A running host over a fresh database, with a clock the test controls.
 class TestService {
 public:
-    explicit TestService(Engine engine, ServiceSettings settings = {}, const ConfigAdjustment& adjust = {});
+    explicit TestService(Engine engine, ServiceSettings settings = testSettings(), const ConfigAdjustment& adjust = {});
 
     ServiceHost& host() { return *host_; }
     const TestDatabase& database() const { return database_; }

@@ -244,9 +244,14 @@ ApiResponse Api::logout(const ApiCall& call) {
 }
 
 ApiResponse Api::displayName(const ApiCall& call) {
-    const auto name = need(FieldReader(need(parseObjectBody(call.request.body))).string("display_name"));
-    if (const auto problem = displayNameProblem(name))
-        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {*problem}}};
+    const auto refuseName = [](std::string problem) {
+        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {std::move(problem)}}};
+    };
+    auto body = parseObjectBody(call.request.body);
+    // The parser refuses the whole body for bytes that are not UTF-8: in the name, that is the name's fault.
+    if (!body.ok() && fieldHoldsMalformedUtf8(call.request.body, "display_name")) refuseName("display_name: not valid UTF-8");
+    const auto name = need(FieldReader(need(std::move(body))).string("display_name"));
+    if (const auto problem = displayNameProblem(name)) refuseName(*problem);
     service_.setDisplayName(call.player(), name);
     return ok(api::toJson(api::DisplayName{name}));
 }

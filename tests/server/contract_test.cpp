@@ -145,7 +145,14 @@ TEST_P(Contract, DisplayNameRulesRefuseBadNames) {
     }
     expectError(client().send("PUT", "/v1/players/me/display-name", R"({"display_name": 5})", ticket), 400,
                 "invalid_request");
-    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"\xff\xfe\"}", ticket), 400,
+    // Bytes that are not UTF-8 in the name are the name's fault; elsewhere the body is not JSON.
+    for (const std::string name : {"\xff\xfe", "Mika\xc3", "a\xed\xa0\x80" "b", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
+        expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"" + name + "\"}", ticket),
+                    400, "invalid_display_name");
+    }
+    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"Mika\", \"x\": \"\xff\"}", ticket),
+                400, "invalid_request");
+    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \xff}", ticket), 400,
                 "invalid_request");
 }
 

@@ -3,6 +3,7 @@
 # under a temporary directory.
 #   eval "$(scripts/postgres.sh start)"   starts it and exports BOBBLEPIP_TEST_PG_URL and BOBBLEPIP_TEST_PG_DIR
 #   scripts/postgres.sh stop [DIR]        stops it and removes its directory
+#   scripts/postgres.sh restart [DIR]     restarts it (fast shutdown: every connection is closed)
 #   scripts/postgres.sh port              prints a free port on 127.0.0.1 (for other throw-away services)
 # As root the cluster runs as the `postgres` user (initdb refuses root).
 set -euo pipefail
@@ -55,15 +56,28 @@ start() {
 }
 
 stop() {
-  local dir=${1:-${BOBBLEPIP_TEST_PG_DIR:-}}
-  [[ -n "$dir" && -d "$dir/data" ]] || { echo "no cluster directory given (BOBBLEPIP_TEST_PG_DIR)" >&2; exit 1; }
+  local dir
+  dir=$(cluster_dir "${1:-}")
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >&2 || true
   rm -rf "$dir"
+}
+
+cluster_dir() {
+  local dir=${1:-${BOBBLEPIP_TEST_PG_DIR:-}}
+  [[ -n "$dir" && -d "$dir/data" ]] || { echo "no cluster directory given (BOBBLEPIP_TEST_PG_DIR)" >&2; exit 1; }
+  echo "$dir"
+}
+
+restart() {
+  local dir
+  dir=$(cluster_dir "${1:-}")
+  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 30 -s restart >&2
 }
 
 case "${1:-}" in
   start) start ;;
   stop) shift; stop "$@" ;;
+  restart) shift; restart "$@" ;;
   port) free_port ;;
-  *) echo "usage: $0 start | stop [DIR] | port" >&2; exit 2 ;;
+  *) echo "usage: $0 start | stop [DIR] | restart [DIR] | port" >&2; exit 2 ;;
 esac

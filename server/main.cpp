@@ -3,6 +3,7 @@
 #include <spdlog/async.h>
 #include <spdlog/spdlog.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -44,9 +45,17 @@ void raiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The cores this process may run on: its CPU affinity, which containers and taskset narrow.
+unsigned usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::thread::hardware_concurrency();
+}
+
 // Event loops never wait on the database, so they may use half the cores; the other half is left
 // to the workers and the database.
-int defaultIoThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u)); }
+int defaultIoThreads() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, 8u)); }
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');
@@ -110,7 +119,7 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "worker threads that run request handlers (they wait on the database)")
         ->check(CLI::Range(1, 4096))
         ->capture_default_str();
-    app.add_option("--io-threads", ioThreads, "event-loop threads that accept, read and write every connection")
+    app.add_option("--io-threads", ioThreads, "event-loop threads that accept, read and write every connection (half the usable cores, 1 to 8)")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--db-connections", dbConnections, "database connections (SQLite readers or the PostgreSQL pool)")

@@ -63,6 +63,9 @@ trap cleanup EXIT
 
 head -c 32 /dev/urandom | base64 | tr -d '\n=+/' >"$work/secret"
 chmod 0600 "$work/secret"
+# The load comes from one address and a few players, far past the default rate limits.
+echo '{"rate_limit": {"accounts_per_client_per_minute": 0, "per_client_per_minute": 0, "per_player_per_minute": 0}}' \
+  >"$work/settings.json"
 
 port() { scripts/postgres.sh port; }
 
@@ -78,7 +81,7 @@ wait_healthy() {
 # start_server NAME DB PORT [FLAGS...]: a server in the background, its log in the work dir.
 start_server() {
   "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" --secret-file "$work/secret" \
-    --threads 96 --db-connections 64 "${@:4}" >"$work/$1.log" 2>&1 &
+    --config "$work/settings.json" --threads 96 --db-connections 64 "${@:4}" >"$work/$1.log" 2>&1 &
   pids+=($!)
   wait_healthy "$3" || { tail -20 "$work/$1.log" >&2; return 1; }
 }

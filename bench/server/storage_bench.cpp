@@ -47,7 +47,10 @@ struct World {
         auto keys = establishSecret(*storage, {secret, std::nullopt}, clock.nowUtc(), error);
         if (!keys) throw std::runtime_error(error);
         if (environment("BENCH_DB", "").empty()) seed(Credentials(*keys), static_cast<int>(players));
-        service = std::make_unique<Service>(*storage, ServiceSettings{}, *keys, clock);
+        // The bench's logins come from one address, far past the default limits.
+        ServiceSettings settings;
+        settings.rateLimit = RateLimitConfig::off();
+        service = std::make_unique<Service>(*storage, settings, *keys, clock);
         const std::string run = toHex(secureRandomBytes(4));
         for (int i = 0; i < kPosters; ++i) posters.push_back(session("storage-bench-" + run + "-" + std::to_string(i)));
     }
@@ -66,7 +69,7 @@ struct World {
     }
 
     PlayerSession session(const std::string& customId) {
-        const auto login = service->login(customId, true);
+        const auto login = service->login(customId, true, "127.0.0.1");
         return service->authenticate("Bearer " + login.value().sessionTicket).value();
     }
 

@@ -99,16 +99,29 @@ bool readCurrencies(const json& list, ServiceSettings& settings, std::string& er
 
 bool readRateLimit(const json& object, RateLimitConfig& limit, std::string& error) {
     if (!object.is_object()) return error = "rate_limit: must be an object", false;
-    if (object.contains("enabled")) {
-        if (!object["enabled"].is_boolean()) return error = "rate_limit.enabled: must be true or false", false;
-        limit.enabled = object["enabled"].get<bool>();
-    }
-    for (const auto& [field, target] : {std::pair{"per_client_per_minute", &limit.perClientPerMinute},
+    for (const auto& [field, target] : {std::pair{"accounts_per_client_per_minute", &limit.accountsPerClientPerMinute},
+                                        std::pair{"per_client_per_minute", &limit.perClientPerMinute},
                                         std::pair{"per_player_per_minute", &limit.perPlayerPerMinute}}) {
         if (!object.contains(field)) continue;
-        const auto value = positiveInteger(object[field]);
-        if (!value || *value > 1'000'000'000) return error = std::string("rate_limit.") + field + ": must be positive", false;
-        *target = static_cast<int>(*value);
+        const auto& value = object[field];
+        if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 1'000'000'000)
+            return error = std::string("rate_limit.") + field + ": must be an integer from 0 (off) to 1000000000", false;
+        *target = static_cast<int>(value.get<std::int64_t>());
+    }
+    // Older settings files switch every limit off at once.
+    if (object.contains("enabled")) {
+        if (!object["enabled"].is_boolean()) return error = "rate_limit.enabled: must be true or false", false;
+        if (!object["enabled"].get<bool>()) limit = RateLimitConfig::off();
+    }
+    return true;
+}
+
+bool readTrustedProxies(const json& list, std::vector<IpNetwork>& proxies, std::string& error) {
+    if (!list.is_array()) return error = "trusted_proxies: must be an array", false;
+    for (const auto& item : list) {
+        const auto network = item.is_string() ? IpNetwork::parse(item.get<std::string>()) : std::nullopt;
+        if (!network) return error = "trusted_proxies: every entry must be an address or ADDRESS/PREFIX-LENGTH", false;
+        proxies.push_back(*network);
     }
     return true;
 }
@@ -125,6 +138,8 @@ std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::s
     if (root.contains("statistics") && !readStatistics(root["statistics"], settings, error)) return std::nullopt;
     if (root.contains("currencies") && !readCurrencies(root["currencies"], settings, error)) return std::nullopt;
     if (root.contains("rate_limit") && !readRateLimit(root["rate_limit"], settings.rateLimit, error)) return std::nullopt;
+    if (root.contains("trusted_proxies") && !readTrustedProxies(root["trusted_proxies"], settings.trustedProxies, error))
+        return std::nullopt;
     const std::pair<const char*, std::chrono::seconds*> durations[] = {
         {"ticket_lifetime_seconds", &settings.ticketLifetime},
         {"idempotency_window_seconds", &settings.idempotencyWindow},

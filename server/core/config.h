@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/core/ip_network.h"
+
 namespace bp::server {
 
 enum class Aggregation { Max, Sum, Last };
@@ -25,10 +27,15 @@ struct CurrencyConfig {
     std::int32_t maximum = 2147483647;
 };
 
+// Requests per one-minute window; 0 turns a limit off. The defaults stay far above what one
+// player does, and leave room for thousands of players behind one shared address (mobile
+// carriers' NAT): an honest player makes a few requests a minute and one account per install.
 struct RateLimitConfig {
-    bool enabled = false;
-    int perClientPerMinute = 600;
+    int accountsPerClientPerMinute = 30;  // accounts created from one client address
+    int perClientPerMinute = 60'000;
     int perPlayerPerMinute = 300;
+
+    static RateLimitConfig off() { return {0, 0, 0}; }
 };
 
 struct ServiceSettings {
@@ -45,6 +52,8 @@ struct ServiceSettings {
     // database within this time. 0 asks the database on every request.
     std::chrono::milliseconds sessionCacheTtl{2000};
     RateLimitConfig rateLimit;
+    // Peers whose X-Forwarded-For names the client (load balancers in front); none by default.
+    std::vector<IpNetwork> trustedProxies;
 
     const StatisticConfig* statistic(const std::string& name) const;
     const CurrencyConfig* currency(const std::string& code) const;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "server/core/utf8.h"
+
 namespace bp::server {
 
 Result<nlohmann::json> parseObjectBody(std::string_view body) {
@@ -12,6 +14,18 @@ Result<nlohmann::json> parseObjectBody(std::string_view body) {
     if (parsed.is_discarded()) return invalidRequest("body: not valid JSON");
     if (!parsed.is_object()) return invalidRequest("body: must be a JSON object");
     return parsed;
+}
+
+bool fieldHoldsMalformedUtf8(std::string_view body, const char* field) {
+    const auto valueWith = [&](std::string_view replacement) -> std::optional<nlohmann::json> {
+        auto parsed = nlohmann::json::parse(withMalformedUtf8Replaced(body, replacement), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains(field) || !parsed[field].is_string())
+            return std::nullopt;
+        return parsed[field];
+    };
+    const auto replaced = valueWith("\uFFFD");
+    const auto otherwise = valueWith("?");
+    return replaced && otherwise && *replaced != *otherwise;
 }
 
 std::optional<std::int32_t> asInt32(const nlohmann::json& value) {

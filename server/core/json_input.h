@@ -16,6 +16,10 @@ namespace bp::server {
 // The body as a JSON object; malformed JSON, invalid UTF-8 or another top-level type is an error.
 Result<nlohmann::json> parseObjectBody(std::string_view body);
 
+// Whether the string `field` of a body that the parser refused holds bytes that are not UTF-8:
+// the body parses once they are replaced, and the field's value depends on the replacement.
+bool fieldHoldsMalformedUtf8(std::string_view body, const char* field);
+
 // Strict int32: `5.0`, `1e9`, `"5"`, `true` and out-of-range integers are refused.
 std::optional<std::int32_t> asInt32(const nlohmann::json& value);
 

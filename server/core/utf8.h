@@ -17,6 +17,9 @@ bool drawsNothing(char32_t c);
 
 constexpr std::size_t kDisplayNameMaxCodePoints = 25;
 
+// The text with every byte that starts no well-formed UTF-8 sequence replaced by `replacement`.
+std::string withMalformedUtf8Replaced(std::string_view text, std::string_view replacement);
+
 // Why a display name is refused, or nullopt when it is acceptable.
 std::optional<std::string> displayNameProblem(std::string_view name);
 

@@ -39,8 +39,6 @@ void refuseWhen(bool refused, api::Error error) {
 ApiResponse ok(std::string body) { return {200, std::move(body), "", nullptr}; }
 ApiResponse ok(std::shared_ptr<const std::string> body) { return {200, "", "", std::move(body)}; }
 
-api::Error rateLimited() { return {429, "rate_limited", "Too many requests; slow down.", {}}; }
-
 bool isCustomId(const std::string& id) {
     return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
                return std::isalnum(c) || c == '_' || c == '-';
@@ -88,7 +86,7 @@ std::vector<Route> Api::routes() {
     using enum Access;
     using enum RateLimit;
     return {
-        {"GET", "/healthz", Public, Exempt, &Api::health},
+        {"GET", "/healthz", Public, Exempt, &Api::health, &Api::healthFromMemory},
         {"POST", "/v1/auth/custom-id", Public, PerClient, &Api::login},
         {"POST", "/v1/auth/logout", Session, PerClientAndPlayer, &Api::logout},
         {"PUT", "/v1/players/me/display-name", Session, PerClientAndPlayer, &Api::displayName},
@@ -153,7 +151,7 @@ ApiResponse Api::handle(const ApiRequest& request) {
     try {
         return run(request, match);
     } catch (const Refusal& refusal) {
-        return errorResponse(refusal.error);
+        return refusalResponse(refusal.error);
     } catch (const StorageError&) {
         return transportError(503);
     } catch (const std::exception&) {
@@ -161,16 +159,22 @@ ApiResponse Api::handle(const ApiRequest& request) {
     }
 }
 
+ApiResponse Api::refusalResponse(const api::Error& error) const {
+    auto response = errorResponse(error);
+    if (error.status == 429) response.retryAfter = service_.rateLimitRetryAfter();
+    return response;
+}
+
 std::optional<ApiResponse> Api::clientRefusal(const Route& route, const ApiRequest& request) {
     if (route.rateLimit == RateLimit::Exempt || service_.allowClient(request.clientAddress)) return std::nullopt;
     metrics_.rateLimited("client");
-    return errorResponse(rateLimited());
+    return refusalResponse(rateLimited());
 }
 
 std::optional<ApiResponse> Api::playerRefusal(const Route& route, const PlayerSession& session) {
     if (route.rateLimit != RateLimit::PerClientAndPlayer || service_.allowPlayer(session)) return std::nullopt;
     metrics_.rateLimited("player");
-    return errorResponse(rateLimited());
+    return refusalResponse(rateLimited());
 }
 
 ApiResponse Api::run(const ApiRequest& request, const RouteMatch& match) {
@@ -206,9 +210,21 @@ std::optional<ApiResponse> Api::handleFromMemory(const ApiRequest& request) {
     return response;
 }
 
-ApiResponse Api::health(const ApiCall&) {
-    if (service_.databaseReachable()) return ok(R"({"status":"ok"})");
+namespace {
+
+ApiResponse healthAnswer(bool reachable) {
+    if (reachable) return ok(R"({"status":"ok"})");
     return {503, R"({"status":"unavailable"})", "", nullptr};
+}
+
+}  // namespace
+
+ApiResponse Api::health(const ApiCall&) { return healthAnswer(service_.databaseReachable()); }
+
+std::optional<ApiResponse> Api::healthFromMemory(const ApiCall&) {
+    const auto reachable = service_.databaseReachableInMemory();
+    if (!reachable) return std::nullopt;
+    return healthAnswer(*reachable);
 }
 
 ApiResponse Api::login(const ApiCall& call) {
@@ -217,7 +233,9 @@ ApiResponse Api::login(const ApiCall& call) {
     const auto customId = need(fields.string("custom_id"));
     refuseWhen(!isCustomId(customId), invalidRequest("custom_id: must be 1 to 128 characters of [0-9A-Za-z_-]"));
     const bool create = need(fields.boolean("create_account"));
-    return ok(api::toJson(need(service_.login(customId, create))));
+    const auto login = service_.login(customId, create, call.request.clientAddress);
+    if (!login.ok() && login.error().status == 429) metrics_.rateLimited("accounts");
+    return ok(api::toJson(need(login)));
 }
 
 ApiResponse Api::logout(const ApiCall& call) {
@@ -226,9 +244,14 @@ ApiResponse Api::logout(const ApiCall& call) {
 }
 
 ApiResponse Api::displayName(const ApiCall& call) {
-    const auto name = need(FieldReader(need(parseObjectBody(call.request.body))).string("display_name"));
-    if (const auto problem = displayNameProblem(name))
-        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {*problem}}};
+    const auto refuseName = [](std::string problem) {
+        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {std::move(problem)}}};
+    };
+    auto body = parseObjectBody(call.request.body);
+    // The parser refuses the whole body for bytes that are not UTF-8: in the name, that is the name's fault.
+    if (!body.ok() && fieldHoldsMalformedUtf8(call.request.body, "display_name")) refuseName("display_name: not valid UTF-8");
+    const auto name = need(FieldReader(need(std::move(body))).string("display_name"));
+    if (const auto problem = displayNameProblem(name)) refuseName(*problem);
     service_.setDisplayName(call.player(), name);
     return ok(api::toJson(api::DisplayName{name}));
 }

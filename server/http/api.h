@@ -3,6 +3,7 @@
 // body size, authentication, validation, then the operation. The routes are one table.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ struct ApiResponse {
     std::string body;   // JSON; empty for 204
     std::string allow;  // the Allow header of a 405
     std::shared_ptr<const std::string> sharedBody;  // sent instead of `body` when set (answers encoded once)
+    std::chrono::seconds retryAfter{0};  // the Retry-After of a 429
 };
 
 // What a handler gets: the request, the path's placeholders, and the caller's session when
@@ -70,12 +72,15 @@ public:
 
 private:
     static std::optional<ApiResponse> routeRefusal(const RouteMatch& match);
+    // The answer to a refusal, with the wait a 429 asks for.
+    ApiResponse refusalResponse(const api::Error& error) const;
     ApiResponse run(const ApiRequest& request, const RouteMatch& match);
     // The 429 of a rate limit the request passes (counted); nullopt within the limits.
     std::optional<ApiResponse> clientRefusal(const Route& route, const ApiRequest& request);
     std::optional<ApiResponse> playerRefusal(const Route& route, const PlayerSession& session);
 
     ApiResponse health(const ApiCall& call);
+    std::optional<ApiResponse> healthFromMemory(const ApiCall& call);
     ApiResponse login(const ApiCall& call);
     ApiResponse logout(const ApiCall& call);
     ApiResponse displayName(const ApiCall& call);

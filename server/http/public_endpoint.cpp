@@ -73,16 +73,24 @@ api::Error staticError(int status) {
 
 bool isHeader(std::string_view name, std::string_view wanted) { return boost::beast::iequals(name, wanted); }
 
-ApiRequest apiRequest(const HttpRequest& request) {
+}  // namespace
+
+ApiRequest PublicEndpoint::apiRequest(const HttpRequest& request) const {
     const auto& message = request.message;
     const std::string_view target = message.target();
-    ApiRequest call{std::string(message.method_string()), std::string(pathOf(target)), queryOf(target),
-                    std::string(message[http::field::authorization]), std::nullopt, message.body(), request.clientAddress};
+    std::vector<std::string_view> forwardedFor;
+    for (auto [line, end] = message.equal_range("X-Forwarded-For"); line != end; ++line)
+        forwardedFor.push_back(line->value());
+    ApiRequest call{std::string(message.method_string()),
+                    std::string(pathOf(target)),
+                    queryOf(target),
+                    std::string(message[http::field::authorization]),
+                    std::nullopt,
+                    message.body(),
+                    clientAddress_.of(request.clientAddress, forwardedFor)};
     if (const auto key = message.find("Idempotency-Key"); key != message.end()) call.idempotencyKey = std::string(key->value());
     return call;
 }
-
-}  // namespace
 
 // The web root's refusal in the API's form; a 405 names the methods it serves.
 HttpAnswer PublicEndpoint::staticRefusal(int status) {
@@ -102,6 +110,8 @@ HttpAnswer PublicEndpoint::fromApi(ApiResponse response, std::string_view route)
     if (!response.allow.empty()) answer.headers.emplace_back("Allow", std::move(response.allow));
     if (answer.status == 401) answer.headers.emplace_back("WWW-Authenticate", "Bearer");
     if (answer.status == 503) answer.headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));
+    if (answer.status == 429)
+        answer.headers.emplace_back("Retry-After", std::to_string(std::max<std::int64_t>(1, response.retryAfter.count())));
     if (answer.status == 204) answer.contentType.clear();
     return answer;
 }

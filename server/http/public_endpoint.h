@@ -4,6 +4,7 @@
 #pragma once
 
 #include "server/http/api.h"
+#include "server/http/client_address.h"
 #include "server/http/http_endpoint.h"
 #include "server/http/http_metrics.h"
 #include "server/http/request_log.h"
@@ -15,10 +16,15 @@ class PublicEndpoint final : public HttpEndpoint {
 public:
     // `site` may be null (no web root); `log` may be empty. The storage calls of a request give
     // up `storageMargin` before the front end's own 503, so that theirs (after a rollback)
-    // still leaves in time.
+    // still leaves in time. `clientAddress` tells whom each request comes from.
     PublicEndpoint(Api& api, const StaticSite* site, HttpMetrics& metrics, RequestLogSink log,
-                   std::chrono::steady_clock::duration storageMargin)
-        : api_(api), site_(site), metrics_(metrics), log_(std::move(log)), storageMargin_(storageMargin) {}
+                   std::chrono::steady_clock::duration storageMargin, ClientAddress clientAddress)
+        : api_(api),
+          site_(site),
+          metrics_(metrics),
+          log_(std::move(log)),
+          storageMargin_(storageMargin),
+          clientAddress_(std::move(clientAddress)) {}
 
     Screening screen(const RequestHead& head) const override;
     HttpAnswer answer(const HttpRequest& request) override;
@@ -32,6 +38,7 @@ public:
 
 private:
     HttpAnswer answerStatic(const HttpRequest& request) const;
+    ApiRequest apiRequest(const HttpRequest& request) const;
     static HttpAnswer staticRefusal(int status);
 
     Api& api_;
@@ -39,6 +46,7 @@ private:
     HttpMetrics& metrics_;
     RequestLogSink log_;
     std::chrono::steady_clock::duration storageMargin_;
+    ClientAddress clientAddress_;
 };
 
 // Whether a request's path (as sent, without its query) belongs to the API, else to the web root.

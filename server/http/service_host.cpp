@@ -66,7 +66,8 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     }
     const auto storageMargin = std::chrono::milliseconds(config.requestTimeout) / kStorageMarginShare;
     parts->publicEndpoint = std::make_unique<PublicEndpoint>(*parts->api, parts->site.get(), *parts->httpMetrics,
-                                                             config.requestLog, storageMargin);
+                                                             config.requestLog, storageMargin,
+                                                             ClientAddress(config.settings.trustedProxies));
     parts->metricsEndpoint = std::make_unique<MetricsEndpoint>(*parts->registry);
 
     HttpLimits limits = config.http;

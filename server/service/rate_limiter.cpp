@@ -7,6 +7,11 @@ namespace {
 constexpr std::size_t kPruneAbove = 100'000;
 }
 
+std::chrono::seconds RateLimiter::untilNextWindow(const Clock& clock) {
+    const auto sinceWindow = clock.nowUtc().time_since_epoch() % std::chrono::minutes(1);
+    return std::chrono::ceil<std::chrono::seconds>(std::chrono::minutes(1) - sinceWindow);
+}
+
 bool RateLimiter::allow(const std::string& key) {
     const std::int64_t minute =
         std::chrono::duration_cast<std::chrono::minutes>(clock_.nowUtc().time_since_epoch()).count();

@@ -1,6 +1,7 @@
 // Requests per minute per key (client address or player), in fixed one-minute windows.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,6 +17,9 @@ public:
 
     // Counts the request; false when the key has used up its minute.
     bool allow(const std::string& key);
+
+    // How long a refused key waits: to the start of the next window, 1 to 60 seconds.
+    static std::chrono::seconds untilNextWindow(const Clock& clock);
 
 private:
     struct Window {

@@ -19,6 +19,10 @@ api::Error statisticNotFound(const std::string& name) {
     return {404, "statistic_not_found", "No such statistic.", {"statistic: " + name}};
 }
 
+std::unique_ptr<RateLimiter> limiterOf(const Clock& clock, int perMinute) {
+    return perMinute > 0 ? std::make_unique<RateLimiter>(clock, perMinute) : nullptr;
+}
+
 api::Error inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
 
 }  // namespace
@@ -31,14 +35,13 @@ Service::Service(Storage& storage, ServiceSettings settings, SecretKeys keys, co
       clock_(clock),
       cache_(storage, clock, settings_.leaderboardCacheTtl),
       sessions_(settings_.sessionCacheTtl, kCachedSessions),
-      games_(storage, settings_, clock, std::move(gameSeeds)) {
-    if (settings_.rateLimit.enabled) {
-        clientLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perClientPerMinute);
-        playerLimiter_ = std::make_unique<RateLimiter>(clock, settings_.rateLimit.perPlayerPerMinute);
-    }
-}
+      games_(storage, settings_, clock, std::move(gameSeeds)),
+      health_([this] { return storage_.reachable(); }),
+      accountLimiter_(limiterOf(clock, settings_.rateLimit.accountsPerClientPerMinute)),
+      clientLimiter_(limiterOf(clock, settings_.rateLimit.perClientPerMinute)),
+      playerLimiter_(limiterOf(clock, settings_.rateLimit.perPlayerPerMinute)) {}
 
-Result<LoginAnswer> Service::login(const std::string& customId, bool createAccount) {
+Result<LoginAnswer> Service::login(const std::string& customId, bool createAccount, const std::string& clientAddress) {
     const std::string hash = credentials_.customIdHash(customId);
     const UtcTime now = clock_.nowUtc();
     AccountLogin login;
@@ -49,6 +52,8 @@ Result<LoginAnswer> Service::login(const std::string& customId, bool createAccou
         throw StorageError("the deployment's secret was rotated; this instance needs the new one");
     } else if (!createAccount) {
         return api::Error{404, "account_not_found", "No account has this custom ID.", {}};
+    } else if (accountLimiter_ && !accountLimiter_->allow(clientAddress)) {
+        return rateLimited();
     } else {
         login = storage_.createAccount(hash, toHex(secureRandomBytes(16)), now, secretFingerprint_);
     }
@@ -222,12 +227,16 @@ bool Service::secretRotatedAway() {
     return record && record->fingerprint != secretFingerprint_;
 }
 
-bool Service::databaseReachable() { return storage_.reachable(); }
+bool Service::databaseReachable() { return health_.current(); }
+
+std::optional<bool> Service::databaseReachableInMemory() { return health_.recent(); }
 
 bool Service::allowClient(const std::string& address) { return !clientLimiter_ || clientLimiter_->allow(address); }
 
 bool Service::allowPlayer(const PlayerSession& session) {
     return !playerLimiter_ || playerLimiter_->allow(session.account.publicId);
 }
+
+std::chrono::seconds Service::rateLimitRetryAfter() const { return RateLimiter::untilNextWindow(clock_); }
 
 }  // namespace bp::server

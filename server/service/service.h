@@ -15,6 +15,7 @@
 #include "server/core/api_error.h"
 #include "server/core/config.h"
 #include "server/service/credentials.h"
+#include "server/service/health_check.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/leaderboard_cache.h"
 #include "server/service/session_cache.h"
@@ -40,7 +41,8 @@ public:
 
     const ServiceSettings& settings() const { return settings_; }
 
-    Result<LoginAnswer> login(const std::string& customId, bool createAccount);
+    // A new account counts against the accounts per client address.
+    Result<LoginAnswer> login(const std::string& customId, bool createAccount, const std::string& clientAddress);
     Result<PlayerSession> authenticate(std::string_view authorizationHeader);
     // The session of a ticket confirmed recently, without the database; nullopt when unknown.
     std::optional<PlayerSession> sessionInMemory(std::string_view authorizationHeader) const;
@@ -74,12 +76,17 @@ public:
                                                  const std::optional<IdempotencyUse>& idempotency);
     Result<api::GameReplay> gameReplay(const std::string& gameId);
 
-    // False while the database does not answer or take writes in time (health probes).
+    // False while the database does not answer or take writes in time (health probes): the
+    // latest check's verdict, checked again when it is a second old.
     bool databaseReachable();
+    // The same verdict without waiting on the database; nullopt when a check is due.
+    std::optional<bool> databaseReachableInMemory();
 
-    // False when rate limiting is on and the caller has used up its minute.
+    // False when the caller has used up its minute (and the limit is on).
     bool allowClient(const std::string& address);
     bool allowPlayer(const PlayerSession& session);
+    // The Retry-After of a refusal by any of the limits.
+    std::chrono::seconds rateLimitRetryAfter() const;
 
 private:
     // True when another instance rotated the secret since this one started.
@@ -99,6 +106,9 @@ private:
     SessionCache sessions_;
     InFlightKeys inFlight_;
     VerifiedGames games_;
+    HealthCheck health_;
+    // Null where the limit is off.
+    std::unique_ptr<RateLimiter> accountLimiter_;
     std::unique_ptr<RateLimiter> clientLimiter_;
     std::unique_ptr<RateLimiter> playerLimiter_;
 };

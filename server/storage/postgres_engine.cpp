@@ -105,6 +105,15 @@ public:
     // True once the connection cannot be reused: lost, or abandoned in the middle of a statement.
     bool broken() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
 
+    // Whether an idle connection is still open, found without sending anything: one the server
+    // has closed meanwhile (a restart, a failover, a terminated backend) has its farewell or the
+    // end of the stream waiting on the socket, and an idle connection is sent nothing else.
+    bool stillOpen() const {
+        if (broken()) return false;
+        pollfd waiting{PQsocket(conn_), POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 0;
+    }
+
     // Statements of query() give up at this time.
     void setDeadline(SteadyTime deadline) { deadline_ = deadline; }
 
@@ -259,7 +268,8 @@ void createSchema(PostgresSession& session) {
 PostgresEngine::PostgresEngine(PostgresOptions options)
     : options_(std::move(options)),
       metrics_(options_.metrics ? *options_.metrics : noMetrics_),
-      pool_(options_.poolSize, [this](SteadyTime deadline) { return connect(deadline); }, metrics_.pool("postgres")) {
+      pool_(options_.poolSize, [this](SteadyTime deadline) { return connect(deadline); }, metrics_.pool("postgres"),
+            [](PostgresSession& session) { return session.stillOpen(); }) {
     longTransaction([](PostgresSession& session) { createSchema(session); });
 }
 
@@ -436,7 +446,7 @@ bool PostgresEngine::reachable() {
     std::unique_lock lock(healthMutex_, std::defer_lock);
     if (!lock.try_lock_until(deadline)) return false;
     try {
-        if (!health_ || health_->broken()) {
+        if (!health_ || !health_->stillOpen()) {
             health_.reset();
             health_ = connect(deadline);
         }

@@ -1,7 +1,10 @@
 // A bounded pool of database sessions shared by the request threads; sessions are made on
 // demand up to the limit and a broken one is dropped instead of returned. Waiting threads are
 // served in arrival order, so none starves while others keep getting sessions, and each waits
-// only until its deadline.
+// only until its deadline. A session is checked before it is lent again: one the database has
+// closed meanwhile (a restart, a failover) is replaced by a new one before anything is sent on
+// it, so the request runs as if the pool had been empty. This is the only place that retries on
+// a fresh session: a statement that may have reached the database is never sent again here.
 #pragma once
 
 #include <condition_variable>
@@ -22,9 +25,14 @@ class SessionPool {
 public:
     // Makes a session, giving up (StorageError) at the deadline.
     using Factory = std::function<std::unique_ptr<Session>(SteadyTime deadline)>;
+    // Whether a session that sat in the pool can still be used, without sending anything on it.
+    using Usable = std::function<bool(Session& session)>;
 
-    SessionPool(std::size_t limit, Factory factory, PoolMetrics metrics = {})
-        : limit_(limit < 1 ? 1 : limit), factory_(std::move(factory)), metrics_(std::move(metrics)) {}
+    SessionPool(std::size_t limit, Factory factory, PoolMetrics metrics = {}, Usable usable = {})
+        : limit_(limit < 1 ? 1 : limit),
+          factory_(std::move(factory)),
+          metrics_(std::move(metrics)),
+          usable_(std::move(usable)) {}
 
     class Lease {
     public:
@@ -49,31 +57,24 @@ public:
     };
 
     Lease acquire(SteadyTime deadline) {
-        std::unique_ptr<Session> session;
+        std::vector<std::unique_ptr<Session>> closed;  // closed after the lock is let go
         {
             std::unique_lock lock(mutex_);
-            if (!idle_.empty()) {
-                session = std::move(idle_.back());
+            while (!idle_.empty()) {
+                auto session = std::move(idle_.back());
                 idle_.pop_back();
-                return Lease(*this, std::move(session));
+                if (usable(*session)) return Lease(*this, std::move(session));
+                closedMeanwhile(std::move(session), closed);
             }
-            if (created_ >= limit_) {
-                const auto waitStart = std::chrono::steady_clock::now();
-                Waiter waiter;
-                waiters_.push_back(&waiter);
-                metrics_.queued(1);
-                const bool granted = waiter.handed.wait_until(lock, deadline, [&] { return waiter.granted; });
-                metrics_.queued(-1);
-                if (!granted) {
-                    std::erase(waiters_, &waiter);
-                    metrics_.timedOut();
-                    throw StorageError("no database session became free in time");
-                }
-                metrics_.waited(std::chrono::steady_clock::now() - waitStart);
-                // A null hand-over is a free slot left by a dropped session: make a new one.
-                if (waiter.session) return Lease(*this, std::move(waiter.session));
+            if (created_ < limit_) {
+                ++created_;
+            } else if (auto handed = waitForTurn(lock, deadline); handed && usable(*handed)) {
+                return Lease(*this, std::move(handed));
+            } else if (handed) {
+                // Its slot is this caller's, as a dropped session's would be.
+                closedMeanwhile(std::move(handed), closed);
+                ++created_;
             }
-            ++created_;
         }
         try {
             auto made = factory_(deadline);
@@ -91,6 +92,35 @@ private:
         std::unique_ptr<Session> session;
         bool granted = false;
     };
+
+    bool usable(Session& session) const { return !usable_ || usable_(session); }
+
+    // Waits in line for a session that is given back; null when a slot was freed instead (a
+    // dropped session's, counted already for this caller, which makes the new one).
+    std::unique_ptr<Session> waitForTurn(std::unique_lock<std::mutex>& lock, SteadyTime deadline) {
+        const auto waitStart = std::chrono::steady_clock::now();
+        Waiter waiter;
+        waiters_.push_back(&waiter);
+        metrics_.queued(1);
+        const bool granted = waiter.handed.wait_until(lock, deadline, [&] { return waiter.granted; });
+        metrics_.queued(-1);
+        if (!granted) {
+            std::erase(waiters_, &waiter);
+            metrics_.timedOut();
+            throw StorageError("no database session became free in time");
+        }
+        metrics_.waited(std::chrono::steady_clock::now() - waitStart);
+        return std::move(waiter.session);
+    }
+
+    // Takes a session the database closed while it sat unused out of the count (the pool's
+    // lock is held).
+    void closedMeanwhile(std::unique_ptr<Session> session, std::vector<std::unique_ptr<Session>>& closed) {
+        --created_;
+        metrics_.opened(-1);
+        metrics_.foundClosed();
+        closed.push_back(std::move(session));
+    }
 
     void giveBack(std::unique_ptr<Session> session, bool healthy) {
         std::unique_ptr<Session> dropped;
@@ -115,6 +145,7 @@ private:
     std::size_t limit_;
     Factory factory_;
     PoolMetrics metrics_;
+    Usable usable_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Session>> idle_;
     std::deque<Waiter*> waiters_;

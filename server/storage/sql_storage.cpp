@@ -811,6 +811,9 @@ StorageAudit SqlStorage::audit() {
     return report;
 }
 
-bool SqlStorage::reachable() { return engine_->reachable(); }
+bool SqlStorage::reachable() {
+    metrics_->healthChecked();
+    return engine_->reachable();
+}
 
 }  // namespace bp::server

@@ -42,6 +42,8 @@ PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool
                               kSecondsBuckets, labels);
     timeouts_ = &counter(registry, "bobblepip_db_pool_timeouts_total",
                          "Requests that found no free database session before their deadline", labels);
+    closed_ = &counter(registry, "bobblepip_db_pool_closed_sessions_total",
+                       "Idle database sessions found closed by the database and replaced before use", labels);
 }
 
 void PoolMetrics::lent(int change) const {
@@ -66,6 +68,10 @@ void PoolMetrics::timedOut() const {
     if (timeouts_) timeouts_->Increment();
 }
 
+void PoolMetrics::foundClosed() const {
+    if (closed_) closed_->Increment();
+}
+
 StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(registry) {
     if (!registry_) return;
     statementTimeouts_ = &counter(*registry_, "bobblepip_db_statement_timeouts_total",
@@ -80,6 +86,8 @@ StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(regis
                             "Reads of the first leaderboard places that went to the database");
     replays_ = &counter(*registry_, "bobblepip_idempotency_replays_total",
                         "Repeated requests answered from their Idempotency-Key record");
+    healthChecks_ = &counter(*registry_, "bobblepip_db_health_checks_total",
+                             "Checks of the database made for health probes (at most one a second)");
 }
 
 PoolMetrics StorageMetrics::pool(const std::string& name) const {
@@ -102,6 +110,10 @@ void StorageMetrics::leaderboardCacheLookup(bool hit) const {
 
 void StorageMetrics::idempotencyReplayed() const {
     if (replays_) replays_->Increment();
+}
+
+void StorageMetrics::healthChecked() const {
+    if (healthChecks_) healthChecks_->Increment();
 }
 
 }  // namespace bp::server

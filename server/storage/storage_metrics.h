@@ -27,6 +27,7 @@ public:
     void queued(int change) const;  // requests waiting for a session
     void waited(std::chrono::duration<double> wait) const;  // an acquire that found none free
     void timedOut() const;          // an acquire that gave up at its deadline
+    void foundClosed() const;       // an idle session the database had closed, replaced
 
 private:
     prometheus::Gauge* inUse_ = nullptr;
@@ -35,6 +36,7 @@ private:
     prometheus::Counter* waits_ = nullptr;
     prometheus::Histogram* waitSeconds_ = nullptr;
     prometheus::Counter* timeouts_ = nullptr;
+    prometheus::Counter* closed_ = nullptr;
 };
 
 class StorageMetrics {
@@ -46,6 +48,7 @@ public:
     void committedBatch(std::size_t jobs, std::chrono::duration<double> took) const;
     void leaderboardCacheLookup(bool hit) const;
     void idempotencyReplayed() const;
+    void healthChecked() const;
 
 private:
     prometheus::Registry* registry_;
@@ -55,6 +58,7 @@ private:
     prometheus::Counter* cacheHits_ = nullptr;
     prometheus::Counter* cacheMisses_ = nullptr;
     prometheus::Counter* replays_ = nullptr;
+    prometheus::Counter* healthChecks_ = nullptr;
 };
 
 }  // namespace bp::server

@@ -44,12 +44,18 @@ at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$width" -v h="$height" \
 tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep "${3:-0.6}"; }
 shot() { import -window "$wid" "$shots/$1.png"; }
 
+# Settings' rate limits all off: a headless game plays faster than any player.
+no_rate_limits='{"accounts_per_client_per_minute": 0, "per_client_per_minute": 0, "per_player_per_minute": 0}'
+
 # start_server WORK [FLAGS...]: the real server ($server) on a free loopback port with its data
-# and log in WORK; sets spid and url.
+# and log in WORK, and the settings of WORK/settings.json (written with $no_rate_limits when the
+# test wrote none); sets spid and url.
 start_server() {
   local work=$1 port; shift
+  [[ -f "$work/settings.json" ]] || echo "{\"rate_limit\": $no_rate_limits}" >"$work/settings.json"
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --threads 4 "$@" >"$work/server.log" 2>&1 &
+  "$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --config "$work/settings.json" --threads 4 "$@" \
+    >"$work/server.log" 2>&1 &
   spid=$!
   url="http://127.0.0.1:$port"
   wait_until 20 curl -sf "$url/healthz" >/dev/null || fail "the server did not start"

@@ -15,8 +15,9 @@ mkdir -p "$data"
 spid= pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
-echo '{"statistics": [{"name": "Mobile_Ranking", "aggregation": "max", "require_verified": true}]}' >"$work/settings.json"
-start_server "$work" --config "$work/settings.json"
+echo '{"statistics": [{"name": "Mobile_Ranking", "aggregation": "max", "require_verified": true}],' \
+  "\"rate_limit\": $no_rate_limits}" >"$work/settings.json"
+start_server "$work"
 
 # Bounded in real time, not frames: headless frames take microseconds, so a frame count could
 # run out before the server's first answers on a loaded machine.

@@ -19,7 +19,7 @@ constexpr std::int32_t kMaximum = 5000;
 class Concurrency : public ::testing::TestWithParam<Engine> {
 protected:
     static ServiceSettings smallWallet() {
-        ServiceSettings settings;
+        ServiceSettings settings = testSettings();
         settings.currencies = {{"GG", 0, 2147483647}, {"TOKEN", 100, kMaximum}};
         return settings;
     }
@@ -132,7 +132,7 @@ TEST_P(Concurrency, ScorePostsFromManyPlayersKeepTheLeaderboardOrdered) {
 // through two instances): no row exists yet, so nothing can be locked ahead of the insert.
 TEST_P(Concurrency, SimultaneousFirstPostsKeepEveryAggregation) {
     SKIP_WITHOUT_ENGINE(GetParam());
-    ServiceSettings settings;
+    ServiceSettings settings = testSettings();
     settings.statistics = {{"Best", Aggregation::Max}, {"Total", Aggregation::Sum}, {"Latest", Aggregation::Last}};
     TestService service(GetParam(), settings);
     std::vector<std::unique_ptr<ServiceHost>> others;

@@ -145,7 +145,14 @@ TEST_P(Contract, DisplayNameRulesRefuseBadNames) {
     }
     expectError(client().send("PUT", "/v1/players/me/display-name", R"({"display_name": 5})", ticket), 400,
                 "invalid_request");
-    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"\xff\xfe\"}", ticket), 400,
+    // Bytes that are not UTF-8 in the name are the name's fault; elsewhere the body is not JSON.
+    for (const std::string name : {"\xff\xfe", "Mika\xc3", "a\xed\xa0\x80" "b", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
+        expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"" + name + "\"}", ticket),
+                    400, "invalid_display_name");
+    }
+    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \"Mika\", \"x\": \"\xff\"}", ticket),
+                400, "invalid_request");
+    expectError(client().send("PUT", "/v1/players/me/display-name", "{\"display_name\": \xff}", ticket), 400,
                 "invalid_request");
 }
 
@@ -362,7 +369,7 @@ TEST_P(Contract, ALogoutReachesAnotherInstanceWithinTheSessionCacheTime) {
     ASSERT_EQ(otherClient.get("/v1/players/me/inventory", ticket).status, 200);
     ASSERT_EQ(client().send("POST", "/v1/auth/logout", "", ticket).status, 204);
     expectError(client().get("/v1/players/me/inventory", ticket), 401, "unauthorized");
-    service_->clock().advance(ServiceSettings{}.sessionCacheTtl);
+    service_->clock().advance(testSettings().sessionCacheTtl);
     expectError(otherClient.get("/v1/players/me/inventory", ticket), 401, "unauthorized");
 }
 
@@ -422,7 +429,7 @@ class Aggregations : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(Aggregations, CachedPlacesFollowValuesThatFallOrAdd) {
     SKIP_WITHOUT_ENGINE(GetParam());
-    ServiceSettings settings;
+    ServiceSettings settings = testSettings();
     settings.statistics = {{"Latest", Aggregation::Last}, {"Total", Aggregation::Sum}};
     TestService service(GetParam(), settings);
     Client& client = service.client();
@@ -448,24 +455,71 @@ INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite
 
 class RateLimit : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(RateLimit, LimitsRequestsPerClientWhenEnabled) {
+void expectRateLimited(const Reply& reply, const std::string& retryAfter) {
+    EXPECT_EQ(reply.status, 429) << reply.raw;
+    EXPECT_EQ(reply.body["error"]["code"], "rate_limited");
+    EXPECT_EQ(reply.retryAfter, retryAfter);
+}
+
+TEST_P(RateLimit, LimitsRequestsPerClient) {
     SKIP_WITHOUT_ENGINE(GetParam());
-    ServiceSettings settings;
-    settings.rateLimit = {true, 5, 100};
+    ServiceSettings settings = testSettings();
+    settings.rateLimit = {0, 5, 0};
     TestService service(GetParam(), settings);
+    service.clock().advance(std::chrono::seconds(15));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(service.client().get("/v1/players/me/inventory").status, 401);
-    const auto limited = service.client().get("/v1/players/me/inventory");
-    EXPECT_EQ(limited.status, 429);
-    EXPECT_EQ(limited.body["error"]["code"], "rate_limited");
+    expectRateLimited(service.client().get("/v1/players/me/inventory"), "45");
     EXPECT_EQ(service.client().get("/healthz").status, 200);
-    service.clock().advance(std::chrono::minutes(1));
+    service.clock().advance(std::chrono::seconds(45));
     EXPECT_EQ(service.client().get("/v1/players/me/inventory").status, 401);
 }
 
-TEST_P(RateLimit, IsOffByDefault) {
+// The defaults: accounts per client address and requests per player are limited; logins to
+// accounts that exist are not account creations.
+TEST_P(RateLimit, AccountsAndPlayersAreLimitedByDefault) {
     SKIP_WITHOUT_ENGINE(GetParam());
-    TestService service(GetParam());
-    for (int i = 0; i < 700; ++i) ASSERT_EQ(service.client().get("/v1/players/me/inventory").status, 401);
+    const ServiceSettings defaults;
+    TestService service(GetParam(), defaults);
+    Client& client = service.client();
+    const auto login = [&](const std::string& id) {
+        return client.post("/v1/auth/custom-id", {{"custom_id", id}, {"create_account", true}});
+    };
+    for (int i = 0; i < defaults.rateLimit.accountsPerClientPerMinute; ++i)
+        ASSERT_EQ(login("newcomer-" + std::to_string(i)).status, 200);
+    expectRateLimited(login("one-too-many"), "60");
+    EXPECT_EQ(login("newcomer-0").status, 200);
+
+    const std::string ticket = login("newcomer-1").body["session_ticket"];
+    const std::string other = login("newcomer-2").body["session_ticket"];
+    for (int i = 0; i < defaults.rateLimit.perPlayerPerMinute; ++i)
+        ASSERT_EQ(client.get("/v1/players/me/inventory", ticket).status, 200);
+    expectRateLimited(client.get("/v1/players/me/inventory", ticket), "60");
+    EXPECT_EQ(client.get("/v1/players/me/inventory", other).status, 200);
+
+    service.clock().advance(std::chrono::minutes(1));
+    EXPECT_EQ(login("one-too-many").status, 200);
+    EXPECT_EQ(client.get("/v1/players/me/inventory", ticket).status, 200);
+}
+
+// Behind a trusted proxy each client named in X-Forwarded-For has its own limit; from any other
+// peer the header is ignored.
+TEST_P(RateLimit, ATrustedProxyNamesTheClient) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        ServiceSettings settings = testSettings();
+        settings.rateLimit = {0, 2, 0};
+        if (trusted) settings.trustedProxies = {*IpNetwork::parse("127.0.0.0/8")};
+        TestService service(GetParam(), settings);
+        const auto from = [&](const std::string& forwardedFor) {
+            return service.client().send("GET", "/v1/players/me/inventory", "", "", {{"X-Forwarded-For", forwardedFor}});
+        };
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(from("203.0.113.7").status, 401);
+        EXPECT_EQ(from("203.0.113.7").status, 429);
+        // A client's own header in front of the proxy's entry changes nothing.
+        EXPECT_EQ(from("198.51.100.1, 203.0.113.7").status, 429);
+        EXPECT_EQ(from("203.0.113.8").status, trusted ? 401 : 429);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RateLimit, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

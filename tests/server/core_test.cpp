@@ -100,23 +100,36 @@ TEST(Settings, DefaultsServeTheGame) {
     EXPECT_EQ(settings.currency("GG")->start, 0);
     EXPECT_EQ(settings.currency("GG")->maximum, 2147483647);
     EXPECT_EQ(settings.ticketLifetime, std::chrono::hours(24));
-    EXPECT_FALSE(settings.rateLimit.enabled);
+    EXPECT_EQ(settings.rateLimit.accountsPerClientPerMinute, 30);
+    EXPECT_EQ(settings.rateLimit.perClientPerMinute, 60'000);
+    EXPECT_EQ(settings.rateLimit.perPlayerPerMinute, 300);
+    EXPECT_TRUE(settings.trustedProxies.empty());
 }
 
 TEST(Settings, FileReplacesOnlyWhatItNames) {
     std::string error;
     const auto settings = parseSettings(
         R"({"statistics": [{"name": "Weekly", "aggregation": "sum"}], "ticket_lifetime_seconds": 60,
-            "rate_limit": {"enabled": true, "per_player_per_minute": 7}})",
+            "rate_limit": {"per_player_per_minute": 7, "accounts_per_client_per_minute": 0},
+            "trusted_proxies": ["10.0.0.0/8", "::1"]})",
         error);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->statistic("Weekly")->aggregation, Aggregation::Sum);
     EXPECT_EQ(settings->statistic("Mobile_Ranking"), nullptr);
     EXPECT_NE(settings->currency("GG"), nullptr);
     EXPECT_EQ(settings->ticketLifetime, std::chrono::seconds(60));
-    EXPECT_TRUE(settings->rateLimit.enabled);
     EXPECT_EQ(settings->rateLimit.perPlayerPerMinute, 7);
-    EXPECT_EQ(settings->rateLimit.perClientPerMinute, 600);
+    EXPECT_EQ(settings->rateLimit.accountsPerClientPerMinute, 0);
+    EXPECT_EQ(settings->rateLimit.perClientPerMinute, 60'000);
+    ASSERT_EQ(settings->trustedProxies.size(), 2u);
+    EXPECT_TRUE(settings->trustedProxies[0].contains(*parseIpAddress("10.20.30.40")));
+    EXPECT_TRUE(settings->trustedProxies[1].contains(*parseIpAddress("::1")));
+    // Settings files of older versions switch every limit off with "enabled": false.
+    const auto old = parseSettings(R"({"rate_limit": {"enabled": false, "per_client_per_minute": 600}})", error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->rateLimit.perClientPerMinute, 0);
+    EXPECT_EQ(old->rateLimit.perPlayerPerMinute, 0);
+    EXPECT_EQ(old->rateLimit.accountsPerClientPerMinute, 0);
 }
 
 TEST(Settings, RefusesInvalidFiles) {
@@ -125,7 +138,9 @@ TEST(Settings, RefusesInvalidFiles) {
                                   R"({"statistics": [{"name": "X"}, {"name": "X"}]})",
                                   R"({"currencies": [{"code": "GG", "start": 10, "max": 5}]})",
                                   R"({"currencies": [{"code": "GG", "max": 1e3}]})", R"({"ticket_lifetime_seconds": 0})",
-                                  R"({"rate_limit": {"enabled": "yes"}})"}) {
+                                  R"({"rate_limit": {"enabled": "yes"}})", R"({"rate_limit": {"per_client_per_minute": -1}})",
+                                  R"({"rate_limit": {"per_player_per_minute": 1.5}})", R"({"trusted_proxies": "10.0.0.1"})",
+                                  R"({"trusted_proxies": ["10.0.0.0/33"]})", R"({"trusted_proxies": ["proxy.example"]})"}) {
         std::string error;
         EXPECT_FALSE(parseSettings(bad, error)) << bad;
         EXPECT_FALSE(error.empty());

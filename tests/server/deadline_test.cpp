@@ -117,12 +117,12 @@ TEST(Deadline, ApiCallsGiveUpAtTheRequestsDeadlineBeforeTheFrontEndAnswers) {
     ASSERT_TRUE(storage) << error;
     ManualClock clock(UtcTime(std::chrono::hours(24 * 365 * 50)));
     Service service(*storage, {}, std::string(kTestSecret), clock);
-    const auto login = service.login("in-a-hurry", true);
+    const auto login = service.login("in-a-hurry", true, "127.0.0.1");
     ASSERT_TRUE(login.ok());
     prometheus::Registry registry;
     HttpMetrics metrics(registry);
     Api api(service, metrics);
-    PublicEndpoint endpoint(api, nullptr, metrics, {}, 100ms);
+    PublicEndpoint endpoint(api, nullptr, metrics, {}, 100ms, ClientAddress({}));
 
     HttpRequest request;
     request.message.method(boost::beast::http::verb::post);

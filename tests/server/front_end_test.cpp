@@ -256,7 +256,7 @@ class FrontEndWithStorage : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_ENGINE(GetParam());
-        service_ = std::make_unique<TestService>(GetParam(), ServiceSettings{}, shortLimits());
+        service_ = std::make_unique<TestService>(GetParam(), testSettings(), shortLimits());
     }
     int port() { return service_->host().port(); }
 

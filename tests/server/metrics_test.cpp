@@ -13,27 +13,6 @@
 namespace bp::server::test {
 namespace {
 
-// The value of a counter or gauge, or the sample count of a histogram; -1 when absent.
-double sample(prometheus::Registry& registry, const std::string& name, const std::string& label = "") {
-    for (const auto& family : registry.Collect()) {
-        if (family.name != name) continue;
-        for (const auto& metric : family.metric) {
-            if (!label.empty() && (metric.label.empty() || metric.label.front().value != label)) continue;
-            switch (family.type) {
-            case prometheus::MetricType::Counter:
-                return metric.counter.value;
-            case prometheus::MetricType::Gauge:
-                return metric.gauge.value;
-            case prometheus::MetricType::Histogram:
-                return static_cast<double>(metric.histogram.sample_count);
-            default:
-                return -1;
-            }
-        }
-    }
-    return -1;
-}
-
 struct FakeSession {};
 
 TEST(PoolMetrics, CountSessionsInUseWaitsAndTimeOuts) {
@@ -43,19 +22,51 @@ TEST(PoolMetrics, CountSessionsInUseWaitsAndTimeOuts) {
     std::thread waiter;
     {
         auto held = pool.acquire(std::chrono::steady_clock::now() + std::chrono::seconds(1));
-        EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", "test"), 1);
-        EXPECT_EQ(sample(registry, "bobblepip_db_pool_open", "test"), 1);
+        EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_in_use", "test"), 1);
+        EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_open", "test"), 1);
         // Nothing frees up before this deadline.
         EXPECT_THROW(pool.acquire(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)), StorageError);
-        EXPECT_EQ(sample(registry, "bobblepip_db_pool_timeouts_total", "test"), 1);
+        EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_timeouts_total", "test"), 1);
         waiter = std::thread([&] { pool.acquire(std::chrono::steady_clock::now() + std::chrono::seconds(10)); });
-        while (sample(registry, "bobblepip_db_pool_waiting", "test") < 1) std::this_thread::yield();
+        while (metricSample(registry, "bobblepip_db_pool_waiting", "test") < 1) std::this_thread::yield();
     }
     waiter.join();
-    EXPECT_EQ(sample(registry, "bobblepip_db_pool_waits_total", "test"), 1);
-    EXPECT_EQ(sample(registry, "bobblepip_db_pool_wait_seconds", "test"), 1);
-    EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", "test"), 0);
-    EXPECT_EQ(sample(registry, "bobblepip_db_pool_waiting", "test"), 0);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_waits_total", "test"), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_wait_seconds", "test"), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_in_use", "test"), 0);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_waiting", "test"), 0);
+}
+
+// A session the database closed while it sat in the pool is replaced before it is lent; a
+// dropped session's slot handed to a waiter is filled once, so the pool keeps its size.
+TEST(SessionPool, ReplacesClosedSessionsAndKeepsItsSize) {
+    prometheus::Registry registry;
+    const StorageMetrics metrics(&registry);
+    struct Closable {
+        int serial = 0;
+        bool closed = false;
+    };
+    int made = 0;
+    SessionPool<Closable> pool(
+        1, [&](SteadyTime) { return std::make_unique<Closable>(Closable{++made}); }, metrics.pool("test"),
+        [](Closable& session) { return !session.closed; });
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(500); };
+    pool.acquire(soon())->closed = true;
+    EXPECT_EQ(pool.acquire(soon())->serial, 2);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_closed_sessions_total", "test"), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_open", "test"), 1);
+
+    std::thread waiter;
+    {
+        auto held = pool.acquire(soon());
+        waiter = std::thread([&] { pool.acquire(std::chrono::steady_clock::now() + std::chrono::seconds(10)).markBroken(); });
+        while (metricSample(registry, "bobblepip_db_pool_waiting", "test") < 1) std::this_thread::yield();
+        held.markBroken();
+    }
+    waiter.join();
+    // Both were dropped: the one slot is free for a new session at once.
+    EXPECT_EQ(pool.acquire(soon())->serial, 4);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_open", "test"), 1);
 }
 
 class DataLayerMetrics : public ::testing::TestWithParam<Engine> {};
@@ -69,29 +80,29 @@ TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionForm
     ASSERT_TRUE(storage) << error;
     ManualClock clock(UtcTime(std::chrono::hours(24 * 365 * 50)));
     Service service(*storage, {}, std::string(kTestSecret), clock);
-    const auto login = service.login("counted", true);
+    const auto login = service.login("counted", true, "127.0.0.1");
     ASSERT_TRUE(login.ok());
     const auto session = service.authenticate("Bearer " + login.value().sessionTicket);
     ASSERT_TRUE(session.ok());
 
     ASSERT_TRUE(service.leaderboardAnswer("Mobile_Ranking", 0, 10).ok());
     ASSERT_TRUE(service.leaderboardAnswer("Mobile_Ranking", 0, 10).ok());
-    EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_misses_total"), 1);
-    EXPECT_EQ(sample(registry, "bobblepip_leaderboard_cache_hits_total"), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_leaderboard_cache_misses_total"), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_leaderboard_cache_hits_total"), 1);
 
     const IdempotencyUse key{"once", "hash-of-the-request"};
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(service.changeCurrency(session.value(), "GG", CurrencyDirection::Add, 5, key).ok());
-    EXPECT_EQ(sample(registry, "bobblepip_idempotency_replays_total"), 2);
+    EXPECT_EQ(metricSample(registry, "bobblepip_idempotency_replays_total"), 2);
     EXPECT_EQ(service.inventory(session.value()).at("GG"), 5);
 
     if (GetParam() == Engine::Sqlite) {
-        EXPECT_GE(sample(registry, "bobblepip_group_commit_batch_size"), 3);
-        EXPECT_GE(sample(registry, "bobblepip_group_commit_seconds"), 3);
+        EXPECT_GE(metricSample(registry, "bobblepip_group_commit_batch_size"), 3);
+        EXPECT_GE(metricSample(registry, "bobblepip_group_commit_seconds"), 3);
     }
     const std::string pool = GetParam() == Engine::Sqlite ? "sqlite_readers" : "postgres";
-    EXPECT_GE(sample(registry, "bobblepip_db_pool_open", pool), 1);
-    EXPECT_EQ(sample(registry, "bobblepip_db_pool_in_use", pool), 0);
+    EXPECT_GE(metricSample(registry, "bobblepip_db_pool_open", pool), 1);
+    EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_in_use", pool), 0);
 
     const std::string text = prometheus::TextSerializer().Serialize(registry.Collect());
     for (const char* line : {"# TYPE bobblepip_db_pool_waits_total counter", "# TYPE bobblepip_db_pool_wait_seconds histogram",

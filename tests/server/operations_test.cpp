@@ -3,10 +3,12 @@
 // root beside the API.
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "server_test_support.h"
 
@@ -97,8 +99,8 @@ struct Exposition {
 };
 
 TEST(Metrics, ServedOnlyOnTheirOwnAddressInTheExpositionFormat) {
-    ServiceSettings settings;
-    settings.rateLimit = {true, 3, 100};
+    ServiceSettings settings = testSettings();
+    settings.rateLimit = {0, 3, 100};
     TestService service(Engine::Sqlite, settings, [](ServiceHostConfig& config) { config.metricsListen = ListenAddress{}; });
     const int metricsPort = service.host().metricsPort();
     ASSERT_GT(metricsPort, 0);
@@ -157,6 +159,38 @@ TEST(Metrics, ServedOnlyOnTheirOwnAddressInTheExpositionFormat) {
     EXPECT_EQ(post.status, 405);
     EXPECT_EQ(post.allow, "GET");
 }
+
+class HealthFlood : public ::testing::TestWithParam<Engine> {};
+
+// A flood of health probes costs the database at most one check a second and holds no worker,
+// so API reads beside it are answered as usual.
+TEST_P(HealthFlood, ProbesCostOneDatabaseCheckASecondAndLeaveReadsAnswered) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestService service(GetParam(), {}, [](ServiceHostConfig& config) { config.threads = 2; });
+    const std::string ticket = service.client().newPlayer("reader");
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> healthy{0};
+    std::vector<std::thread> probes;
+    for (int i = 0; i < 16; ++i) {
+        probes.emplace_back([&] {
+            Client own(service.host().port());
+            for (int j = 0; j < 150; ++j) healthy += own.get("/healthz").status == 200;
+        });
+    }
+    std::chrono::steady_clock::duration slowestRead{};
+    for (int i = 0; i < 40; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(service.client().get("/v1/players/me/inventory", ticket).status, 200);
+        slowestRead = std::max(slowestRead, std::chrono::steady_clock::now() - sent);
+    }
+    for (auto& probe : probes) probe.join();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(healthy, 16 * 150);
+    EXPECT_LE(metricSample(service.host().metrics(), "bobblepip_db_health_checks_total"), std::ceil(seconds) + 1);
+    EXPECT_LT(slowestRead, 1s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HealthFlood, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 TEST(WebRoot, EverythingBesideTheApiGoesToTheSiteWithTheApisErrors) {
     const auto root = std::filesystem::temp_directory_path() / ("bobblepip-web-root-" + std::to_string(::getpid()));

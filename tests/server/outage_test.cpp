@@ -5,6 +5,8 @@
 // disk stalls under a commit; PostgreSQL is frozen with SIGSTOP, so these tests run alone
 // (RUN_SERIAL).
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +89,7 @@ std::shared_ptr<ManualClock> testClock() { return std::make_shared<ManualClock>(
 TEST(SqliteOutage, AStalledDiskIsAnswered503InTimeAndRetriesTellWhatLanded) {
     TestDatabase database(Engine::Sqlite);
     ScopedStallingSync disk;
-    auto host = startTestHost(stallingDatabaseUrl(database.dir() / "service.db"), {}, testClock(), shortTimeout);
+    auto host = startTestHost(stallingDatabaseUrl(database.dir() / "service.db"), testSettings(), testClock(), shortTimeout);
     Client client(host->port());
     const std::string ticket = client.newPlayer("stalled-disk");
     ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
@@ -184,7 +186,7 @@ TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), {}, testClock(), shortTimeout);
+    auto host = startTestHost(database.url(), testSettings(), testClock(), shortTimeout);
     Client client(host->port());
     const std::string ticket = client.newPlayer("frozen-cluster");
     ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
@@ -222,42 +224,110 @@ TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
     EXPECT_EQ(host->storage().audit().balancesOffLedger, 0);
 }
 
-// A probe of a frozen cluster waits for the database on a worker: the one I/O thread goes on
-// answering whatever needs no database.
+// Probes of a frozen cluster: the one check a second waits for the database on a worker, every
+// other probe takes the latest verdict on the I/O thread at once, and the verdict turns to
+// unavailable within about a second of a check; the one I/O thread goes on answering whatever
+// needs no database.
 TEST(PostgresOutage, HealthProbesOfAFrozenClusterLeaveTheEventLoopFree) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), {}, testClock(), [](ServiceHostConfig& config) {
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
         shortTimeout(config);
         config.ioThreads = 1;
     });
     Client client(host->port());
     ASSERT_EQ(client.get("/healthz").status, 200);
 
-    std::vector<Timed> probes(4);
+    // The latest verdict may be a second old, and its next check takes a second to give up.
+    constexpr auto kUnavailableBound = std::chrono::milliseconds(3500);
+    std::vector<std::vector<Timed>> probes(4);
     Timed refusal;
     {
         const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(5));
+        const auto frozenAt = std::chrono::steady_clock::now();
         std::vector<std::thread> threads;
-        for (auto& probe : probes) {
+        for (auto& answers : probes) {
             threads.emplace_back([&] {
                 Client own(host->port());
-                probe = timed([&] { return own.get("/healthz"); });
+                while (std::chrono::steady_clock::now() - frozenAt < kUnavailableBound) {
+                    answers.push_back(timed([&] { return own.get("/healthz"); }));
+                    if (answers.back().reply.status != 200) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         Client other(host->port());
         refusal = timed([&] { return other.get("/v1/no-such-route"); });
         for (auto& thread : threads) thread.join();
     }
     EXPECT_EQ(refusal.reply.status, 404);
     EXPECT_LT(refusal.took, std::chrono::milliseconds(250));
-    for (const auto& probe : probes) {
-        expectUnavailableInTime(probe, "/healthz");
-        EXPECT_EQ(probe.reply.body, nlohmann::json({{"status", "unavailable"}}));
+    for (const auto& answers : probes) {
+        ASSERT_FALSE(answers.empty());
+        for (const auto& probe : answers) EXPECT_LT(probe.took, kAnswerBound);
+        expectUnavailableInTime(answers.back(), "/healthz");
+        EXPECT_EQ(answers.back().reply.body, nlohmann::json({{"status", "unavailable"}}));
     }
     EXPECT_TRUE(healthBecomes(client, 200));
+}
+
+// Restarts the test cluster (a fast shutdown, which closes every connection); true when it is back.
+bool restartCluster() {
+    const char* dir = std::getenv("BOBBLEPIP_TEST_PG_DIR");
+    std::vector<std::string> words = {"bash", BOBBLEPIP_POSTGRES_SCRIPT, "restart", dir ? dir : ""};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "bash", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A restart closes every pooled connection of an idle instance: its next requests go out on new
+// connections, and not one of them is answered 503.
+TEST(PostgresOutage, RequestsRightAfterARestartAllSucceed) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
+    constexpr std::size_t kConnections = 6;
+    TestDatabase database(Engine::Postgres);
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
+        config.databaseConnections = kConnections;
+        config.threads = 2 * kConnections;
+    });
+    Client client(host->port());
+    const std::string ticket = client.newPlayer("before-restart");
+    ASSERT_EQ(client.get("/healthz").status, 200);
+    // Concurrent reads until every pooled connection is open.
+    const auto filled = std::chrono::steady_clock::now() + kRecoveryBound;
+    while (metricSample(host->metrics(), "bobblepip_db_pool_open", "postgres") < kConnections &&
+           std::chrono::steady_clock::now() < filled) {
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < 2 * kConnections; ++i)
+            readers.emplace_back([&] { Client(host->port()).get("/v1/players/me/inventory", ticket); });
+        for (auto& reader : readers) reader.join();
+    }
+    ASSERT_EQ(metricSample(host->metrics(), "bobblepip_db_pool_open", "postgres"), kConnections);
+
+    ASSERT_TRUE(restartCluster());
+    const std::vector<std::pair<std::string, std::function<Reply(Client&)>>> requests = {
+        {"the inventory", [&](Client& c) { return c.get("/v1/players/me/inventory", ticket); }},
+        {"/healthz", [](Client& c) { return c.get("/healthz"); }},
+        {"a score post", [&](Client& c) { return postScore(c, ticket, 70); }},
+        {"an add", [&](Client& c) { return add(c, ticket, 5, "after-restart"); }},
+        {"a login", [](Client& c) { return c.post("/v1/auth/custom-id", {{"custom_id", "after-restart"}, {"create_account", true}}); }},
+        {"around-me", [&](Client& c) { return c.get("/v1/leaderboards/Mobile_Ranking/around-me", ticket); }},
+    };
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (const auto& [what, request] : requests) {
+            const auto reply = request(client);
+            EXPECT_EQ(reply.status, 200) << what << ": " << reply.raw;
+        }
+    }
+    EXPECT_EQ(metricSample(host->metrics(), "bobblepip_db_pool_closed_sessions_total", "postgres"), kConnections);
+    EXPECT_EQ(balance(client, ticket), 5);
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
 // them leaves their version alone.
 TEST_P(Ranks, TheCachedFirstPlacesFollowEveryMoveAcrossTheHundredthPlace) {
     SKIP_WITHOUT_ENGINE(GetParam());
-    ServiceSettings settings;
+    ServiceSettings settings = testSettings();
     settings.statistics = {{"Latest", Aggregation::Last}};
     TestService service(GetParam(), settings);
     Client& client = service.client();

@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <prometheus/registry.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -139,6 +140,26 @@ std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::mi
     }
 }
 
+double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label) {
+    for (const auto& family : registry.Collect()) {
+        if (family.name != name) continue;
+        for (const auto& metric : family.metric) {
+            if (!label.empty() && (metric.label.empty() || metric.label.front().value != label)) continue;
+            switch (family.type) {
+            case prometheus::MetricType::Counter:
+                return metric.counter.value;
+            case prometheus::MetricType::Gauge:
+                return metric.gauge.value;
+            case prometheus::MetricType::Histogram:
+                return static_cast<double>(metric.histogram.sample_count);
+            default:
+                return -1;
+            }
+        }
+    }
+    return -1;
+}
+
 long probeMillis(int port) {
     const auto started = std::chrono::steady_clock::now();
     RawConnection probe(port);
@@ -245,6 +266,12 @@ std::string Client::newPlayer(const std::string& customId) {
     const auto reply = post("/v1/auth/custom-id", {{"custom_id", customId}, {"create_account", true}});
     if (reply.status != 200) throw std::runtime_error("login failed: " + reply.raw);
     return reply.body["session_ticket"].get<std::string>();
+}
+
+ServiceSettings testSettings() {
+    ServiceSettings settings;
+    settings.rateLimit = RateLimitConfig::off();
+    return settings;
 }
 
 std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettings settings,

@@ -20,6 +20,10 @@
 #include "platform/clock.h"
 #include "server/http/service_host.h"
 
+namespace prometheus {
+class Registry;
+}
+
 namespace bp::server::test {
 
 enum class Engine { Sqlite, Postgres };
@@ -78,6 +82,10 @@ private:
     httplib::Client http_;
 };
 
+// The default settings with every rate limit off: tests make many players from one address at
+// once. The tests of the limits set their own.
+ServiceSettings testSettings();
+
 using ConfigAdjustment = std::function<void(ServiceHostConfig&)>;
 
 // A host on the database at `url` with the test secret, many threads and a small pool;
@@ -88,7 +96,7 @@ std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettin
 // A running host over a fresh database, with a clock the test controls.
 class TestService {
 public:
-    explicit TestService(Engine engine, ServiceSettings settings = {}, const ConfigAdjustment& adjust = {});
+    explicit TestService(Engine engine, ServiceSettings settings = testSettings(), const ConfigAdjustment& adjust = {});
 
     ServiceHost& host() { return *host_; }
     const TestDatabase& database() const { return database_; }
@@ -142,6 +150,10 @@ private:
     std::string received_;
     bool closed_ = false;
 };
+
+// The value of a counter or gauge, or the sample count of a histogram; -1 when absent. With a
+// label value, the first metric whose first label has it.
+double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label = "");
 
 // Milliseconds a health probe on a new connection takes; -1 when it gets no 200.
 long probeMillis(int port);

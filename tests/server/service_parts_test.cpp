@@ -1,11 +1,17 @@
 // Service parts that need no database: the route table, tickets, the session cache, rate limits,
-// in-flight keys.
+// in-flight keys, the health verdict.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "platform/clock.h"
 #include "server/http/api.h"
+#include "server/http/client_address.h"
 #include "server/http/route_table.h"
 #include "server/service/credentials.h"
+#include "server/service/health_check.h"
 #include "server/service/in_flight_keys.h"
 #include "server/service/rate_limiter.h"
 #include "server/service/session_cache.h"
@@ -140,6 +146,74 @@ TEST(RateLimiter, CountsPerKeyPerMinute) {
     EXPECT_FALSE(limiter.allow("a"));
     clock.advance(std::chrono::seconds(1));
     EXPECT_TRUE(limiter.allow("a"));
+}
+
+TEST(ClientAddress, TrustsForwardedForOnlyFromTrustedProxies) {
+    const ClientAddress resolve({*IpNetwork::parse("10.0.0.0/8"), *IpNetwork::parse("fd00::1")});
+    struct Case {
+        const char* what;
+        const char* peer;
+        std::vector<std::string_view> forwardedFor;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"no proxy", "203.0.113.7", {}, "203.0.113.7"},
+        {"an untrusted peer's header is ignored", "203.0.113.7", {"198.51.100.1"}, "203.0.113.7"},
+        {"the proxy's entry", "10.1.2.3", {"198.51.100.1"}, "198.51.100.1"},
+        {"what the client wrote before it is ignored", "10.1.2.3", {"192.0.2.9, 198.51.100.1"}, "198.51.100.1"},
+        {"a client's own line before the proxy's", "10.1.2.3", {"192.0.2.9", "198.51.100.1"}, "198.51.100.1"},
+        {"a chain of trusted proxies", "10.1.2.3", {"198.51.100.1, 10.9.9.9"}, "198.51.100.1"},
+        {"a proxy without a header", "10.1.2.3", {}, "10.1.2.3"},
+        {"a malformed entry stops at the proxy that wrote it", "10.1.2.3", {"198.51.100.1, junk"}, "10.1.2.3"},
+        {"IPv6 peers", "fd00::1", {" 2001:db8::5 "}, "2001:db8::5"},
+        {"an IPv4 peer on a dual-stack socket", "::ffff:10.1.2.3", {"198.51.100.1"}, "198.51.100.1"},
+        {"IPv4 networks do not hold IPv6 addresses", "::1", {"198.51.100.1"}, "::1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolve.of(c.peer, c.forwardedFor), c.client) << c.what;
+}
+
+// Probes take the latest verdict: one check a second however many ask, none waiting while it runs.
+TEST(HealthCheck, ChecksAtMostOncePerIntervalAndNeverMakesProbesWait) {
+    std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
+    std::atomic<int> checks{0};
+    std::atomic<bool> reachable{true};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holdNextCheck{false};
+    HealthCheck health(
+        [&] {
+            ++checks;
+            if (holdNextCheck.exchange(false)) released.wait();
+            return reachable.load();
+        },
+        std::chrono::seconds(1), [&] { return now.load(); });
+
+    EXPECT_FALSE(health.recent());
+    std::vector<std::thread> probes;
+    for (int i = 0; i < 16; ++i)
+        probes.emplace_back([&] {
+            for (int j = 0; j < 100; ++j) EXPECT_TRUE(health.current());
+        });
+    for (auto& probe : probes) probe.join();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(health.recent(), true);
+
+    reachable = false;
+    now = now.load() + std::chrono::milliseconds(999);
+    EXPECT_TRUE(health.current());
+    EXPECT_EQ(checks, 1);
+    now = now.load() + std::chrono::milliseconds(1);
+    EXPECT_FALSE(health.recent());
+    // While the due check waits on the database, every other probe gets the latest verdict at once.
+    holdNextCheck = true;
+    std::thread checking([&] { EXPECT_FALSE(health.current()); });
+    while (checks < 2) std::this_thread::yield();
+    EXPECT_EQ(health.recent(), true);
+    EXPECT_TRUE(health.current());
+    release.set_value();
+    checking.join();
+    EXPECT_EQ(health.recent(), false);
+    EXPECT_EQ(checks, 2);
 }
 
 TEST(InFlightKeys, SecondClaimFailsUntilTheFirstEnds) {

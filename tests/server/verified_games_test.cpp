@@ -40,7 +40,7 @@ struct Issued {
 };
 
 ServiceSettings withRequireVerified(bool required) {
-    ServiceSettings settings;
+    ServiceSettings settings = testSettings();
     settings.statistics[0].requireVerified = required;
     return settings;
 }
@@ -48,7 +48,7 @@ ServiceSettings withRequireVerified(bool required) {
 // Games that expire after an hour, well within the sessions' day.
 constexpr std::chrono::hours kShortGameLifetime{1};
 ServiceSettings withShortGameLifetime() {
-    ServiceSettings settings;
+    ServiceSettings settings = testSettings();
     settings.gameLifetime = kShortGameLifetime;
     return settings;
 }
@@ -57,7 +57,7 @@ class VerifiedGames : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_ENGINE(GetParam());
-        start(ServiceSettings{});
+        start(testSettings());
     }
     // Seeds 1000, 1001, ...: the same games on every run.
     void start(ServiceSettings settings) {

@@ -39,8 +39,13 @@ class Server:
 
     def start(self):
         env = dict(os.environ, BOBBLEPIP_SECRET='web-test-secret-' + 'x' * 32)
+        # Every browser context is a new player from 127.0.0.1: the rate limits are off.
+        settings = os.path.join(self.data_dir, 'settings.json')
+        with open(settings, 'w') as out:
+            json.dump({'rate_limit': {'accounts_per_client_per_minute': 0, 'per_client_per_minute': 0,
+                                      'per_player_per_minute': 0}}, out)
         self.process = subprocess.Popen(
-            [self.binary, '--listen', '127.0.0.1:%d' % self.port, '--data-dir', self.data_dir,
+            [self.binary, '--listen', '127.0.0.1:%d' % self.port, '--data-dir', self.data_dir, '--config', settings,
              '--web-root', self.web_root], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:

@@ -132,6 +132,7 @@ TEST_F(Online, ANameConfirmedWhileLoggingInIsSentOnceAfterTheLogin) {
     EXPECT_EQ(backend.count("name"), 1u);
 }
 
+// It is kept for the next login, and the offline notice says so.
 TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     backend.hold = true;
     backend.failEverything = true;
@@ -141,8 +142,10 @@ TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     backend.hold = false;
     run(0.1f);
     EXPECT_TRUE(shell().backendController->logginErr);
-    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(5));
+    EXPECT_EQ(shell().waiting->text(),
+              shell().LocaliseOther(30) + "\n" + shell().localiser.fixed(FixedText::SentWhenOnline));
     EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_TRUE(load(*store, keys::displayNameUnsent));
     run(0.6f);
     EXPECT_FALSE(shell().waiting->shown());
 }

@@ -152,7 +152,15 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     if (!start) return;
+    reportDamagedSave();
     pet->Update();
+}
+
+// Once the waiting view is free, so the login's "Loading" does not cover it.
+void GameManager::reportDamagedSave() {
+    if (!store.damageToReport() || waiting->shown()) return;
+    store.damageReported();
+    notice(localiser.fixed(FixedText::SaveRecovered));
 }
 
 bool GameManager::handleInput(const InputFrame& input) {

@@ -1,12 +1,14 @@
-// The one object that outlives scene reloads: the retry flags, a replay to show, and the piece
-// pictures.
+// The one object that outlives scene reloads: the retry flags, a replay to show, the login's
+// state and the piece pictures.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "api/model.h"
 #include "app/sushi_content.h"
+#include "online/online_session.h"
 
 namespace bp {
 
@@ -26,6 +28,8 @@ struct Data {
     // The next scene plays this verified game back; the one after it reopens the leaderboard.
     std::optional<api::GameReplay> replay;
     bool reopenRanking = false;
+    // Shared with the login's callbacks, which may outlive the scene that sent it.
+    std::shared_ptr<OnlineSession> online = std::make_shared<OnlineSession>();
     GameSpriteSrc gameSpriteSrc;
 };
 

@@ -51,7 +51,7 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
       titleLayer(layer(scene, "title")),
       overlayLayer(layer(scene, "overlay")),
       popups(tweens, *overlayLayer),
-      backendController(std::make_unique<BackendController>(services.backend, services.store.preferences())),
+      backendController(std::make_unique<BackendController>(services.backend, services.store, data.online)),
       forcedLanguage_(services.forcedLanguage),
       adClients_(services.adClients) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
@@ -105,7 +105,7 @@ void GameManager::Start() {
     pet->loadFlags(saved);
     pet->loadPet(saved);
     pet->createSavedGrains();
-    WaitStart(true, "Loading");
+    if (backendController->waitsForLogin()) WaitStart(true, "Loading");
     USER_NAME = saved.USER_NAME;
     tryCount = saved.tryCount;
     isFirstInfo = saved.isFirstInfo;
@@ -152,7 +152,15 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     if (!start) return;
+    reportDamagedSave();
     pet->Update();
+}
+
+// Once the waiting view is free, so the login's "Loading" does not cover it.
+void GameManager::reportDamagedSave() {
+    if (!store.damageToReport() || waiting->shown()) return;
+    store.damageReported();
+    notice(localiser.fixed(FixedText::SaveRecovered));
 }
 
 bool GameManager::handleInput(const InputFrame& input) {

@@ -171,6 +171,7 @@ public:
 private:
     void buildStartPage();
     void buildPetRoomPage();
+    void reportDamagedSave();
     void beginPuzzleGame(bool largerStart);
     std::optional<int> forcedLanguage_;
     AdClientFactory adClients_;

@@ -16,9 +16,25 @@
 #include "platform/store/save_store.h"
 
 namespace bp {
+namespace {
 
-BackendController::BackendController(BackendClient& client, PreferenceStore& preferences)
-    : client_(client), preferences_(preferences) {}
+// True when the service did not take a request for a reason that passes: no answer or no
+// session yet, an outage, a limit, an expired session, or a repeat of it still running.
+bool worthRetrying(const BackendError& error) {
+    return error.status == 0 || error.status >= 500 || error.status == 429 || error.status == 401 ||
+           (error.status == 409 && error.code == "in_progress");
+}
+
+}  // namespace
+
+BackendController::BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session)
+    : unsent(store), client_(client), preferences_(store.preferences()), session_(std::move(session)) {
+    session_->listener = this;
+}
+
+BackendController::~BackendController() {
+    if (session_->listener == this) session_->listener = nullptr;
+}
 
 template <class F>
 auto BackendController::guarded(const char* what, F callback) {
@@ -31,9 +47,35 @@ auto BackendController::guarded(const char* what, F callback) {
     };
 }
 
+// A login still on its way from the scene before answers this one.
+// What the answer settles in the save runs whether or not the scene that sent it is still there.
+template <class Record, class Show>
+auto BackendController::recorded(const char* what, Record record, Show show) {
+    return [record = std::move(record), shown = guarded(what, std::move(show))](const auto& answer) {
+        record(answer);
+        shown(answer);
+    };
+}
+
 void BackendController::Init(GameManager& manager) {
     gameManager = &manager;
-    Login();
+    if (!session_->loginFailed) {
+        loginOnScreen_ = true;
+        if (!session_->loginInFlight) Login();
+        return;
+    }
+    Log::info("オンラインサービスに届かないため、オフラインで始めます");
+    logginErr = true;
+    retryLoginWhenDue();
+}
+
+void BackendController::retryLoginWhenDue() {
+    if (!session_->loginFailed || session_->loginInFlight) return;
+    if (gameManager->clock.nowUtc() >= session_->nextLogin) {
+        Log::info("ログインを再試行します");
+        return Login();
+    }
+    gameManager->tweens.delayedCall(kLoginRetryCheckSeconds, [this] { retryLoginWhenDue(); });
 }
 
 std::string BackendController::GenerateCustomID() {
@@ -67,12 +109,22 @@ std::string BackendController::LoadCustomID() {
 
 void BackendController::SaveCustomID() { preferences_.set(CUSTOM_ID_SAVE_KEY, _customID); }
 
+// The answer goes to the scene on screen when it comes, with the ID it was sent with.
 void BackendController::Login() {
-    loggingIn_ = true;
     _customID = LoadCustomID();
-    client_.loginWithCustomId(_customID, _shouldCreateAccount,
-                              guarded("login", [this](const LoginResult& r) { OnLoginSuccess(r); }),
-                              guarded("login", [this](const BackendError& e) { OnLoginFailure(e); }));
+    session_->loginInFlight = true;
+    const auto answer = [session = session_, id = _customID, create = _shouldCreateAccount](auto handle) {
+        session->loginInFlight = false;
+        BackendController* current = session->listener;
+        if (!current) return Log::info("シーンが再読み込みされたため応答を破棄しました：login");
+        current->_customID = id;
+        current->_shouldCreateAccount = create;
+        handle(*current);
+    };
+    client_.loginWithCustomId(
+        _customID, _shouldCreateAccount,
+        [answer](const LoginResult& r) { answer([&r](BackendController& c) { c.OnLoginSuccess(r); }); },
+        [answer](const BackendError& e) { answer([&e](BackendController& c) { c.OnLoginFailure(e); }); });
 }
 
 void BackendController::OnLoginSuccess(const LoginResult& result) {
@@ -86,23 +138,38 @@ void BackendController::OnLoginSuccess(const LoginResult& result) {
     Log::info("Corvaneのログインに成功\nCorvaneId : " + result.playerId + ", CustomId : " + maskedCustomId(_customID) +
               "\nアカウントを作成したか : " + (result.newlyCreated ? "True" : "False"));
     logginErr = false;
-    loggingIn_ = false;
+    session_->succeeded();
     const std::string_view code = languageCode(gameManager->LANGUAGE);
     if (!code.empty()) SetProfileLanguage(std::string(code));
-    gameManager->WaitStart(false, "Loading");
-    if (std::exchange(nameAwaitsLogin_, false)) UpdateUserName();
+    if (std::exchange(loginOnScreen_, false)) gameManager->WaitStart(false, "Loading");
+    sendUnsent();
 }
 
 void BackendController::OnLoginFailure(const BackendError& error) {
     Log::error("Corvaneのログインに失敗\n" + error.report());
     logginErr = true;
-    loggingIn_ = false;
-    gameManager->WaitStart(false, "Loading");
-    // The name stays saved here; the player learns that it did not reach the service.
-    if (std::exchange(nameAwaitsLogin_, false)) {
-        Log::error("ユーザ名の更新に失敗しました\n" + error.report());
-        noticeThenFirstNameEnd(5);
+    session_->failed(gameManager->clock.nowUtc());
+    if (std::exchange(loginOnScreen_, false)) gameManager->WaitStart(false, "Loading");
+    tellOfflineOnce();
+    retryLoginWhenDue();
+}
+
+void BackendController::tellOfflineOnce() {
+    if (!std::exchange(session_->offlineNoticeShown, true)) LogginErr();
+}
+
+// What waited for a login, oldest first: the name, so the rows that follow carry it.
+void BackendController::sendUnsent() {
+    if (unsent.displayName()) UpdateUserName();
+    if (const auto result = unsent.result()) {
+        if (gameManager->clock.nowUtc() < result->expiresAt) {
+            sendResult(*result, true);
+        } else {
+            Log::warning("ゲームの期限が切れたため検証付きのスコアを送りません : " + result->gameId);
+            unsent.forgetResult(result->gameId);
+        }
     }
+    if (const auto best = unsent.bestScore()) sendBestScore(*best, true);
 }
 
 void BackendController::SetProfileLanguage(const std::string& language) {
@@ -116,50 +183,83 @@ void BackendController::SetProfileLanguage(const std::string& language) {
 
 // The notice that ends a display-name answer (or a failed score post): hide the waiting view,
 // then, once the first run is done, copy the confirmed name into the name texts.
-void BackendController::noticeThenFirstNameEnd(int textId) {
+void BackendController::noticeThenFirstNameEnd(const std::string& text) {
     GameManager& manager = *gameManager;
-    manager.WaitStart(true, manager.LocaliseOther(textId));
+    manager.WaitStart(true, text);
     manager.tweens.delayedCall(WaitingView::kNoticeSeconds, [&manager] {
         manager.WaitStart(false, "");
         if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
     });
 }
 
+// The name is kept as unsent until the service has taken it: a name confirmed while the login is
+// on its way goes once it succeeds (the latest one: the request reads USER_NAME when it is
+// sent), one confirmed offline after the next login.
 void BackendController::UpdateUserName() {
-    // A name confirmed while the login is on its way goes once it succeeds: the latest one,
-    // since the request reads USER_NAME when it is sent.
-    if (loggingIn_) {
-        Log::info("ユーザ名はログインの後で送ります");
-        nameAwaitsLogin_ = true;
-        return;
+    unsent.keepDisplayName();
+    if (logginErr) {
+        Log::info("ユーザ名はオンラインに戻ってから送ります");
+        return LogginErr();
     }
+    if (session_->loginInFlight) return Log::info("ユーザ名はログインの後で送ります");
     Log::info("ユーザ名の更新開始");
     // Without a login the client refuses at once: nothing is shown then.
     const bool sent = client_.loggedIn();
-    client_.updateDisplayName(gameManager->USER_NAME, guarded("display name", [this](const std::string& name) {
-                                  Log::info("ユーザ名の更新が成功しました : " + name);
-                                  noticeThenFirstNameEnd(4);
-                              }),
-                              guarded("display name", [this, sent](const BackendError& error) {
-                                  Log::error("ユーザ名の更新に失敗しました\n" + error.report());
-                                  if (sent) noticeThenFirstNameEnd(5);
-                              }));
+    // The saved name with the two spaces: a later scene holds it without them.
+    const std::string name = gameManager->savedUserName() + std::string(GameManager::kNameSuffix);
+    client_.updateDisplayName(
+        name,
+        recorded("display name", [unsent = unsent, name](const std::string&) { unsent.forgetDisplayName(name); },
+                 [this](const std::string& answer) {
+                     Log::info("ユーザ名の更新が成功しました : " + answer);
+                     noticeThenFirstNameEnd(gameManager->LocaliseOther(4));
+                 }),
+        recorded(
+            "display name",
+            [unsent = unsent, name](const BackendError& error) {
+                if (!worthRetrying(error)) unsent.forgetDisplayName(name);
+            },
+            [this, sent](const BackendError& error) {
+                Log::error("ユーザ名の更新に失敗しました\n" + error.report());
+                if (sent) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
+            }));
     if (sent) gameManager->WaitStart(true, gameManager->LocaliseOther(3));
 }
 
 void BackendController::LogginErr() {
     Log::info("オフラインで利用できません");
-    gameManager->notice(gameManager->LocaliseOther(30));
+    gameManager->notice(offlineText());
+}
+
+std::string BackendController::offlineText() const {
+    std::string text = gameManager->LocaliseOther(30);
+    if (unsent.any()) text += "\n" + gameManager->localiser.fixed(FixedText::SentWhenOnline);
+    return text;
 }
 
 void BackendController::UpdatePlayerStatistics(int point) {
+    const UnsentPosts::BestScore best = unsent.keepBestScore(point, "score-" + GenerateCustomID());
     if (logginErr) return LogginErr();
+    sendBestScore(best, false);
+}
+
+// A refusal is final (the post is forgotten); a post that did not get through stays for later.
+// Sent again after a login, it is `quietly` sent: the player was told when it was kept.
+void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool quietly) {
+    const std::string& key = best.idempotencyKey;
     client_.updateStatistic(
-        kStatistic, point, guarded("statistic", [](std::int32_t) { Log::info("スコア(統計情報)の更新が成功しました"); }),
-        guarded("statistic", [this](const BackendError& error) {
-            Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
-            noticeThenFirstNameEnd(5);
-        }));
+        kStatistic, best.value, key,
+        recorded("statistic", [unsent = unsent, key](std::int32_t) { unsent.forgetBestScore(key); },
+                 [](std::int32_t) { Log::info("スコア(統計情報)の更新が成功しました"); }),
+        recorded(
+            "statistic",
+            [unsent = unsent, key](const BackendError& error) {
+                if (!worthRetrying(error)) unsent.forgetBestScore(key);
+            },
+            [this, quietly](const BackendError& error) {
+                Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+                if (!quietly) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
+            }));
     Log::info("スコア(統計情報)の更新開始");
 }
 
@@ -203,7 +303,8 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         GameWait{std::move(then), manager.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
     auto settle = [this, waiting](std::optional<IssuedGame> game) { settleGameWait(*waiting, std::move(game)); };
     client_.requestGame(
-        kStatistic, largerStart, guarded("game", [settle](const IssuedGame& game) {
+        kStatistic, largerStart, guarded("game", [this, settle](const IssuedGame& game) {
+            gameExpiry_[game.gameId] = game.expiresAt;
             if (game.rulesVersion != rules::kRulesVersion) {
                 Log::warning("ルールのバージョンが違うため検証なしのゲームを始めます : " + std::to_string(game.rulesVersion));
                 return settle(std::nullopt);
@@ -241,17 +342,34 @@ void BackendController::giveUpWhenLate(const std::shared_ptr<GameWait>& waiting)
     gameManager->tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
 }
 
+// Kept before it is sent, so that a result lost on its way (or with the game closed) is sent
+// after the next login, as long as the service still takes the game's result.
 void BackendController::PostGameResult(const std::string& gameId, const std::string& transcript, int score) {
+    const std::optional<UtcTime> expiresAt = parseUtcTime(gameExpiry_[gameId]);
+    const UnsentPosts::Result result{gameId, transcript, score, expiresAt.value_or(UtcTime{})};
+    if (expiresAt) unsent.keepResult(result);
     if (logginErr) return LogginErr();
-    client_.postGameResult(gameId, transcript, score,
-                           guarded("game result", [](const VerifiedResult& result) {
-                               Log::info("スコア(検証済み)の更新が成功しました : " + std::to_string(result.score));
-                           }),
-                           guarded("game result", [this](const BackendError& error) {
-                               Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
-                               noticeThenFirstNameEnd(5);
-                           }));
-    Log::info("スコア(検証済み)の更新開始 : " + gameId);
+    sendResult(result, false);
+}
+
+void BackendController::sendResult(const UnsentPosts::Result& result, bool quietly) {
+    const std::string& id = result.gameId;
+    client_.postGameResult(
+        id, result.transcript, result.score,
+        recorded("game result", [unsent = unsent, id](const VerifiedResult&) { unsent.forgetResult(id); },
+                 [](const VerifiedResult& answer) {
+                     Log::info("スコア(検証済み)の更新が成功しました : " + std::to_string(answer.score));
+                 }),
+        recorded(
+            "game result",
+            [unsent = unsent, id](const BackendError& error) {
+                if (!worthRetrying(error)) unsent.forgetResult(id);
+            },
+            [this, quietly](const BackendError& error) {
+                Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+                if (!quietly) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
+            }));
+    Log::info("スコア(検証済み)の更新開始 : " + result.gameId);
 }
 
 void BackendController::GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then) {

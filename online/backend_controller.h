@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "online/online_session.h"
+#include "online/unsent_posts.h"
 #include "platform/clock.h"
 #include "platform/http/backend_client.h"
 
@@ -17,6 +20,7 @@ namespace bp {
 
 class GameManager;
 class PreferenceStore;
+class SaveStore;
 
 class BackendController {
 public:
@@ -26,8 +30,15 @@ public:
     static constexpr std::size_t kCustomIdLength = 32;
     static constexpr const char* kStatistic = "Mobile_Ranking";
 
-    BackendController(BackendClient& client, PreferenceStore& preferences);
+    // Background logins after a failed one check the clock this often.
+    static constexpr float kLoginRetryCheckSeconds = 1.0f;
 
+    BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session);
+    ~BackendController();
+
+    // False once a login has failed: the scenes after it do not wait for the service (their
+    // logins run in the background, with back-off).
+    bool waitsForLogin() const { return !session_->loginFailed; }
     void Init(GameManager& gameManager);
     void Login();
     std::string LoadCustomID();
@@ -43,6 +54,8 @@ public:
     void UpdateUserName();
     void LogginErr();
 
+    // The best score goes with an Idempotency-Key and is kept, key and all, until the service
+    // has taken it: a post that could not be sent is sent again after the next login.
     void UpdatePlayerStatistics(int point);
     void GetRankign();
 
@@ -53,7 +66,8 @@ public:
     static constexpr float kGameWaitShownAfterSeconds = 0.3f;
     static constexpr float kGameWaitCheckSeconds = 0.1f;
     void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
-    // The game's transcript at its end; a refusal is reported like a failed score post.
+    // The game's transcript at its end; a refusal is reported like a failed score post. One
+    // that could not be sent is kept and sent after the next login while its game lasts.
     void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
     // A finished, verified game to watch; a failure shows a brief notice.
     void GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then);
@@ -63,6 +77,7 @@ public:
     void SubtractUserVirtualCurrency(int amount);
 
     bool logginErr = false;
+    UnsentPosts unsent;
     const std::string& customId() const { return _customID; }
     const std::string& playerId() const { return playerId_; }
 
@@ -70,7 +85,20 @@ private:
     // Wraps a callback so it runs only while this controller exists.
     template <class F>
     auto guarded(const char* what, F callback);
-    void noticeThenFirstNameEnd(int textId);
+    // `record` always, then `show` while this controller exists.
+    template <class Record, class Show>
+    auto recorded(const char* what, Record record, Show show);
+    void noticeThenFirstNameEnd(const std::string& text);
+    // The offline notice, with a line on what waits to be sent when anything does.
+    std::string offlineText() const;
+    // Logins in the background, once the back-off after a failed one has passed.
+    void retryLoginWhenDue();
+    void sendUnsent();
+    void sendBestScore(const UnsentPosts::BestScore& best, bool quietly);
+    void sendResult(const UnsentPosts::Result& result, bool quietly);
+    // Tells the player, once per failed login at most, that they are offline (and that what
+    // could not be sent is kept for later).
+    void tellOfflineOnce();
     struct GameWait {
         std::function<void(std::optional<IssuedGame>)> then;
         UtcTime deadline;
@@ -82,10 +110,11 @@ private:
 
     BackendClient& client_;
     PreferenceStore& preferences_;
+    std::shared_ptr<OnlineSession> session_;
     GameManager* gameManager = nullptr;
     bool _shouldCreateAccount = false;
-    bool loggingIn_ = false;        // from Login() until its answer (retries included)
-    bool nameAwaitsLogin_ = false;  // a display name was confirmed while logging in
+    bool loginOnScreen_ = false;  // this scene's waiting view waits for the login
+    std::map<std::string, std::string> gameExpiry_;  // the games issued in this scene: id, expires_at
     std::string _customID;
     std::string playerId_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

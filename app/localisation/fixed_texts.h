@@ -57,6 +57,8 @@ enum class FixedText : int {
     ReplayHeading,      // a verified game's replay: its caption, before the player's name
     ReplayEnded,        // shown over the final board
     ReplayUnavailable,  // brief notice when a replay cannot be fetched
+    SentWhenOnline,     // second line of the offline notice when a name or score waits to be sent
+    SaveRecovered,      // notice at start when the save file was damaged and what could be read was kept
     Count
 };
 
@@ -71,6 +73,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
+    "sent_when_online", "save_recovered",
 };
 
 }  // namespace bp

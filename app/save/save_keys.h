@@ -89,6 +89,18 @@ inline constexpr std::array<std::string_view, 24> allSaveKeys{
     mySize.name,    myKisekae.name,   kisekae.name,     myBg.name,            getBg.name,      lastLogin.name,
 };
 
+// Posts that have not reached the online service yet, sent after the next successful login.
+// Nothing is ever removed from the store: an empty game id or key means "nothing waiting".
+inline constexpr Bool displayNameUnsent{"displayNameUnsent", false};
+inline constexpr Int unsentBestScore{"unsentBestScore", 0};
+// The post's Idempotency-Key: a retry, after a restart too, can never apply it twice.
+inline constexpr String unsentBestScoreKey{"unsentBestScoreKey", ""};
+inline constexpr String unsentResultGameId{"unsentResultGameId", ""};
+inline constexpr String unsentResultTranscript{"unsentResultTranscript", ""};
+inline constexpr Int unsentResultScore{"unsentResultScore", 0};
+// When the service stops taking the game's result.
+inline constexpr Time unsentResultExpiresAt{"unsentResultExpiresAt"};
+
 // The one key of the preference store: the backend login identifier (string, "" when absent).
 inline constexpr std::string_view CUSTOM_ID_SAVE_KEY = "CUSTOM_ID_SAVE_KEY";
 

@@ -26,7 +26,8 @@ public:
     void loginWithCustomId(const std::string&, bool, bp::OnResult<bp::LoginResult>, bp::OnError) override {}
     void updateDisplayName(const std::string&, bp::OnResult<std::string>, bp::OnError) override {}
     void setProfileLanguage(const std::string&, bp::OnResult<std::string>, bp::OnError) override {}
-    void updateStatistic(const std::string&, std::int32_t, bp::OnResult<std::int32_t>, bp::OnError) override {}
+    void updateStatistic(const std::string&, std::int32_t, const std::string&, bp::OnResult<std::int32_t>,
+                         bp::OnError) override {}
     void getLeaderboard(const std::string&, int, int, bp::OnResult<std::vector<bp::LeaderboardEntry>>,
                         bp::OnError) override {}
     void getLeaderboardAroundMe(const std::string&, int, bp::OnResult<std::vector<bp::LeaderboardEntry>>,

@@ -48,8 +48,9 @@ public:
                                    OnError onError) = 0;
     virtual void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) = 0;
     virtual void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) = 0;
-    virtual void updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
-                                 OnError onError) = 0;
+    // `idempotencyKey`: the same post sent again under it is applied once.
+    virtual void updateStatistic(const std::string& name, std::int32_t value, const std::string& idempotencyKey,
+                                 OnResult<std::int32_t> onResult, OnError onError) = 0;
     virtual void getLeaderboard(const std::string& statistic, int start, int max,
                                 OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) = 0;
     virtual void getLeaderboardAroundMe(const std::string& statistic, int max,

@@ -159,10 +159,11 @@ void HttpBackendClient::setProfileLanguage(const std::string& code, OnResult<std
                                   [](api::Language answer) { return answer.language; }));
 }
 
-void HttpBackendClient::updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
-                                        OnError onError) {
+void HttpBackendClient::updateStatistic(const std::string& name, std::int32_t value, const std::string& idempotencyKey,
+                                        OnResult<std::int32_t> onResult, OnError onError) {
     if (!loggedIn()) return refuse("UpdatePlayerStatistics", std::move(onError));
-    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", api::toJson(api::Statistics{{{name, value}}}), {}},
+    submit({"UpdatePlayerStatistics", "POST", "/v1/players/me/statistics", api::toJson(api::Statistics{{{name, value}}}), {},
+            idempotencyKey},
            handler<api::Statistics>("UpdatePlayerStatistics", std::move(onResult), std::move(onError),
                                     [](api::Statistics answer) { return answer.statistics.at(0).value; }));
 }

@@ -33,8 +33,8 @@ public:
                            OnError onError) override;
     void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) override;
     void setProfileLanguage(const std::string& code, OnResult<std::string> onResult, OnError onError) override;
-    void updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
-                         OnError onError) override;
+    void updateStatistic(const std::string& name, std::int32_t value, const std::string& idempotencyKey,
+                         OnResult<std::int32_t> onResult, OnError onError) override;
     void getLeaderboard(const std::string& statistic, int start, int max,
                         OnResult<std::vector<LeaderboardEntry>> onResult, OnError onError) override;
     void getLeaderboardAroundMe(const std::string& statistic, int max,

@@ -37,8 +37,9 @@ private:
 class SaveStore {
 public:
     // Opens the file, creating it and its folder when missing. A damaged file is moved aside
-    // (a note naming both paths goes to stderr) and a fresh store is started. When the file
-    // cannot be opened for writing, returns null with `error` naming the path.
+    // (a note naming both paths goes to stderr) and a fresh store is started with every value
+    // and preference that could still be read from it. When the file cannot be opened for
+    // writing, returns null with `error` naming the path.
     static std::unique_ptr<SaveStore> open(const std::filesystem::path& file, std::string& error);
     explicit SaveStore(std::unique_ptr<store::ValueTable> table);
     ~SaveStore();
@@ -70,7 +71,12 @@ public:
 
     PreferenceStore& preferences() { return preferences_; }
 
+    // True from opening a damaged file until the player has been told.
+    bool damageToReport() const { return damageToReport_; }
+    void damageReported() { damageToReport_ = false; }
+
 private:
+    bool damageToReport_ = false;
     std::unique_ptr<store::ValueTable> table_;
     PreferenceStore preferences_;
 };

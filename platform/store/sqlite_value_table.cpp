@@ -121,7 +121,8 @@ private:
 namespace bp {
 
 std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& file, std::string& error) {
-    sqlite::Connection connection = store::openStoreFile(file, error);
+    std::optional<store::Recovery> recovery;
+    sqlite::Connection connection = store::openStoreFile(file, error, recovery);
     if (!connection.isOpen()) return nullptr;
     auto table = std::make_unique<store::SqliteValueTable>(std::move(connection));
     std::string why;
@@ -129,7 +130,9 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& file, st
         error = "the save file \"" + file.string() + "\" has an unexpected layout: " + why;
         return nullptr;
     }
-    return std::make_unique<SaveStore>(std::move(table));
+    auto store = std::make_unique<SaveStore>(std::move(table));
+    store->damageToReport_ = recovery.has_value();
+    return store;
 }
 
 }  // namespace bp

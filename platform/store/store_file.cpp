@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace bp::store {
@@ -79,7 +80,9 @@ std::optional<Damage> inspect(const fs::path& file, std::string& error) {
     if (verdict && *verdict != "ok") return Damage{"integrity check: " + oneLine(*verdict)};
     if (verdict) {
         if (isForeign(db, why))
-            error = "\"" + file.string() + "\" is not a save file of this game; it was left untouched";
+            error = "\"" + file.string() +
+                    "\" is not a save file of this game; it was left untouched (move it elsewhere to start a new "
+                    "save there, or start the game with --data-dir naming another folder)";
         return std::nullopt;
     }
     const int code = db.lastErrorCode();
@@ -144,21 +147,82 @@ bool ensureParentFolder(const fs::path& file, std::string& error) {
     return false;
 }
 
-bool recoverIfDamaged(const fs::path& file, std::string& error) {
+// Moves a damaged file aside; `damage` tells why, `aside` where to.
+bool setAsideIfDamaged(const fs::path& file, std::string& error, std::optional<Damage>& damage, fs::path& aside) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return true;
     if (!fs::is_regular_file(file, ec)) {
         error = "the save file \"" + file.string() + "\" is not a regular file";
         return false;
     }
-    const std::optional<Damage> damage = inspect(file, error);
+    damage = inspect(file, error);
     if (!error.empty()) return false;
     if (!damage) return true;
-    const fs::path aside = freeAsideName(file);
-    if (!moveAside(file, aside, error)) return false;
-    std::fprintf(stderr, "save store: \"%s\" was damaged (%s); moved it to \"%s\" and started a fresh save\n",
-                 file.c_str(), damage->reason.c_str(), aside.c_str());
-    return true;
+    aside = freeAsideName(file);
+    return moveAside(file, aside, error);
+}
+
+// The rowids of `table` that a scan reaches, from both ends: a damaged page stops a scan, so
+// the rows past it are reached from the other end. The table itself, not its key index,
+// which may be the part that is lost.
+std::set<std::int64_t> reachableRows(sqlite::Connection& db, const std::string& table) {
+    std::set<std::int64_t> rows;
+    for (const char* order : {"ASC", "DESC"}) {
+        sqlite::Statement scan(db.handle(), "SELECT rowid FROM damaged." + table + " NOT INDEXED ORDER BY rowid " + order);
+        if (!scan.valid()) return rows;
+        while (scan.step() == SQLITE_ROW) rows.insert(scan.columnInt(0));
+    }
+    return rows;
+}
+
+// Copies each readable row on its own, so an unreadable one costs only itself.
+std::size_t copyReadableRows(sqlite::Connection& db, const std::string& table, const std::string& columns) {
+    std::size_t copied = 0;
+    for (const std::int64_t row : reachableRows(db, table)) {
+        sqlite::Statement copy(db.handle(), "INSERT OR REPLACE INTO main." + table + "(" + columns + ") SELECT " +
+                                                columns + " FROM damaged." + table + " WHERE rowid = ?1");
+        if (!copy.valid()) break;
+        copy.bindInt(1, row);
+        if (copy.step() == SQLITE_DONE && sqlite3_changes(db.handle()) == 1) ++copied;
+    }
+    return copied;
+}
+
+void removeQuietly(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    for (const char* suffix : kSidecarSuffixes) fs::remove(withSuffix(file, suffix), ec);
+}
+
+// Reads back what the damaged file still holds (the account's custom ID above all) from a
+// copy of it and its log, so the file set aside stays exactly as it was found.
+Recovery readBack(sqlite::Connection& db, const fs::path& aside) {
+    Recovery recovery{aside, 0, 0};
+    const fs::path copy = withSuffix(aside, ".reading");
+    std::error_code ec;
+    removeQuietly(copy);
+    fs::copy_file(aside, copy, ec);
+    if (ec) return recovery;
+    const fs::path log = withSuffix(aside, "-wal");
+    if (existsQuietly(log)) fs::copy_file(log, withSuffix(copy, "-wal"), ec);
+    std::string ignored;
+    // Lets SQLite read a file shorter than its header says, as a cut-off copy is; set before the
+    // file is attached, which reads its schema.
+    const bool lenient = db.exec("PRAGMA writable_schema = ON", ignored);
+    bool attached = false;
+    if (lenient) {
+        sqlite::Statement attach(db.handle(), "ATTACH DATABASE ?1 AS damaged");
+        attach.bindText(1, copy.string());
+        attached = attach.step() == SQLITE_DONE;
+    }
+    if (attached) {
+        recovery.values = copyReadableRows(db, "save_values", "key, type, value");
+        recovery.preferences = copyReadableRows(db, "preferences", "key, value");
+    }
+    db.exec("PRAGMA writable_schema = OFF", ignored);
+    if (attached) db.exec("DETACH DATABASE damaged", ignored);
+    removeQuietly(copy);
+    return recovery;
 }
 
 // WAL with synchronous=FULL: each write is one fsync'd commit, so a write that returned
@@ -182,15 +246,28 @@ bool configure(sqlite::Connection& db, const fs::path& file, std::string& error)
 
 }  // namespace
 
-sqlite::Connection openStoreFile(const fs::path& file, std::string& error) {
+sqlite::Connection openStoreFile(const fs::path& file, std::string& error, std::optional<Recovery>& recovery) {
     error.clear();
+    recovery.reset();
     sqlite::Connection db;
-    if (!ensureParentFolder(file, error) || !recoverIfDamaged(file, error)) return db;
+    std::optional<Damage> damage;
+    fs::path aside;
+    if (!ensureParentFolder(file, error) || !setAsideIfDamaged(file, error, damage, aside)) return db;
     if (!db.open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) {
         error = "cannot open the save file \"" + file.string() + "\": " + error;
         return db;
     }
-    if (!configure(db, file, error)) db.close();
+    if (!configure(db, file, error)) {
+        db.close();
+        return db;
+    }
+    if (damage) {
+        recovery = readBack(db, aside);
+        std::fprintf(stderr,
+                     "save store: \"%s\" was damaged (%s); moved it to \"%s\" and started a fresh save with the %zu "
+                     "values and %zu preferences that could still be read\n",
+                     file.c_str(), damage->reason.c_str(), aside.c_str(), recovery->values, recovery->preferences);
+    }
     return db;
 }
 

@@ -54,6 +54,8 @@ CREATE TABLE IF NOT EXISTS idempotency_keys(
   created_ms BIGINT NOT NULL,
   PRIMARY KEY(player_id, key));
 CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency_keys(created_ms);
+-- A statistics post's answer (its stored values); added after the table first shipped.
+ALTER TABLE idempotency_keys ADD COLUMN IF NOT EXISTS answer TEXT NOT NULL DEFAULT '';
 CREATE TABLE IF NOT EXISTS deployment(
   name TEXT PRIMARY KEY,
   value BYTEA NOT NULL);

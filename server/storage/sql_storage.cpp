@@ -242,17 +242,54 @@ Result writeReturning(SqlEngine& engine, Work work) {
     return std::move(*result);
 }
 
-// The idempotency record of a game result, among the currency changes' (one key space per player).
+// The idempotency records of a game result and of a statistics post, among the currency
+// changes' (one key space per player).
 constexpr std::int64_t kGameResultRecord = 100;
+constexpr std::int64_t kStatisticsRecord = 101;
 
 // What an idempotency key recorded: the outcome's kind and two figures (a currency change's
-// balance and change; a game result's stored value and score).
+// balance and change; a game result's stored value and score), or for a statistics post the
+// stored values of its answer as text.
 struct KeyUse {
     bool sameRequest = true;
     std::int64_t outcome = 0;
     std::int32_t balance = 0;
     std::int32_t change = 0;
+    std::string answer = std::string();
 };
+
+// A statistics answer's stored values as the idempotency record keeps them: "12,7".
+std::string storedValuesText(const std::vector<std::int32_t>& values) {
+    std::string text;
+    for (const std::int32_t value : values) text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+}
+
+std::vector<std::int32_t> storedValuesOf(const std::string& text) {
+    std::vector<std::int32_t> values;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        values.push_back(static_cast<std::int32_t>(std::stol(text.substr(start, end - start))));
+        start = end + 1;
+    }
+    return values;
+}
+
+// Applies the updates in statistic order (updates of one statistic keep theirs), so concurrent
+// posts lock the rows of each statistic in the same order; the stored values in post order.
+std::vector<std::int32_t> applyUpdates(SqlSession& session, std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
+    std::vector<std::size_t> order(updates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
+    std::vector<std::int32_t> stored(updates.size());
+    for (const std::size_t i : order) {
+        const auto rows =
+            session.query(upsertSql(updates[i].aggregation), {playerId, updates[i].name, std::int64_t{updates[i].value}});
+        stored[i] = int32At(rows, 0, 0);
+    }
+    return stored;
+}
 
 // The key's record within its window, nullopt when it is unused there. Clears a few expired
 // records of any player on the way, so they never pile up.
@@ -263,7 +300,7 @@ std::optional<KeyUse> previousUse(SqlSession& session, std::int64_t playerId, co
         "(SELECT player_id, key FROM idempotency_keys WHERE created_ms <= ? LIMIT 16)",
         {windowStart});
     const auto previous = session.query(
-        "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms "
+        "SELECT CASE WHEN request_hash = ? THEN 1 ELSE 0 END, outcome, balance, change, created_ms, answer "
         "FROM idempotency_keys WHERE player_id = ? AND key = ?",
         {Blob{claim.requestHash}, playerId, claim.key});
     if (previous.empty()) return std::nullopt;
@@ -271,15 +308,16 @@ std::optional<KeyUse> previousUse(SqlSession& session, std::int64_t playerId, co
         session.query("DELETE FROM idempotency_keys WHERE player_id = ? AND key = ?", {playerId, claim.key});
         return std::nullopt;
     }
-    return KeyUse{previous.integer(0, 0) != 0, previous.integer(0, 1), int32At(previous, 0, 2), int32At(previous, 0, 3)};
+    return KeyUse{previous.integer(0, 0) != 0, previous.integer(0, 1), int32At(previous, 0, 2), int32At(previous, 0, 3),
+                  previous.text(0, 5)};
 }
 
 void recordUse(SqlSession& session, std::int64_t playerId, const IdempotencyClaim& claim, const KeyUse& use, UtcTime now) {
     session.query(
-        "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO idempotency_keys(player_id, key, request_hash, outcome, balance, change, created_ms, answer) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
         {playerId, claim.key, Blob{claim.requestHash}, use.outcome, std::int64_t{use.balance}, std::int64_t{use.change},
-         millis(now)});
+         millis(now), use.answer});
 }
 
 CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, const CurrencyRequest& request) {
@@ -432,20 +470,27 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
                                                   {playerId, update.name, std::int64_t{update.value}});
         return {int32At(rows, 0, 0)};
     }
-    // In statistic order (updates of one statistic keep theirs), so concurrent posts lock the
-    // rows of each statistic in the same order.
-    std::vector<std::size_t> order(updates.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
-    return writeReturning<std::vector<std::int32_t>>(*engine_, [playerId, updates, order](SqlSession& session) {
-        std::vector<std::int32_t> stored(updates.size());
-        for (const std::size_t i : order) {
-            const auto rows = session.query(upsertSql(updates[i].aggregation),
-                                            {playerId, updates[i].name, std::int64_t{updates[i].value}});
-            stored[i] = int32At(rows, 0, 0);
+    return writeReturning<std::vector<std::int32_t>>(
+        *engine_, [playerId, updates](SqlSession& session) { return applyUpdates(session, playerId, updates); });
+}
+
+StatisticsResult SqlStorage::updateStatisticsOnce(const StatisticsRequest& request) {
+    using Kind = StatisticsResult::Kind;
+    SqlEngine& engine = *engine_;
+    const auto result = writeReturning<StatisticsResult>(engine, [&engine, request](SqlSession& session) {
+        const IdempotencyClaim& claim = request.idempotency;
+        if (!engine.tryLockKey(session, keyLockNumber(request.playerId, claim.key))) return StatisticsResult{Kind::InProgress, {}};
+        if (const auto previous = previousUse(session, request.playerId, claim, request.now)) {
+            if (!previous->sameRequest || previous->outcome != kStatisticsRecord) return StatisticsResult{Kind::KeyReused, {}};
+            return StatisticsResult{Kind::Replayed, storedValuesOf(previous->answer)};
         }
-        return stored;
+        StatisticsResult applied{Kind::Done, applyUpdates(session, request.playerId, request.updates)};
+        recordUse(session, request.playerId, claim, {true, kStatisticsRecord, 0, 0, storedValuesText(applied.stored)},
+                  request.now);
+        return applied;
     });
+    if (result.kind == Kind::Replayed) metrics_->idempotencyReplayed();
+    return result;
 }
 
 std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {

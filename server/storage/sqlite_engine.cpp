@@ -154,6 +154,10 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
         writer_->execScript(kSqliteSchema.c_str());
+        // A statistics post's answer (its stored values); added after the table first shipped.
+        if (writer_->query("SELECT count(*) FROM pragma_table_info('idempotency_keys') WHERE name = 'answer'", {})
+                .integer(0, 0) == 0)
+            writer_->execScript("ALTER TABLE idempotency_keys ADD COLUMN answer TEXT NOT NULL DEFAULT '';");
         lastSequence_ = storedSequence_ =
             writer_->query("SELECT value FROM counters WHERE name = 'reached_seq'", {}).integer(0, 0);
         writer_->execScript("COMMIT;");

@@ -71,6 +71,20 @@ struct CurrencyRequest {
     std::optional<IdempotencyClaim> idempotency;
 };
 
+// A statistics post under an Idempotency-Key: applied once, its first answer kept for repeats.
+struct StatisticsRequest {
+    std::int64_t playerId = 0;
+    std::vector<StatisticUpdate> updates;
+    UtcTime now;
+    IdempotencyClaim idempotency;
+};
+
+struct StatisticsResult {
+    enum class Kind { Done, Replayed, KeyReused, InProgress };
+    Kind kind = Kind::Done;
+    std::vector<std::int32_t> stored;  // Done, Replayed: the stored value after each update
+};
+
 struct CurrencyResult {
     enum class Kind { Done, Replayed, KeyReused, InProgress };
     Kind kind = Kind::Done;
@@ -164,6 +178,9 @@ public:
     // Updates that change nothing may be answered without a write.
     virtual std::vector<std::int32_t> updateStatistics(std::int64_t playerId,
                                                        const std::vector<StatisticUpdate>& updates) = 0;
+    // The same under an idempotency key: a repeat within the key's window changes nothing and
+    // gets the first answer's values.
+    virtual StatisticsResult updateStatisticsOnce(const StatisticsRequest& request) = 0;
 
     // Changes whenever a committed write may have changed the first kCachedPlaces places.
     virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;

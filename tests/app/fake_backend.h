@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
         std::string name;
         std::string argument;
         bool flag = false;
+        std::string idempotencyKey = std::string();
     };
 
     // Answers used by the next logins (default: success, newly created when asked to create).
@@ -28,6 +30,8 @@ public:
     Inventory inventory;
     std::vector<Call> calls;
     bool hold = false;  // answers wait while true, as a slow service's would
+    // Requests (by their call names) that get no answer: each ends in the transport's time-out.
+    std::set<std::string> unanswered;
     // Verified games: issued with seeds 1001, 1002, ... unless refused; results answer with
     // the claimed score unless `refuseResults` names an error code; replays by game id.
     bool issueGames = true;
@@ -42,6 +46,7 @@ public:
     void loginWithCustomId(const std::string& id, bool create, OnResult<LoginResult> onResult,
                            OnError onError) override {
         calls.push_back({"login", id, create});
+        if (timedOut("login", "LoginWithCustomID", onError)) return;
         if (!loginAnswers.empty()) {
             auto answer = std::move(loginAnswers.front());
             loginAnswers.pop_front();
@@ -55,6 +60,7 @@ public:
     }
     void updateDisplayName(const std::string& name, OnResult<std::string> onResult, OnError onError) override {
         calls.push_back({"name", name});
+        if (timedOut("name", "UpdateUserTitleDisplayName", onError)) return;
         if (!loggedIn_) return onError({{0, "not_logged_in", "", {}}, "UpdateUserTitleDisplayName"});
         answer<std::string>("UpdateUserTitleDisplayName", name, onResult, onError);
     }
@@ -62,9 +68,10 @@ public:
         calls.push_back({"language", code});
         answer<std::string>("SetProfileLanguage", code, onResult, onError);
     }
-    void updateStatistic(const std::string& name, std::int32_t value, OnResult<std::int32_t> onResult,
-                         OnError onError) override {
-        calls.push_back({"statistic", name + "=" + std::to_string(value)});
+    void updateStatistic(const std::string& name, std::int32_t value, const std::string& idempotencyKey,
+                         OnResult<std::int32_t> onResult, OnError onError) override {
+        calls.push_back({"statistic", name + "=" + std::to_string(value), false, idempotencyKey});
+        if (timedOut("statistic", "UpdatePlayerStatistics", onError)) return;
         answer<std::int32_t>("UpdatePlayerStatistics", value, onResult, onError);
     }
     void getLeaderboard(const std::string& statistic, int, int, OnResult<std::vector<LeaderboardEntry>> onResult,
@@ -106,6 +113,7 @@ public:
                         OnResult<VerifiedResult> onResult, OnError onError) override {
         calls.push_back({"result", gameId});
         results.push_back({gameId, transcript, score});
+        if (timedOut("result", "PostVerifiedResult", onError)) return;
         if (!refuseResults.empty()) {
             return later([onError, code = refuseResults] { onError({{422, code, "Refused.", {}}, "PostVerifiedResult"}); });
         }
@@ -143,6 +151,11 @@ public:
 
 private:
     void later(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
+    bool timedOut(const std::string& name, const std::string& call, OnError onError) {
+        if (!unanswered.contains(name)) return false;
+        later([call, onError] { onError({{0, "timeout", "", {}}, call}); });
+        return true;
+    }
     void fail(const std::string& call, OnError onError) {
         later([call, onError] { onError({{500, "internal", "The service failed.", {"detail one"}}, call}); });
     }

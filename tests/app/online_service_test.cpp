@@ -83,6 +83,8 @@ TEST_F(VerifiedOnlineService, AVerifiedGameCountsSealedAPlainPostIsRefusedAndIts
     // The local best goes nowhere as a plain post; the game's own result stands.
     shell().backendController->UpdatePlayerStatistics(score + 1000);
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
+    EXPECT_FALSE(shell().backendController->unsent.bestScore()) << "a refusal is final, not kept for later";
+    EXPECT_FALSE(shell().backendController->unsent.result()) << "the result went through";
 
     board().GoTitle();
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0 && !shell().waiting->shown(); }));
@@ -205,6 +207,48 @@ TEST(HttpBackendClientContract, RequestsBeforeALoginAreRefusedAtOnce) {
     });
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(client.pending(), 0u);
+}
+
+// The real client against a service that takes connections and never answers: the first scene
+// waits for the login until the request time-out, then says once that it is offline; the next
+// scene neither waits nor sends a login.
+class SilentService : public GameSceneFixture {
+public:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        http = std::make_unique<HttpBackendClient>(HttpBackendSettings{
+            "http://127.0.0.1:" + std::to_string(silent.port()), std::chrono::milliseconds(200),
+            std::chrono::milliseconds(300), {}});
+        client = http.get();
+    }
+    void TearDown() override {
+        loop.reset();
+        http.reset();
+        GameSceneFixture::TearDown();
+    }
+    SilentServer silent;
+    std::unique_ptr<HttpBackendClient> http;
+};
+
+TEST_F(SilentService, OnlyTheFirstSceneWaitsForAServiceThatNeverAnswers) {
+    save(*store, keys::isFirstName, true);
+    openScene(0.05f);
+    EXPECT_TRUE(shell().waiting->shown());
+    for (int i = 0; i < 300 && !shell().backendController->logginErr; ++i) {
+        loop->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(shell().backendController->logginErr);
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30));
+    run(1.0f);
+
+    board().GoTitle();
+    loop->step();
+    EXPECT_FALSE(shell().waiting->onScreen());
+    EXPECT_EQ(http->pending(), 0u) << "no login at this scene's load";
+    shell().ranking->RankingOpen();
+    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30)) << "offline at once";
+    EXPECT_EQ(http->pending(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "app/save/save_keys.h"
@@ -132,6 +133,7 @@ TEST_F(Online, ANameConfirmedWhileLoggingInIsSentOnceAfterTheLogin) {
     EXPECT_EQ(backend.count("name"), 1u);
 }
 
+// It is kept for the next login, and the offline notice says so.
 TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     backend.hold = true;
     backend.failEverything = true;
@@ -141,10 +143,49 @@ TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     backend.hold = false;
     run(0.1f);
     EXPECT_TRUE(shell().backendController->logginErr);
-    EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(5));
+    EXPECT_EQ(shell().waiting->text(),
+              shell().LocaliseOther(30) + "\n" + shell().localiser.fixed(FixedText::SentWhenOnline));
     EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
+    EXPECT_TRUE(load(*store, keys::displayNameUnsent));
     run(0.6f);
     EXPECT_FALSE(shell().waiting->shown());
+}
+
+// The account's custom ID lives in the save file: a damaged file still gives it back, so the
+// next login is to the same account, and the player is told once what happened.
+TEST_F(Online, ADamagedSaveKeepsTheAccountAndTellsThePlayerOnce) {
+    const std::string id(32, '7');
+    store->preferences().set(keys::CUSTOM_ID_SAVE_KEY, id);
+    save(*store, keys::isFirstName, true);
+    store.reset();
+    std::string bytes;
+    {
+        std::ifstream in(dir_ / "save.db", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes.replace(4096, 4096, std::string(4096, '\xA5'));  // the values' page
+    std::ofstream(dir_ / "save.db", std::ios::binary | std::ios::trunc) << bytes;
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    store = SaveStore::open(dir_ / "save.db", error);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store) << error;
+
+    backend.hold = true;
+    openScene();
+    ASSERT_EQ(backend.count("login"), 1u);
+    EXPECT_EQ(backend.calls[0].argument, id);
+    EXPECT_FALSE(backend.calls[0].flag) << "no new account";
+    EXPECT_EQ(shell().waiting->text(), "Loading") << "the login's wait first";
+    backend.hold = false;
+    loop->step();
+    loop->step();
+    const std::string told = shell().localiser.fixed(FixedText::SaveRecovered);
+    EXPECT_EQ(shell().waiting->text(), told);
+    run(1.0f);
+    board().GoTitle();
+    run(0.5f);
+    EXPECT_NE(shell().waiting->text(), told) << "once";
 }
 
 struct LanguageCase {

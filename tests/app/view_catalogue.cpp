@@ -181,6 +181,15 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          manager.WaitStart(true, text);
                      },
                      8, 0.6f});
+    // The two-line offline notice (something waits to be sent) and the damaged-save notice.
+    views.push_back({"notice-offline", returningPlayer,
+                     [](GameScene& scene, int variant) {
+                         GameManager& manager = scene.gameManager();
+                         manager.WaitStart(true, variant == 0 ? manager.LocaliseOther(30) + "\n" +
+                                                                    manager.localiser.fixed(FixedText::SentWhenOnline)
+                                                              : manager.localiser.fixed(FixedText::SaveRecovered));
+                     },
+                     2, 0.6f});
     views.push_back({"first-info", [](SaveStore& s, UtcTime now) {
                          returningPlayer(s, now);
                          save(s, keys::isFirstInfo, false);

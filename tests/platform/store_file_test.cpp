@@ -83,8 +83,79 @@ TEST(StoreFileTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1) << note;
 
         EXPECT_FALSE(store->exists("key0")) << c.what;
+        EXPECT_TRUE(store->damageToReport()) << c.what;
         store->saveInt("tryCount", 3);
         EXPECT_EQ(store->loadInt("tryCount", 0), 3) << c.what;
+    }
+}
+
+// A closed store (everything folded into the file) with an account, a name, a best score and
+// enough other values to fill several pages.
+struct PlayedStore {
+    static constexpr const char* kCustomId = "0123456789abcdefghijklmnopqrstuv";
+    std::string bytes;
+    std::size_t valuesPage = 0, preferencesPage = 0;  // 1-based page numbers of the tables' roots
+};
+
+PlayedStore playedStore(const TempDir& dir) {
+    const fs::path donor = dir / "played.db";
+    {
+        std::string error;
+        auto store = SaveStore::open(donor, error);
+        store->preferences().set("CUSTOM_ID_SAVE_KEY", PlayedStore::kCustomId);
+        store->saveString("USER_NAME", "Mika");
+        store->saveInt("highScore", 4321);
+        for (int i = 0; i < 200; ++i) store->saveString("key" + std::to_string(i), std::string(40, 'x'));
+    }
+    const auto page = [&](const char* table) {
+        return static_cast<std::size_t>(
+            std::stoul(rawSql(donor, std::string("SELECT rootpage FROM sqlite_schema WHERE name = '") + table + "'")));
+    };
+    return {readBytes(donor), page("save_values"), page("preferences")};
+}
+
+std::string withGarbagePage(std::string bytes, std::size_t page) {
+    constexpr std::size_t kPageSize = 4096;
+    for (std::size_t i = (page - 1) * kPageSize; i < page * kPageSize && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0xA5);
+    return bytes;
+}
+
+// The account's custom ID is the one value that cannot be made again: whatever still reads of
+// a damaged file goes into the fresh one, and the file set aside stays as it was found.
+TEST(StoreFileTest, WhatADamagedFileStillHoldsIsKeptTheAccountAboveAll) {
+    TempDir dir;
+    const PlayedStore played = playedStore(dir);
+    ASSERT_GE(played.bytes.size(), 8 * 4096u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valuesKept;
+    };
+    const std::vector<Case> cases{
+        {"truncated past the tables' roots", played.bytes.substr(0, std::max(played.valuesPage, played.preferencesPage) * 4096 + 100), false},
+        {"garbage over the values' root page", withGarbagePage(played.bytes, played.valuesPage), false},
+        {"garbage over the last page", withGarbagePage(played.bytes, played.bytes.size() / 4096), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        const fs::path file = caseDir / "save.db";
+        writeBytes(file, c.bytes);
+        std::string error, note;
+        auto store = openQuietly(file, error, &note);
+        ASSERT_TRUE(store) << error;
+        ASSERT_EQ(asideFiles(caseDir.path()).size(), 1u) << "the damage was noticed";
+        EXPECT_EQ(readBytes(asideFiles(caseDir.path())[0]), c.bytes);
+        EXPECT_TRUE(store->damageToReport());
+        EXPECT_EQ(store->preferences().get("CUSTOM_ID_SAVE_KEY"), PlayedStore::kCustomId);
+        EXPECT_NE(note.find("1 preferences that could still be read"), std::string::npos) << note;
+        if (c.valuesKept) {
+            EXPECT_EQ(store->loadString("USER_NAME", ""), "Mika");
+            EXPECT_EQ(store->loadInt("highScore", 0), 4321);
+        }
+        EXPECT_TRUE(store->saveInt("tryCount", 3));
+        EXPECT_EQ(store->loadInt("tryCount", 0), 3);
     }
 }
 
@@ -147,6 +218,7 @@ TEST(StoreFileTest, AForeignDatabaseIsRefusedAndLeftInPlace) {
     std::string error;
     EXPECT_FALSE(SaveStore::open(file, error));
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("--data-dir"), std::string::npos) << "the way out: " << error;
     EXPECT_TRUE(asideFiles(dir.path()).empty());
     EXPECT_EQ(rawSql(file, "SELECT count(*) FROM sqlite_schema"), "1");
 }

@@ -451,6 +451,43 @@ TEST_P(Aggregations, CachedPlacesFollowValuesThatFallOrAdd) {
     EXPECT_EQ(client.get("/v1/leaderboards/Total", steady).body["entries"][0]["value"], 2147483600);
 }
 
+// A sum shows a post applied twice: a retry under its key gives the first answer and adds nothing.
+TEST_P(Aggregations, AStatisticsPostUnderAnIdempotencyKeyIsAppliedOnce) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Total", Aggregation::Sum}, {"Best", Aggregation::Max}};
+    TestService service(GetParam(), settings);
+    Client& client = service.client();
+    const std::string ticket = client.newPlayer("retrier");
+    const auto post = [&](const std::string& body, const std::string& key) {
+        return client.send("POST", "/v1/players/me/statistics", body, ticket, {{"Idempotency-Key", key}});
+    };
+    const std::string both = R"({"statistics": [{"name": "Total", "value": 5}, {"name": "Best", "value": 40}]})";
+    const auto first = post(both, "post-1");
+    ASSERT_EQ(first.status, 200) << first.raw;
+    ASSERT_EQ(client.send("POST", "/v1/players/me/statistics", R"({"statistics": [{"name": "Best", "value": 90}]})", ticket)
+                  .status,
+              200);
+    const auto repeat = post(both, "post-1");
+    EXPECT_EQ(repeat.status, 200);
+    EXPECT_EQ(repeat.raw, first.raw) << "the first answer, not the values stored since";
+    const auto reused = post(R"({"statistics": [{"name": "Total", "value": 6}]})", "post-1");
+    EXPECT_EQ(reused.status, 422);
+    EXPECT_EQ(reused.body["error"]["code"], "idempotency_key_reused");
+    // A currency change's key is not a statistics post's.
+    ASSERT_EQ(client.send("POST", "/v1/players/me/currency/GG/add", R"({"amount": 1})", ticket, {{"Idempotency-Key", "shared"}})
+                  .status,
+              200);
+    EXPECT_EQ(post(both, "shared").body["error"]["code"], "idempotency_key_reused");
+    EXPECT_EQ(post(both, "post-2").body["statistics"][0]["value"], 10);
+    service.clock().advance(std::chrono::hours(24) + std::chrono::seconds(1));
+    const std::string later = client.newPlayer("retrier");
+    EXPECT_EQ(client.send("POST", "/v1/players/me/statistics", both, later, {{"Idempotency-Key", "post-1"}})
+                  .body["statistics"][0]["value"],
+              15)
+        << "past the window the key is new again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 class RateLimit : public ::testing::TestWithParam<Engine> {};

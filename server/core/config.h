@@ -31,6 +31,17 @@ struct RateLimitConfig {
     int perPlayerPerMinute = 300;
 };
 
+// Bounds on what one player's verified games may cost the service.
+struct VerifiedGamesConfig {
+    // Refused results a game takes; once it has taken them it is finished without a score.
+    int refusedResultsPerGame = 3;
+    // Unfinished games a player holds; issuing one more expires the oldest.
+    int openGamesPerPlayer = 8;
+    // Refuse a result that comes sooner after its game's issue than the board can play its
+    // transcript. Off only where games are played on simulated time (benchmarks, headless runs).
+    bool checkPlayingTime = true;
+};
+
 struct ServiceSettings {
     std::vector<StatisticConfig> statistics{{"Mobile_Ranking", Aggregation::Max}};
     std::vector<CurrencyConfig> currencies{{"GG", 0, 2147483647}};
@@ -45,6 +56,7 @@ struct ServiceSettings {
     // database within this time. 0 asks the database on every request.
     std::chrono::milliseconds sessionCacheTtl{2000};
     RateLimitConfig rateLimit;
+    VerifiedGamesConfig verifiedGames;
 
     const StatisticConfig* statistic(const std::string& name) const;
     const CurrencyConfig* currency(const std::string& code) const;

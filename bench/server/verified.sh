@@ -26,8 +26,10 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 
 echo "== seeding $players players" >&2
 "$build/bench/server/bobblepip-seed" --db "sqlite:$work/bench.db" --secret-file "$work/secret" --players "$players" --batch 10000 >&2
+# Every player holds all its prepared games open, and their results come at once.
+echo "{\"verified_games\": {\"open_games_per_player\": $games, \"check_playing_time\": false}}" >"$work/settings.json"
 "$build/server/bobblepip-server" --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" --data-dir "$work/server" \
-  --secret-file "$work/secret" --threads 96 --db-connections 64 >"$work/server.log" 2>&1 &
+  --secret-file "$work/secret" --config "$work/settings.json" --threads 96 --db-connections 64 >"$work/server.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 200); do curl -sf "http://127.0.0.1:$port/healthz" >/dev/null && break; sleep 0.05; done
 

@@ -10,7 +10,9 @@ work=$(mktemp -d)
 spid=
 trap 'if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
-start_server "$work"
+# The headless game plays on a fixed frame step, faster than real time.
+echo '{"verified_games": {"check_playing_time": false}}' >"$work/settings.json"
+start_server "$work" --config "$work/settings.json"
 
 "$game" --headless --autoplay --frames 150000 --seed 5 --server "$url" --data-dir "$work/game" --player-name Mika \
   >/dev/null 2>"$work/first.log"

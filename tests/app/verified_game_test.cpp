@@ -211,6 +211,73 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     EXPECT_TRUE(shell().ranking->shown());
 }
 
+// The fixture's scripted input at a frame length the test sets.
+class RetimedHost final : public FrameHost {
+public:
+    explicit RetimedHost(headless::HeadlessHost& input) : input_(input) {}
+    float seconds = GameSceneFixture::kFrame;
+
+    InputFrame poll(float maxWaitSeconds) override { return input_.poll(maxWaitSeconds); }
+    float frameSeconds() override { return seconds; }
+    void draw(const ui::Scene& scene) override { input_.draw(scene); }
+    long framesDrawn() const override { return input_.framesDrawn(); }
+    void preload(const std::string& picture) override { input_.preload(picture); }
+    bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
+
+private:
+    headless::HeadlessHost& input_;
+};
+
+TEST_F(Replays, EverySpeedKeepsItsPaceWhateverTheFrameRate) {
+    RetimedHost retimed(host);
+    frameHost = &retimed;
+    playAndPublish();
+    openTheReplay();
+    // Seconds until the replay has ended at `speedTaps` taps on the speed control and frames
+    // of `frameSeconds`; then back to the leaderboard and into the replay again.
+    auto replaySeconds = [&](int speedTaps, float frameSeconds) {
+        for (int tapCount = 0; tapCount < speedTaps; ++tapCount) tap(*shell().boardLayer->find("replaySpeed"));
+        retimed.seconds = frameSeconds;
+        float seconds = 0;
+        while (!board().ended() && seconds < 600) {
+            loop->step();
+            seconds += frameSeconds;
+        }
+        retimed.seconds = kFrame;
+        EXPECT_TRUE(board().ended());
+        shell().closeReplay();
+        run(0.5f);
+        tap(*shell().ranking->rows()[0].root);
+        run(0.3f);
+        return seconds;
+    };
+    const float normal = replaySeconds(0, kFrame);
+    ASSERT_GT(normal, 20);
+    for (const auto& [taps, speed] : {std::pair{0, 1.0f}, std::pair{1, 2.0f}, std::pair{2, 4.0f}}) {
+        const float slowFrames = replaySeconds(taps, 0.5f);
+        EXPECT_NEAR(slowFrames, normal / speed, normal * 0.05f + 1.0f) << "x" << speed << " at 0.5 s frames";
+    }
+}
+
+TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
+    playAndPublish();
+    board().GoTitle();
+    run(0.5f);
+    shell().ranking->RankingOpen();
+    run(0.3f);
+    for (int frame = 1; frame <= 8; ++frame) {
+        tap(*shell().ranking->rows()[0].root);
+        for (int wait = 0; wait < 60 && !board().replaying(); ++wait) loop->step();
+        ASSERT_TRUE(board().replaying());
+        for (int before = 1; before < frame; ++before) loop->step();
+        tap(*shell().boardLayer->find("replayClose"));
+        for (int after = 0; after < 30 && board().replaying(); ++after) loop->step();
+        EXPECT_FALSE(board().replaying()) << "a tap on Close in frame " << frame << " of the replay";
+        run(0.3f);
+        ASSERT_TRUE(shell().ranking->shown());
+    }
+}
+
 TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) {
     save(*store, keys::isFirstName, true);
     backend.leaderboard = {{0, "player-2", "Hana", 500, true, "game-gone"}};

@@ -435,6 +435,12 @@ void TokyoManager::GameEnd() {
     // A replay ends on its final board: nothing of it is this player's to save or post.
     if (replay_) {
         Log::info("TokyoManager : リプレイ終了 " + std::to_string(rules().score()));
+        // The last flick turned the board for nothing: it turns back upright with its pieces,
+        // and the next piece, which no move places, returns to its plate.
+        gameManager_.tweens.play(ui::rotateTo(gridSpace, 0, kEndStepSeconds));
+        for (auto& [k, piece] : pieces_) gameManager_.tweens.play(ui::rotateTo(piece->node(), 0, kEndStepSeconds));
+        gameManager_.tweens.play(
+            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return gameManager_.gUIManager->showReplayEnded();
     }
     auto& gui = *gameManager_.gUIManager;

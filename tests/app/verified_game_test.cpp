@@ -4,6 +4,7 @@
 // board, saving nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,14 @@ protected:
         run(0.3f);
         ASSERT_TRUE(board().replaying());
     }
+    void openTheReplayFromTitle() {
+        board().GoTitle();
+        run(0.5f);
+        shell().ranking->RankingOpen();
+        run(0.3f);
+        tap(*shell().ranking->rows()[0].root);
+        run(0.3f);
+    }
     // Seconds of frames until the replay has ended (at most `limit`).
     float runToTheEnd(float limit) {
         float seconds = 0;
@@ -257,6 +266,53 @@ TEST_F(Replays, EverySpeedKeepsItsPaceWhateverTheFrameRate) {
         const float slowFrames = replaySeconds(taps, 0.5f);
         EXPECT_NEAR(slowFrames, normal / speed, normal * 0.05f + 1.0f) << "x" << speed << " at 0.5 s frames";
     }
+}
+
+// Whether every piece stands upright on screen (its world rotation a whole turn).
+bool everyPieceUpright(const TokyoManager& board) {
+    for (const auto& node : board.tUsaParent->children()) {
+        const float off = std::fmod(std::fabs(node->worldRotation()) + 1.0f, 360.0f);
+        if (off > 2.0f) return false;
+    }
+    return true;
+}
+
+TEST_F(Replays, PiecesStandUprightBeforeEveryMoveOnAStillBoardAndAtTheEnd) {
+    save(*store, keys::isFirstName, true);
+    startGame();
+    // Bursts of three arrow keys a move: each burst's first flick comes on a still board, and
+    // every move after it starts after a finish.
+    InputFrame left, right;
+    left.leftReleased = true;
+    right.rightReleased = true;
+    for (int frame = 0; frame < 40000 && !board().ended(); ++frame) {
+        if (frame % 90 == 0 || frame % 90 == 8) host.queue(left);
+        if (frame % 90 == 4) host.queue(right);
+        loop->step();
+    }
+    ASSERT_TRUE(board().ended());
+    const FakeBackend::PostedResult played = backend.results.at(0);
+    ASSERT_NE(played.transcript.find("rlr"), std::string::npos);
+    backend.replays["game-1"] = {"game-1", 1001, rules::kRulesVersion, false, played.transcript, played.score,
+                                 "player-2", "Hana"};
+    backend.leaderboard = {{0, "player-2", "Hana", played.score, true, "game-1"}};
+    openTheReplayFromTitle();
+    ASSERT_TRUE(board().replaying());
+    int stillFlicks = 0;
+    while (!board().ended()) {
+        const bool still = !board().engine().sliding() && board().engine().turnedMoves() == 0;
+        const bool upright = everyPieceUpright(board());
+        const int flicks = board().engine().flicks();
+        loop->step();
+        if (still && board().engine().flicks() > flicks) {
+            ++stillFlicks;
+            ASSERT_TRUE(upright) << "before flick " << flicks << " of " << played.transcript;
+        }
+    }
+    EXPECT_GT(stillFlicks, 10);
+    run(0.6f);
+    EXPECT_TRUE(everyPieceUpright(board())) << "the replay ends on its board upright";
+    EXPECT_NEAR(std::fmod(board().gridSpace->localRotation, 360.0f), 0, 0.01) << "and so does the board";
 }
 
 TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {

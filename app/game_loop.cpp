@@ -7,18 +7,6 @@
 #include <ctime>
 
 namespace bp {
-namespace {
-
-// The pointer as it stood, with none of a frame's presses, releases, keys or text.
-InputFrame stillPointer(const InputFrame& last) {
-    InputFrame still;
-    still.pointerHeld = last.pointerHeld;
-    still.pointerX = last.pointerX;
-    still.pointerY = last.pointerY;
-    return still;
-}
-
-}  // namespace
 
 GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures)
     : host_(host), services_(services) {

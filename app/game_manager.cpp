@@ -234,6 +234,8 @@ void GameManager::startReplay(const api::GameReplay& replay) {
         return notice(localiser.fixed(FixedText::ReplayUnavailable));
     }
     gUIManager->showReplayBar(shownName(replay.displayName));
+    // A replay waits for no login: its controls take taps from its first frame.
+    waiting->hideAtOnce();
 }
 
 void GameManager::beginPuzzleGame(bool largerStart) {

@@ -8,6 +8,14 @@
 
 namespace bp {
 
+InputFrame stillPointer(const InputFrame& last) {
+    InputFrame still;
+    still.pointerHeld = last.pointerHeld;
+    still.pointerX = last.pointerX;
+    still.pointerY = last.pointerY;
+    return still;
+}
+
 GameScene::GameScene(Services services, Data& data)
     : gameManager_(services, data, scene_, tweens_),
       tokyoManager_(gameManager_),
@@ -22,14 +30,29 @@ GameScene::~GameScene() { tweens_.killAll(); }
 
 void GameScene::start() { gameManager_.Start(); }
 
-// A replay at x2 or x4 runs everything that counts time faster.
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
     gameManager_.handleInput(input);
     gameManager_.Update();
-    advance(input, frameSeconds * tokyoManager_.replaySpeed());
+    advanceBy(input, frameSeconds);
 }
 
-void GameScene::elapse(const InputFrame& still, float seconds) { advance(still, seconds * tokyoManager_.replaySpeed()); }
+void GameScene::elapse(const InputFrame& still, float seconds) { advanceBy(still, seconds); }
+
+// A replay at x2 or x4 runs everything that counts time faster. It plays its events as the
+// board's own timing brings them, one kind per step at most, so a long frame is cut into
+// steps; in one step of half a second, x1, x2 and x4 would all play one event a frame.
+void GameScene::advanceBy(const InputFrame& input, float seconds) {
+    if (!tokyoManager_.replaying()) return advance(input, seconds);
+    constexpr float kReplayStepSeconds = 1.0f / 60.0f;
+    float left = seconds * tokyoManager_.replaySpeed();
+    InputFrame stepInput = input;
+    do {
+        const float step = std::min(left, kReplayStepSeconds);
+        advance(stepInput, step);
+        stepInput = stillPointer(input);
+        left -= step;
+    } while (left > 0);
+}
 
 // Everything that counts time: the board, the cursor, the advertisement time-out, the tweens.
 void GameScene::advance(const InputFrame& input, float seconds) {

@@ -12,6 +12,9 @@
 
 namespace bp {
 
+// The pointer as it stood, with none of a frame's presses, releases, keys or text.
+InputFrame stillPointer(const InputFrame& last);
+
 class GameScene {
 public:
     GameScene(Services services, Data& data);
@@ -37,6 +40,9 @@ public:
 
 private:
     InputFrame boardInput(const InputFrame& input) const;
+    // Runs `seconds` of real time; a replay runs them at its speed, in steps of at most a
+    // 60 Hz frame, so it keeps its pace at any frame rate.
+    void advanceBy(const InputFrame& input, float seconds);
     void advance(const InputFrame& input, float seconds);
 
     // Declaration order is destruction order in reverse: controllers go first, then the

@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
             config.secret = *secret;
             config.threads = 2;
             config.databaseConnections = 2;
+            // A headless run's frames are a fixed step, played faster than real time.
+            config.settings.verifiedGames.checkPlayingTime = !options.headless;
             embedded = bp::server::ServiceHost::start(std::move(config), error);
         }
         if (!embedded) std::cerr << "bobblepip: the local online service is unavailable, playing offline: " << error << "\n";

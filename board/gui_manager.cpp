@@ -20,7 +20,9 @@ constexpr float kEntryGrowSeconds = 0.5f;
 constexpr float kStripSlideSeconds = 0.2f;
 constexpr float kShowGrowSeconds = 0.2f;
 constexpr float kShowShrinkSeconds = 0.1f;
-constexpr float kShowJumpSeconds = 0.3f;
+// The announcement ends with the jump, and the board's growth waits for that end.
+constexpr float kShowJumpSeconds = static_cast<float>(rules::kAnnouncementSeconds) - kShowGrowSeconds;
+static_assert(kStripSlideSeconds <= kShowGrowSeconds && kShowShrinkSeconds <= kShowJumpSeconds);
 constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;

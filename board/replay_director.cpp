@@ -29,12 +29,11 @@ void ReplayDirector::taken() {
 
 std::optional<rules::Swipe> ReplayDirector::flickDue(float seconds, const rules::Engine& engine) {
     if (!nextIs(rules::EventKind::Flick, engine)) return std::nullopt;
-    // A whole move on a still board comes a player's pause after the event before it; any
-    // other flick a moment after it (it was made while the board was busy).
-    const bool wholeMove = next_ + 1 < steps_.size() && steps_[next_ + 1].implied;
+    // A flick on a still board comes a player's pause after the event before it, whatever
+    // follows it; a flick made while moves were still waiting comes a moment after it.
     const bool still = !engine.sliding() && engine.turnedMoves() == 0;
     waited_ += seconds;
-    if (waited_ < (wholeMove && still ? kThinkSeconds : kQuickFlickSeconds)) return std::nullopt;
+    if (waited_ < (still ? kThinkSeconds : kQuickFlickSeconds)) return std::nullopt;
     return steps_[next_].event.flick;
 }
 

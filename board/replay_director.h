@@ -14,9 +14,10 @@ namespace bp {
 
 class ReplayDirector {
 public:
-    // Pause before a move the player made on a still board, and before a flick made while
-    // the board was busy (arrow keys, the auto-play); at normal speed.
-    static constexpr float kThinkSeconds = 0.45f;
+    // Pause before a flick the player made on a still board (by then every piece stands
+    // upright again, the new one included), and before a flick made while moves were waiting
+    // (arrow keys); at normal speed.
+    static constexpr float kThinkSeconds = 0.6f;
     static constexpr float kQuickFlickSeconds = 0.1f;
 
     // The transcript's steps; nullopt when its text form is wrong.

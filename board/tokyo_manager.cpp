@@ -17,12 +17,12 @@ namespace bp {
 namespace {
 
 constexpr float kTurnSeconds = 0.2f;
-constexpr float kMoveDelaySeconds = 0.25f;
+constexpr auto kMoveDelaySeconds = static_cast<float>(rules::kMoveDelaySeconds);
 constexpr float kUprightSeconds = 0.15f;
 constexpr float kNextIconDropY = -115;
 constexpr float kFlourishGrowSeconds = 0.2f;
 constexpr float kFlourishShrinkSeconds = 0.2f;
-constexpr float kStartDelaySeconds = 0.2f;
+constexpr auto kStartDelaySeconds = static_cast<float>(rules::kStartDelaySeconds);
 constexpr float kDebugTurnSeconds = 1.0f;
 constexpr float kCellUnits = 3.0f;
 constexpr float kPlateMarginUnits = 1.6f;
@@ -106,6 +106,7 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
         if (input.pointerReleased) pressRecorded_ = false;
     };
     if (!start) return forgetPressOnRelease();
+    secondsSinceFlick_ += frameSeconds;
     if (isMoving) {
         slide(frameSeconds);
         forgetPressOnRelease();
@@ -113,20 +114,21 @@ void TokyoManager::frame(const InputFrame& input, float frameSeconds) {
         return forgetPressOnRelease();
     } else {
         DetectFlick(input);
-        if (input.leftReleased)
-            AllUsagiMove(Swipe::Up);
-        else if (input.rightReleased)
-            AllUsagiMove(Swipe::Down);
-    }
-    if (!start) return;  // the game may have ended in this frame
-    if (!releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
-    if (DEBUG_AUTOMODE) {
-        DEBUG_TIME += frameSeconds;
-        if (DEBUG_TIME >= kDebugTurnSeconds) {
+        // Keys and the auto-play turn an idle board only, as a flick does, never a sliding one.
+        if ((input.leftReleased || input.rightReleased) && takesFlick())
+            AllUsagiMove(input.leftReleased ? Swipe::Up : Swipe::Down);
+        if (DEBUG_AUTOMODE && DEBUG_TIME >= kDebugTurnSeconds && takesFlick()) {
             DEBUG_TIME = 0;
             AllUsagiMove(Swipe::Up);
         }
     }
+    if (!start) return;  // the game may have ended in this frame
+    if (!releaseSushiList.empty()) NewSushi_(releaseSushiList.front());
+    if (DEBUG_AUTOMODE) DEBUG_TIME = std::min(DEBUG_TIME + frameSeconds, kDebugTurnSeconds);
+}
+
+bool TokyoManager::takesFlick() const {
+    return secondsSinceFlick_ >= rules::kShortestFlickGapSeconds && engine_->flickRefusal() == rules::Refusal::None;
 }
 
 // The slide's frame; it finishes at MOVE_LENGTH, in a replay once the transcript says so.
@@ -167,8 +169,9 @@ void TokyoManager::DetectFlick(const InputFrame& input) {
     }
     if (input.pointerReleased) {
         touchEndPos = {input.pointerX, input.pointerY, 0};
-        // A release whose press the board never saw (it was busy then) is only a touch.
-        const Swipe dir = pressRecorded_ ? GetDirection() : Swipe::Touch;
+        // A release whose press the board never saw (it was busy then) is only a touch, and
+        // so is a flick the board cannot take yet.
+        const Swipe dir = pressRecorded_ && takesFlick() ? GetDirection() : Swipe::Touch;
         pressRecorded_ = false;
         if (dir != Swipe::Touch) isAction = false;
         AllUsagiMove(dir);
@@ -178,7 +181,7 @@ void TokyoManager::DetectFlick(const InputFrame& input) {
 TokyoManager::Swipe TokyoManager::GetDirection() const { return classifyFlick(touchEndPos.x - touchStartPos.x); }
 
 void TokyoManager::ButtonPC(bool up) {
-    if (isMoving || !isAction || !start || replay_) return;
+    if (isMoving || !isAction || !start || replay_ || !takesFlick()) return;
     isAction = false;
     AllUsagiMove(up ? Swipe::Up : Swipe::Down);
 }
@@ -194,6 +197,7 @@ void TokyoManager::AllUsagiMove(Swipe dir) {
     if (dir == Swipe::Touch) return;
     const rules::Outcome turn = take(rules::Event::flickTo(dir));
     if (!turn.accepted()) return;
+    secondsSinceFlick_ = 0;
     gameManager_.audio.playSe("SE/flick");
     gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
     gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
@@ -431,6 +435,12 @@ void TokyoManager::GameEnd() {
     // A replay ends on its final board: nothing of it is this player's to save or post.
     if (replay_) {
         Log::info("TokyoManager : リプレイ終了 " + std::to_string(rules().score()));
+        // The last flick turned the board for nothing: it turns back upright with its pieces,
+        // and the next piece, which no move places, returns to its plate.
+        gameManager_.tweens.play(ui::rotateTo(gridSpace, 0, kEndStepSeconds));
+        for (auto& [k, piece] : pieces_) gameManager_.tweens.play(ui::rotateTo(piece->node(), 0, kEndStepSeconds));
+        gameManager_.tweens.play(
+            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return gameManager_.gUIManager->showReplayEnded();
     }
     auto& gui = *gameManager_.gUIManager;

@@ -25,7 +25,7 @@ public:
 
     static constexpr int MAX_WIDTH = rules::kMaxWidth;
     static constexpr int MAX_HEIGHT = rules::kMaxHeight;
-    static constexpr float MOVE_LENGTH = 0.2f;
+    static constexpr float MOVE_LENGTH = static_cast<float>(rules::kSlideSeconds);
     static constexpr ui::Vec3 DIST_W{3.2f, 0, -0.1f};
     static constexpr ui::Vec3 DIST_H{0, -3.2f, -0.1f};
     static constexpr ui::Vec3 HOME_POS{-3, 3, -1};
@@ -96,6 +96,9 @@ private:
     void applyGrowth();
     void DetectFlick(const InputFrame& input);
     Swipe GetDirection() const;
+    // Whether the board takes a flick now: the rules would, and the last one is at least the
+    // shortest flick gap ago (a key held faster than that, or repeated, counts once).
+    bool takesFlick() const;
     // Every event goes to the rules engine through here; a refusal is logged.
     rules::Outcome take(const rules::Event& event);
     void AllUsagiMove(Swipe dir);
@@ -124,6 +127,7 @@ private:
     bool pressRecorded_ = false;
     float moveTime = 0;
     float DEBUG_TIME = 0;
+    double secondsSinceFlick_ = rules::kShortestFlickGapSeconds;
     bool ended_ = false;
     std::array<bool, rules::kSushiCount> savedReached_{};
     std::string issuedGameId_;

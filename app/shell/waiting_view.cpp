@@ -52,6 +52,11 @@ void WaitingView::WaitStart(bool start, const std::string& text) {
     }
 }
 
+void WaitingView::hideAtOnce() {
+    gameManager_.tweens.kill(spin_);
+    view_.hide(true);
+}
+
 void WaitingView::notice(const std::string& text) {
     WaitStart(true, text);
     gameManager_.tweens.delayedCall(kNoticeSeconds, [this] { WaitStart(false, ""); });

@@ -18,6 +18,8 @@ public:
 
     void WaitStart(bool start, const std::string& text);
     void notice(const std::string& text);
+    // Gone at once, taking no more taps: for a view that needs nothing of what it waits for.
+    void hideAtOnce();
     bool shown() const { return view_.shown(); }
     // Still on screen (and keeping taps from what lies beneath) while it animates away.
     bool onScreen() const { return view_.node()->active; }

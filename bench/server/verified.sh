@@ -22,13 +22,15 @@ pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 head -c 32 /dev/urandom | base64 | tr -d '\n=+/' >"$work/secret"
 chmod 0600 "$work/secret"
-# The load comes from one address and a few players, far past the default rate limits.
-echo '{"rate_limit": {"accounts_per_client_per_minute": 0, "per_client_per_minute": 0, "per_player_per_minute": 0}}' \
-  >"$work/settings.json"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 echo "== seeding $players players" >&2
 "$build/bench/server/bobblepip-seed" --db "sqlite:$work/bench.db" --secret-file "$work/secret" --players "$players" --batch 10000 >&2
+# Every player holds all its prepared games open, and their results come at once; the load comes
+# from one address and a few players, far past the default rate limits.
+echo "{\"verified_games\": {\"open_games_per_player\": $games, \"check_playing_time\": false},
+  \"rate_limit\": {\"accounts_per_client_per_minute\": 0, \"per_client_per_minute\": 0, \"per_player_per_minute\": 0}}" \
+  >"$work/settings.json"
 "$build/server/bobblepip-server" --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" --data-dir "$work/server" \
   --secret-file "$work/secret" --config "$work/settings.json" --threads 96 --db-connections 64 >"$work/server.log" 2>&1 &
 pid=$!

@@ -2,9 +2,18 @@
 // order the board has always run them, and fills the outcome record.
 #include "board/rules/engine.h"
 
+#include <algorithm>
+
 #include "board/rules/transcript.h"
 
 namespace bp::rules {
+namespace {
+
+// The board sums frame times in floating point; a delay it counts as run may fall short of its
+// exact value by this much.
+constexpr double kSummedTimeTolerance = 1e-5;
+
+}  // namespace
 
 const char* describe(Refusal refusal) {
     switch (refusal) {
@@ -15,6 +24,8 @@ const char* describe(Refusal refusal) {
         case Refusal::NotAFlick: return "not a flick to either side";
         case Refusal::NoTurnedMove: return "no flick is waiting for its move";
         case Refusal::TooManyTurned: return "too many flicks are waiting for their moves";
+        case Refusal::FlickMidSlide: return "the board takes no flick while a move slides";
+        case Refusal::GrowthWithheld: return "a flick while growth stayed due past its announcement";
         case Refusal::NoSlide: return "no move is sliding";
         case Refusal::NoGrowthDue: return "no growth is due";
     }
@@ -47,9 +58,19 @@ Outcome Engine::apply(const Event& event) {
     return outcome;
 }
 
+Refusal Engine::flickRefusal() const {
+    if (!started_) return Refusal::NotStarted;
+    if (over_) return Refusal::GameOver;
+    if (sliding_) return Refusal::FlickMidSlide;
+    if (turnedCount_ == kMaxTurnedMoves) return Refusal::TooManyTurned;
+    if (finishesWhileGrowthDue_ >= kFinishesWhileGrowthDue) return Refusal::GrowthWithheld;
+    return Refusal::None;
+}
+
 Refusal Engine::start(Outcome& outcome, bool largerStart) {
     if (started_) return Refusal::StartedAlready;
     started_ = true;
+    clock_ = {};
     outcome.newlyReached = game_.begin(largerStart);
     const PieceId first = game_.board().pieces().front();
     const Piece& piece = game_.board().piece(first);
@@ -60,9 +81,10 @@ Refusal Engine::start(Outcome& outcome, bool largerStart) {
 
 Refusal Engine::flick(Outcome& outcome, Swipe direction) {
     if (direction != Swipe::Up && direction != Swipe::Down) return Refusal::NotAFlick;
-    if (turnedCount_ == kMaxTurnedMoves) return Refusal::TooManyTurned;
+    if (const Refusal refusal = flickRefusal(); refusal != Refusal::None) return refusal;
     const auto turn = game_.turnFor(direction);
     ++flicks_;
+    clock_.now = std::max(clock_.now, kStartDelaySeconds);
     outcome.turn = turn->turn;
     outcome.angle = turn->angle;
     outcome.side = turn->side;
@@ -71,16 +93,19 @@ Refusal Engine::flick(Outcome& outcome, Swipe direction) {
         over_ = true;
         return Refusal::None;
     }
-    turned_[static_cast<std::size_t>((turnedHead_ + turnedCount_) % kMaxTurnedMoves)] = turn->side;
+    turned_[static_cast<std::size_t>((turnedHead_ + turnedCount_) % kMaxTurnedMoves)] = {turn->side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }
 
 Refusal Engine::moveStart(Outcome& outcome) {
     if (turnedCount_ == 0) return Refusal::NoTurnedMove;
-    const Swipe side = turned_[static_cast<std::size_t>(turnedHead_)];
+    const TurnedMove turned = turned_[static_cast<std::size_t>(turnedHead_)];
+    const Swipe side = turned.side;
     turnedHead_ = (turnedHead_ + 1) % kMaxTurnedMoves;
     --turnedCount_;
+    clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
+    clock_.lastMoveStart = clock_.now;
     game_.planMove(side);
     sliding_ = true;
     outcome.side = side;
@@ -96,6 +121,7 @@ Refusal Engine::moveStart(Outcome& outcome) {
 Refusal Engine::moveFinish(Outcome& outcome) {
     if (!sliding_) return Refusal::NoSlide;
     sliding_ = false;
+    clock_.now = std::max(clock_.now, clock_.lastMoveStart + kSlideSeconds - kSummedTimeTolerance);
     game_.finishMove(outcome.merges);
     for (const PieceOutcome& merge : outcome.merges) outcome.points += merge.points;
     // The new piece is placed while exiting pieces still hold their cells (their flourish
@@ -104,12 +130,17 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     for (const PieceOutcome& merge : outcome.merges)
         if (merge.exits) game_.board().releaseExited(merge.id);
     game_.recordReached(outcome.newlyReached);
+    if (!game_.growthDue())
+        finishesWhileGrowthDue_ = -1;
+    else
+        finishesWhileGrowthDue_ = finishesWhileGrowthDue_ < 0 ? 0 : finishesWhileGrowthDue_ + 1;
     return Refusal::None;
 }
 
 Refusal Engine::growth(Outcome& outcome) {
     if (!game_.growthDue()) return Refusal::NoGrowthDue;
     game_.applyAnnouncedGrowth();
+    finishesWhileGrowthDue_ = -1;
     outcome.growth = game_.growth();
     return Refusal::None;
 }

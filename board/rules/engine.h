@@ -9,14 +9,13 @@
 
 #include "board/rules/inline_list.h"
 #include "board/rules/puzzle.h"
+#include "board/rules/timing.h"
 #include "platform/random.h"
 
 namespace bp::rules {
 
 // Changes whenever the same events could give another game; a transcript names its version.
 inline constexpr int kRulesVersion = 1;
-// Flicks whose moves have not started yet, at most (a player's arrow keys within 0.25 s).
-inline constexpr int kMaxTurnedMoves = 64;
 
 enum class EventKind : std::uint8_t {
     Start,       // a new game on the 2x2 board, or the larger 3x3 start
@@ -48,6 +47,8 @@ enum class Refusal : std::uint8_t {
     NotAFlick,       // a flick that is neither Up nor Down
     NoTurnedMove,    // a move start without a flick waiting for it
     TooManyTurned,   // more than kMaxTurnedMoves flicks waiting
+    FlickMidSlide,   // a flick while a move slides: the board takes none then
+    GrowthWithheld,  // a flick after growth stayed due longer than an announcement holds it
     NoSlide,         // a finish without a started move
     NoGrowthDue,     // growth the reached sushi do not allow yet
 };
@@ -110,6 +111,12 @@ public:
     bool sliding() const { return sliding_; }
     bool growthDue() const { return started_ && !over_ && game_.growthDue(); }
     int flicks() const { return flicks_; }
+    // Why a flick now would be refused (None: it would be taken). The board controller holds
+    // its input back instead of making a flick the rules refuse.
+    Refusal flickRefusal() const;
+    // The shortest board time, in seconds, in which the board can have taken the events so far
+    // (timing.h): what a result must at least have taken since its game was issued.
+    double shortestSeconds() const { return clock_.now; }
 
     const PuzzleGame& game() const { return game_; }
     // The events taken so far in their text form (transcript.h); empty once the board was set
@@ -128,15 +135,29 @@ private:
     Refusal growth(Outcome& outcome);
     void record(const Event& event, bool endedGame);
 
+    // Lower bounds of the board's clock: the events so far cannot have happened sooner.
+    struct ShortestClock {
+        double now = 0;
+        double lastMoveStart = 0;
+    };
+
     SeededRandom random_;
     PuzzleGame game_;
+    ShortestClock clock_;
+    // Finishes since growth fell due, while it stays due (-1: none due).
+    int finishesWhileGrowthDue_ = -1;
     bool started_ = false;
     bool over_ = false;
     bool sliding_ = false;
     bool handMade_ = false;
     int flicks_ = 0;
-    // Sides of flicks whose moves have not started, oldest first (a ring).
-    std::array<Swipe, kMaxTurnedMoves> turned_{};
+    // Flicks whose moves have not started, oldest first (a ring): their sides and the earliest
+    // board time each can have been made.
+    struct TurnedMove {
+        Swipe side = Swipe::Touch;
+        double madeAt = 0;
+    };
+    std::array<TurnedMove, kMaxTurnedMoves> turned_{};
     int turnedHead_ = 0;
     int turnedCount_ = 0;
     std::string transcript_;

@@ -32,6 +32,7 @@ ReplayCheck replayTranscript(std::string_view transcript, std::uint64_t seed, bo
     }
     check.score = engine.game().score();
     check.flicks = engine.flicks();
+    check.shortestSeconds = engine.shortestSeconds();
     if (reader.problem() == TranscriptProblem::TooLong) {
         check.problem = ReplayCheck::Problem::TooLong;
         check.detail = describe(reader.problem());

@@ -26,6 +26,7 @@ struct ReplayCheck {
     int score = 0;       // the replayed score (also when not ok: as far as it got)
     int flicks = 0;      // flicks that turned the board, the ending one included
     std::size_t events = 0;
+    double shortestSeconds = 0;  // the board time the events take at least (Engine::shortestSeconds)
 
     bool ok() const { return problem == Problem::None; }
 };

@@ -126,6 +126,23 @@ bool readTrustedProxies(const json& list, std::vector<IpNetwork>& proxies, std::
     return true;
 }
 
+bool readVerifiedGames(const json& object, VerifiedGamesConfig& games, std::string& error) {
+    if (!object.is_object()) return error = "verified_games: must be an object", false;
+    if (object.contains("check_playing_time")) {
+        if (!object["check_playing_time"].is_boolean())
+            return error = "verified_games.check_playing_time: must be true or false", false;
+        games.checkPlayingTime = object["check_playing_time"].get<bool>();
+    }
+    for (const auto& [field, target] : {std::pair{"refused_results_per_game", &games.refusedResultsPerGame},
+                                        std::pair{"open_games_per_player", &games.openGamesPerPlayer}}) {
+        if (!object.contains(field)) continue;
+        const auto value = positiveInteger(object[field]);
+        if (!value || *value > 1'000'000) return error = std::string("verified_games.") + field + ": must be 1 to 1000000", false;
+        *target = static_cast<int>(*value);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::string& error) {
@@ -139,6 +156,8 @@ std::optional<ServiceSettings> parseSettings(const std::string& jsonText, std::s
     if (root.contains("currencies") && !readCurrencies(root["currencies"], settings, error)) return std::nullopt;
     if (root.contains("rate_limit") && !readRateLimit(root["rate_limit"], settings.rateLimit, error)) return std::nullopt;
     if (root.contains("trusted_proxies") && !readTrustedProxies(root["trusted_proxies"], settings.trustedProxies, error))
+        return std::nullopt;
+    if (root.contains("verified_games") && !readVerifiedGames(root["verified_games"], settings.verifiedGames, error))
         return std::nullopt;
     const std::pair<const char*, std::chrono::seconds*> durations[] = {
         {"ticket_lifetime_seconds", &settings.ticketLifetime},

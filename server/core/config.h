@@ -38,6 +38,17 @@ struct RateLimitConfig {
     static RateLimitConfig off() { return {0, 0, 0}; }
 };
 
+// Bounds on what one player's verified games may cost the service.
+struct VerifiedGamesConfig {
+    // Refused results a game takes; once it has taken them it is finished without a score.
+    int refusedResultsPerGame = 3;
+    // Unfinished games a player holds; issuing one more expires the oldest.
+    int openGamesPerPlayer = 8;
+    // Refuse a result that comes sooner after its game's issue than the board can play its
+    // transcript. Off only where games are played on simulated time (benchmarks, headless runs).
+    bool checkPlayingTime = true;
+};
+
 struct ServiceSettings {
     std::vector<StatisticConfig> statistics{{"Mobile_Ranking", Aggregation::Max}};
     std::vector<CurrencyConfig> currencies{{"GG", 0, 2147483647}};
@@ -54,6 +65,7 @@ struct ServiceSettings {
     RateLimitConfig rateLimit;
     // Peers whose X-Forwarded-For names the client (load balancers in front); none by default.
     std::vector<IpNetwork> trustedProxies;
+    VerifiedGamesConfig verifiedGames;
 
     const StatisticConfig* statistic(const std::string& name) const;
     const CurrencyConfig* currency(const std::string& code) const;

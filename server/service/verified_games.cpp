@@ -3,6 +3,7 @@
 // is one transaction written, which checks the game again.
 #include "server/service/verified_games.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "board/rules/replay.h"
@@ -46,7 +47,8 @@ std::string rfc3339(UtcTime time) {
     return text;
 }
 
-std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result) {
+std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result,
+                                    std::optional<std::chrono::milliseconds> playedFor) {
     if (game.rulesVersion != rules::kRulesVersion)
         return transcriptInvalid("rules version " + std::to_string(game.rulesVersion) + " is not played here");
     const rules::ReplayCheck check = rules::replayTranscript(result.transcript, game.seed, game.largerStart);
@@ -57,6 +59,12 @@ std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResul
     if (check.score != result.score) {
         return api::Error{422, "score_mismatch", "The claimed score differs from the replayed game's.",
                         {"claimed: " + std::to_string(result.score), "replayed: " + std::to_string(check.score)}};
+    }
+    const auto shortest = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(check.shortestSeconds * 1000)));
+    if (playedFor && *playedFor < shortest) {
+        return api::Error{422, "played_too_fast", "The result came sooner than the board can play its transcript.",
+                          {"since issue: " + std::to_string(playedFor->count()) + " ms",
+                           "shortest playing time: " + std::to_string(shortest.count()) + " ms"}};
     }
     return std::nullopt;
 }
@@ -76,7 +84,7 @@ Result<api::IssuedGame> VerifiedGames::issue(std::int64_t playerId, const std::s
     game.largerStart = largerStart;
     game.issued = now;
     game.expires = now + settings_.gameLifetime;
-    storage_.addGame(game, now);
+    storage_.addGame(game, now, settings_.verifiedGames.openGamesPerPlayer);
     return api::IssuedGame{game.gameId, game.seed, game.rulesVersion, rfc3339(game.expires)};
 }
 
@@ -90,9 +98,17 @@ Result<api::VerifiedResult> VerifiedGames::record(std::int64_t playerId, const s
     // A repeat of a recorded result under its key is answered by the write, from its record.
     const bool repeat = game->finished.has_value() && idempotency.has_value();
     if (!repeat) {
+        const UtcTime now = clock_.nowUtc();
         if (game->finished) return gameFinished();
-        if (game->expires <= clock_.nowUtc()) return gameExpired();
-        if (auto refusal = refusalOf(*game, result)) return std::move(*refusal);
+        if (game->expires <= now || game->superseded) return gameExpired();
+        const auto playedFor = settings_.verifiedGames.checkPlayingTime
+                                   ? std::optional(std::chrono::duration_cast<std::chrono::milliseconds>(now - game->issued))
+                                   : std::nullopt;
+        if (auto refusal = refusalOf(*game, result, playedFor)) {
+            // Each refusal costs a replay: a game takes only a few before it is finished.
+            storage_.refuseResult(gameId, now, settings_.verifiedGames.refusedResultsPerGame);
+            return std::move(*refusal);
+        }
     }
     const GameResultWrite write{gameId, playerId, {statistic->name, statistic->aggregation, result.score},
                                 result.transcript, clock_.nowUtc(), idempotency};

@@ -21,8 +21,10 @@ namespace bp::server {
 using GameSeeds = std::function<std::uint64_t()>;
 
 // The check of a posted result against its game: nullopt when the transcript replays on the
-// game's seed to the claimed score, the refusal otherwise.
-std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result);
+// game's seed to the claimed score and, when `playedFor` is given, the board could have played
+// it in that time since the game's issue; the refusal otherwise.
+std::optional<api::Error> refusalOf(const GameRecord& game, const api::GameResult& result,
+                                    std::optional<std::chrono::milliseconds> playedFor = std::nullopt);
 
 class VerifiedGames {
 public:

@@ -9,9 +9,24 @@
 
 namespace bp::server {
 
+// Columns added to `games` after its first release: an older table gains them at start.
+// `refused_results` counts the results refused so far; `superseded` marks an open game that
+// later issues to its player expired (its result is refused as expired).
+struct AddedColumn {
+    const char* name;
+    const char* definition;
+};
+inline constexpr AddedColumn kGamesAddedColumns[] = {
+    {"refused_results", "INTEGER NOT NULL DEFAULT 0"},
+    {"superseded", "INTEGER NOT NULL DEFAULT 0"},
+};
+
 // The tables in either dialect: `wide` is the 64-bit integer type of ids, seeds and times,
-// `keyedOnly` what ends a table that needs no row id besides its primary key.
-inline std::string gamesTables(const std::string& wide, const std::string& keyedOnly) {
+// `keyedOnly` what ends a table that needs no row id besides its primary key, `addColumns`
+// what gives an older games table the added columns before the indexes that read them.
+inline std::string gamesTables(const std::string& wide, const std::string& keyedOnly, const std::string& addColumns) {
+    std::string added;
+    for (const AddedColumn& column : kGamesAddedColumns) added += std::string(",\n  ") + column.name + " " + column.definition;
     return "CREATE TABLE IF NOT EXISTS games(\n"
            "  game_id TEXT PRIMARY KEY,\n"
            "  player_id " + wide + " NOT NULL,\n"
@@ -24,8 +39,10 @@ inline std::string gamesTables(const std::string& wide, const std::string& keyed
            "  finished_ms " + wide + ",\n"
            "  score INTEGER,\n"
            "  transcript TEXT,\n"
-           "  kept INTEGER NOT NULL DEFAULT 0);\n"
+           "  kept INTEGER NOT NULL DEFAULT 0" + added + ");\n" + addColumns +
            "CREATE INDEX IF NOT EXISTS games_to_remove ON games(expires_ms) WHERE kept = 0;\n"
+           "CREATE INDEX IF NOT EXISTS games_open_by_player ON games(player_id, issued_ms) "
+           "WHERE finished_ms IS NULL AND superseded = 0;\n"
            "CREATE TABLE IF NOT EXISTS verified_values(\n"
            "  player_id " + wide + " NOT NULL,\n"
            "  statistic TEXT NOT NULL,\n"
@@ -33,8 +50,9 @@ inline std::string gamesTables(const std::string& wide, const std::string& keyed
            "  PRIMARY KEY(player_id, statistic))" + keyedOnly + ";\n";
 }
 
+// SQLite cannot add a column only if it is missing: the engine adds them before this script.
 inline std::string sqliteGamesSchema() {
-    return gamesTables("INTEGER", " WITHOUT ROWID") + R"sql(
+    return gamesTables("INTEGER", " WITHOUT ROWID", "") + R"sql(
 DROP TRIGGER IF EXISTS statistic_values_unverified;
 CREATE TRIGGER statistic_values_unverified AFTER UPDATE OF value ON statistic_values
 WHEN OLD.value <> NEW.value BEGIN
@@ -46,7 +64,10 @@ END;
 }
 
 inline std::string postgresGamesSchema() {
-    return gamesTables("BIGINT", "") + R"sql(
+    std::string addColumns;
+    for (const AddedColumn& column : kGamesAddedColumns)
+        addColumns += std::string("ALTER TABLE games ADD COLUMN IF NOT EXISTS ") + column.name + " " + column.definition + ";\n";
+    return gamesTables("BIGINT", "", addColumns) + R"sql(
 CREATE OR REPLACE FUNCTION statistic_values_unverified() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   WITH changed AS (

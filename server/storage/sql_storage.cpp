@@ -721,7 +721,7 @@ std::uint64_t seedOf(std::int64_t column) { return static_cast<std::uint64_t>(co
 
 constexpr const char* kGameColumns =
     "g.game_id, g.player_id, g.statistic, g.seed, g.rules_version, g.larger_start, g.issued_ms, g.expires_ms, "
-    "g.finished_ms, g.score, g.transcript";
+    "g.finished_ms, g.score, g.transcript, g.refused_results, g.superseded";
 
 GameRecord gameAt(const SqlRows& rows, std::size_t r) {
     GameRecord game;
@@ -733,18 +733,28 @@ GameRecord gameAt(const SqlRows& rows, std::size_t r) {
     game.largerStart = rows.integer(r, 5) != 0;
     game.issued = UtcTime(std::chrono::milliseconds(rows.integer(r, 6)));
     game.expires = UtcTime(std::chrono::milliseconds(rows.integer(r, 7)));
-    if (!rows.isNull(r, 8)) {
-        game.finished = UtcTime(std::chrono::milliseconds(rows.integer(r, 8)));
+    if (!rows.isNull(r, 8)) game.finished = UtcTime(std::chrono::milliseconds(rows.integer(r, 8)));
+    // A game finished by its refused results has no score.
+    if (!rows.isNull(r, 9)) {
         game.score = int32At(rows, r, 9);
         game.transcript = rows.text(r, 10);
     }
+    game.refusedResults = static_cast<int>(rows.integer(r, 11));
+    game.superseded = rows.integer(r, 12) != 0;
     return game;
 }
 
 }  // namespace
 
-void SqlStorage::addGame(const GameRecord& game, UtcTime now) {
-    engine_->write([game, now](SqlSession& session) {
+void SqlStorage::addGame(const GameRecord& game, UtcTime now, int openGamesAtMost) {
+    engine_->write([game, now, openGamesAtMost](SqlSession& session) {
+        // The oldest open games beyond the bound, the new one never among them.
+        const auto older = session.query(
+            "SELECT game_id FROM games WHERE player_id = ? AND finished_ms IS NULL AND superseded = 0 AND expires_ms > ? "
+            "ORDER BY issued_ms, game_id",
+            {game.playerId, millis(now)});
+        for (std::size_t r = 0; r + static_cast<std::size_t>(openGamesAtMost) <= older.size(); ++r)
+            session.query("UPDATE games SET superseded = 1 WHERE game_id = ?", {older.text(r, 0)});
         session.query(
             "INSERT INTO games(game_id, player_id, statistic, seed, rules_version, larger_start, issued_ms, expires_ms) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
@@ -754,6 +764,16 @@ void SqlStorage::addGame(const GameRecord& game, UtcTime now) {
             "DELETE FROM games WHERE game_id IN "
             "(SELECT game_id FROM games WHERE kept = 0 AND expires_ms <= ? LIMIT 16)",
             {millis(now)});
+    });
+}
+
+void SqlStorage::refuseResult(const std::string& gameId, UtcTime now, int refusalsAtMost) {
+    engine_->write([gameId, now, refusalsAtMost](SqlSession& session) {
+        session.query(
+            "UPDATE games SET refused_results = refused_results + 1, "
+            "finished_ms = CASE WHEN refused_results + 1 >= ? THEN ? ELSE finished_ms END "
+            "WHERE game_id = ? AND finished_ms IS NULL",
+            {std::int64_t{refusalsAtMost}, millis(now), gameId});
     });
 }
 
@@ -779,11 +799,11 @@ GameResultOutcome SqlStorage::finishGame(const GameResultWrite& write) {
             }
         }
         const auto game = session.query(
-            "SELECT player_id, finished_ms, expires_ms FROM games WHERE game_id = ?" + std::string(engine.forUpdate()),
+            "SELECT player_id, finished_ms, expires_ms, superseded FROM games WHERE game_id = ?" + std::string(engine.forUpdate()),
             {write.gameId});
         if (game.empty() || game.integer(0, 0) != write.playerId) return GameResultOutcome{Kind::NotFound};
         if (!game.isNull(0, 1)) return GameResultOutcome{Kind::Finished};
-        if (game.integer(0, 2) <= millis(write.now)) return GameResultOutcome{Kind::Expired};
+        if (game.integer(0, 2) <= millis(write.now) || game.integer(0, 3) != 0) return GameResultOutcome{Kind::Expired};
 
         const auto& update = write.update;
         const auto old = session.query(
@@ -823,9 +843,9 @@ std::optional<GameReplayRecord> SqlStorage::gameReplay(const std::string& gameId
     engine_->read([&](SqlSession& session) {
         const auto rows = session.query(std::string("SELECT ") + kGameColumns +
                                             ", p.public_id, p.display_name FROM games g JOIN players p ON p.id = g.player_id "
-                                            "WHERE g.game_id = ? AND g.finished_ms IS NOT NULL",
+                                            "WHERE g.game_id = ? AND g.finished_ms IS NOT NULL AND g.score IS NOT NULL",
                                         {gameId});
-        if (!rows.empty()) replay = GameReplayRecord{gameAt(rows, 0), rows.text(0, 11), rows.text(0, 12)};
+        if (!rows.empty()) replay = GameReplayRecord{gameAt(rows, 0), rows.text(0, 13), rows.text(0, 14)};
     });
     return replay;
 }

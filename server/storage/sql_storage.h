@@ -42,7 +42,8 @@ public:
     void importPlayers(const std::function<std::vector<ImportedPlayer>()>& nextBatch, const std::string& statistic,
                        UtcTime now) override;
     StorageAudit audit() override;
-    void addGame(const GameRecord& game, UtcTime now) override;
+    void addGame(const GameRecord& game, UtcTime now, int openGamesAtMost) override;
+    void refuseResult(const std::string& gameId, UtcTime now, int refusalsAtMost) override;
     std::optional<GameRecord> findGame(const std::string& gameId) override;
     GameResultOutcome finishGame(const GameResultWrite& write) override;
     std::optional<GameReplayRecord> gameReplay(const std::string& gameId) override;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "server/storage/deadline.h"
+#include "server/storage/games_schema.h"
 #include "server/storage/schema.h"
 
 namespace bp::server {
@@ -139,6 +140,20 @@ private:
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementDeleter>> statements_;
 };
 
+namespace {
+
+// An older games table gains the columns added since, before the schema's indexes read them.
+void addMissingGamesColumns(SqliteSession& writer) {
+    if (writer.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'games'", {}).empty()) return;
+    for (const AddedColumn& column : kGamesAddedColumns) {
+        if (!writer.query("SELECT 1 FROM pragma_table_info('games') WHERE name = ?", {std::string(column.name)}).empty())
+            continue;
+        writer.execScript((std::string("ALTER TABLE games ADD COLUMN ") + column.name + " " + column.definition + ";").c_str());
+    }
+}
+
+}  // namespace
+
 SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
     : path_(std::move(path)),
       options_(options),
@@ -153,6 +168,7 @@ SqliteEngine::SqliteEngine(std::string path, SqliteOptions options)
     writer_->execScript(kWriterCache);
     writer_->execScript("BEGIN IMMEDIATE;");
     try {
+        addMissingGamesColumns(*writer_);
         writer_->execScript(kSqliteSchema.c_str());
         // A statistics post's answer (its stored values); added after the table first shipped.
         if (writer_->query("SELECT count(*) FROM pragma_table_info('idempotency_keys') WHERE name = 'answer'", {})

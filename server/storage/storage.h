@@ -102,8 +102,11 @@ struct GameRecord {
     UtcTime issued;
     UtcTime expires;
     std::optional<UtcTime> finished;
-    std::int32_t score = 0;  // the replayed score, once finished
-    std::string transcript;  // once finished
+    std::int32_t score = 0;  // the replayed score, once finished with one
+    std::string transcript;  // once finished with a score
+    int refusedResults = 0;
+    // A later issue to its player expired it while it was open: its result is refused as expired.
+    bool superseded = false;
 };
 
 // A checked result: the replayed score goes into the statistic as the game's own.
@@ -196,7 +199,12 @@ public:
 
     // Issues a game; also removes a few games past their lifetime that no leaderboard entry
     // shows, so they never pile up.
-    virtual void addGame(const GameRecord& game, UtcTime now) = 0;
+    // the player's oldest open games beyond `openGamesAtMost` (the new one included) are
+    // superseded.
+    virtual void addGame(const GameRecord& game, UtcTime now, int openGamesAtMost) = 0;
+    // Counts one refused result of an open game; the game is finished without a score once it
+    // has taken `refusalsAtMost`.
+    virtual void refuseResult(const std::string& gameId, UtcTime now, int refusalsAtMost) = 0;
     virtual std::optional<GameRecord> findGame(const std::string& gameId) = 0;
     // In one transaction, if the game is the player's, open and not expired: records the result,
     // applies the update as the game's (the entry is verified when the value is its score) and

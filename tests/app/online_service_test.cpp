@@ -32,6 +32,8 @@ public:
         config.secret = "a-test-secret-that-is-long-enough-0123456789";
         config.threads = 2;
         config.settings.statistics[0].requireVerified = requireVerified;
+        // The game here plays on a fixed frame step, faster than real time.
+        config.settings.verifiedGames.checkPlayingTime = false;
         std::string error;
         host = server::ServiceHost::start(std::move(config), error);
         ASSERT_TRUE(host) << error;

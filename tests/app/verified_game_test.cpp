@@ -4,6 +4,7 @@
 // board, saving nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,14 @@ protected:
         run(0.3f);
         ASSERT_TRUE(board().replaying());
     }
+    void openTheReplayFromTitle() {
+        board().GoTitle();
+        run(0.5f);
+        shell().ranking->RankingOpen();
+        run(0.3f);
+        tap(*shell().ranking->rows()[0].root);
+        run(0.3f);
+    }
     // Seconds of frames until the replay has ended (at most `limit`).
     float runToTheEnd(float limit) {
         float seconds = 0;
@@ -209,6 +218,120 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     run(0.5f);
     EXPECT_FALSE(board().replaying());
     EXPECT_TRUE(shell().ranking->shown());
+}
+
+// The fixture's scripted input at a frame length the test sets.
+class RetimedHost final : public FrameHost {
+public:
+    explicit RetimedHost(headless::HeadlessHost& input) : input_(input) {}
+    float seconds = GameSceneFixture::kFrame;
+
+    InputFrame poll(float maxWaitSeconds) override { return input_.poll(maxWaitSeconds); }
+    float frameSeconds() override { return seconds; }
+    void draw(const ui::Scene& scene) override { input_.draw(scene); }
+    long framesDrawn() const override { return input_.framesDrawn(); }
+    void preload(const std::string& picture) override { input_.preload(picture); }
+    bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
+
+private:
+    headless::HeadlessHost& input_;
+};
+
+TEST_F(Replays, EverySpeedKeepsItsPaceWhateverTheFrameRate) {
+    RetimedHost retimed(host);
+    frameHost = &retimed;
+    playAndPublish();
+    openTheReplay();
+    // Seconds until the replay has ended at `speedTaps` taps on the speed control and frames
+    // of `frameSeconds`; then back to the leaderboard and into the replay again.
+    auto replaySeconds = [&](int speedTaps, float frameSeconds) {
+        for (int tapCount = 0; tapCount < speedTaps; ++tapCount) tap(*shell().boardLayer->find("replaySpeed"));
+        retimed.seconds = frameSeconds;
+        float seconds = 0;
+        while (!board().ended() && seconds < 600) {
+            loop->step();
+            seconds += frameSeconds;
+        }
+        retimed.seconds = kFrame;
+        EXPECT_TRUE(board().ended());
+        shell().closeReplay();
+        run(0.5f);
+        tap(*shell().ranking->rows()[0].root);
+        run(0.3f);
+        return seconds;
+    };
+    const float normal = replaySeconds(0, kFrame);
+    ASSERT_GT(normal, 20);
+    for (const auto& [taps, speed] : {std::pair{0, 1.0f}, std::pair{1, 2.0f}, std::pair{2, 4.0f}}) {
+        const float slowFrames = replaySeconds(taps, 0.5f);
+        EXPECT_NEAR(slowFrames, normal / speed, normal * 0.05f + 1.0f) << "x" << speed << " at 0.5 s frames";
+    }
+}
+
+// Whether every piece stands upright on screen (its world rotation a whole turn).
+bool everyPieceUpright(const TokyoManager& board) {
+    for (const auto& node : board.tUsaParent->children()) {
+        const float off = std::fmod(std::fabs(node->worldRotation()) + 1.0f, 360.0f);
+        if (off > 2.0f) return false;
+    }
+    return true;
+}
+
+TEST_F(Replays, PiecesStandUprightBeforeEveryMoveOnAStillBoardAndAtTheEnd) {
+    save(*store, keys::isFirstName, true);
+    startGame();
+    // Bursts of three arrow keys a move: each burst's first flick comes on a still board, and
+    // every move after it starts after a finish.
+    InputFrame left, right;
+    left.leftReleased = true;
+    right.rightReleased = true;
+    for (int frame = 0; frame < 40000 && !board().ended(); ++frame) {
+        if (frame % 90 == 0 || frame % 90 == 8) host.queue(left);
+        if (frame % 90 == 4) host.queue(right);
+        loop->step();
+    }
+    ASSERT_TRUE(board().ended());
+    const FakeBackend::PostedResult played = backend.results.at(0);
+    ASSERT_NE(played.transcript.find("rlr"), std::string::npos);
+    backend.replays["game-1"] = {"game-1", 1001, rules::kRulesVersion, false, played.transcript, played.score,
+                                 "player-2", "Hana"};
+    backend.leaderboard = {{0, "player-2", "Hana", played.score, true, "game-1"}};
+    openTheReplayFromTitle();
+    ASSERT_TRUE(board().replaying());
+    int stillFlicks = 0;
+    while (!board().ended()) {
+        const bool still = !board().engine().sliding() && board().engine().turnedMoves() == 0;
+        const bool upright = everyPieceUpright(board());
+        const int flicks = board().engine().flicks();
+        loop->step();
+        if (still && board().engine().flicks() > flicks) {
+            ++stillFlicks;
+            ASSERT_TRUE(upright) << "before flick " << flicks << " of " << played.transcript;
+        }
+    }
+    EXPECT_GT(stillFlicks, 10);
+    run(0.6f);
+    EXPECT_TRUE(everyPieceUpright(board())) << "the replay ends on its board upright";
+    EXPECT_NEAR(std::fmod(board().gridSpace->localRotation, 360.0f), 0, 0.01) << "and so does the board";
+}
+
+TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
+    playAndPublish();
+    board().GoTitle();
+    run(0.5f);
+    shell().ranking->RankingOpen();
+    run(0.3f);
+    for (int frame = 1; frame <= 8; ++frame) {
+        tap(*shell().ranking->rows()[0].root);
+        for (int wait = 0; wait < 60 && !board().replaying(); ++wait) loop->step();
+        ASSERT_TRUE(board().replaying());
+        for (int before = 1; before < frame; ++before) loop->step();
+        tap(*shell().boardLayer->find("replayClose"));
+        for (int after = 0; after < 30 && board().replaying(); ++after) loop->step();
+        EXPECT_FALSE(board().replaying()) << "a tap on Close in frame " << frame << " of the replay";
+        run(0.3f);
+        ASSERT_TRUE(shell().ranking->shown());
+    }
 }
 
 TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) {

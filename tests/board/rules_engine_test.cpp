@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"AFinishWithoutAMoveStart", {Event::start(false), Event::flickTo(Swipe::Up)}, Event::moveFinish(),
                     Refusal::NoSlide},
         RefusalCase{"GrowthBeforeSixSushi", {Event::start(false)}, Event::growth(), Refusal::NoGrowthDue},
+        RefusalCase{"AFlickWhileAMoveSlides", {Event::start(false), Event::flickTo(Swipe::Up), Event::moveStart()},
+                    Event::flickTo(Swipe::Down), Refusal::FlickMidSlide},
         RefusalCase{"AFlickAfterTheEnd", aWholeGame(), Event::flickTo(Swipe::Down), Refusal::GameOver}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -149,6 +151,97 @@ TEST(EngineRefusals, TooManyFlicksWaitingForTheirMoves) {
     EXPECT_EQ(engine.apply(Event::flickTo(Swipe::Up)).refusal, Refusal::TooManyTurned);
     EXPECT_TRUE(engine.apply(Event::moveStart()).accepted());
 }
+
+// Whole moves without ever taking growth: the flick that comes once growth has stayed due
+// through the finishes an announcement can hold it is refused, and growth lets play go on.
+TEST(EngineRefusals, GrowthWithheldPastItsAnnouncementStopsTheGame) {
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        Engine engine(seed);
+        engine.apply(Event::start(false));
+        int finishesWhileDue = -1;
+        for (int move = 0; move < 2000 && finishesWhileDue < kFinishesWhileGrowthDue; ++move) {
+            const Outcome turn = engine.apply(Event::flickTo(move % 2 ? Swipe::Up : Swipe::Down));
+            ASSERT_TRUE(turn.accepted()) << "seed " << seed << ", move " << move;
+            ASSERT_FALSE(turn.gameOver) << "the 2x2 board holds one kind until it grows";
+            engine.apply(Event::moveStart());
+            engine.apply(Event::moveFinish());
+            if (engine.growthDue()) ++finishesWhileDue;
+        }
+        ASSERT_TRUE(engine.growthDue()) << "seed " << seed;
+        EXPECT_EQ(engine.flickRefusal(), Refusal::GrowthWithheld);
+        EXPECT_EQ(engine.apply(Event::flickTo(Swipe::Up)).refusal, Refusal::GrowthWithheld);
+        ASSERT_TRUE(engine.apply(Event::growth()).accepted());
+        EXPECT_TRUE(engine.apply(Event::flickTo(Swipe::Up)).accepted());
+    }
+}
+
+// The greedy forger's game: thousands of moves on the 2x2 board, one growth at the end.
+std::string withheldGrowth(int moves) { return "1:b" + std::string(static_cast<std::size_t>(moves), 'R') + "gR"; }
+
+struct ForgeryCase {
+    const char* name;
+    std::string transcript;
+    std::size_t refusedAt;  // the event refused, counted after the colon
+    Refusal refusal;
+};
+
+class Forgeries : public ::testing::TestWithParam<ForgeryCase> {};
+
+TEST_P(Forgeries, AreRefusedAtTheEventTheBoardCannotMake) {
+    const ForgeryCase& c = GetParam();
+    const ReplayCheck check = replayTranscript(c.transcript, 7, false);
+    EXPECT_EQ(check.problem, ReplayCheck::Problem::Refused);
+    EXPECT_EQ(check.detail, "event " + std::to_string(c.refusedAt) + ": " + describe(c.refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Forgeries,
+    ::testing::Values(
+        // Seed 7 reaches its sixth sushi on the 2x2 board in its 7th move; two finishes later
+        // the 10th flick finds the growth still not taken.
+        ForgeryCase{"ThousandsOfMovesBeforeTheGrowth", withheldGrowth(14994), 10, Refusal::GrowthWithheld},
+        ForgeryCase{"SixteenFlicksWithinAMovesDelay", "1:b" + std::string(16, 'r') + std::string(16, 'm') + "f", 16,
+                    Refusal::TooManyTurned},
+        ForgeryCase{"AFlickWhileTheMoveSlides", "1:brmrfmfR", 3, Refusal::FlickMidSlide}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Transcript, FifteenFlicksWithinAMovesDelayAreWhatAKeyEveryFrameMakesAt60Hz) {
+    EXPECT_EQ(kMaxTurnedMoves, 15);
+    Engine engine(7);
+    engine.apply(Event::start(false));
+    for (int i = 0; i < kMaxTurnedMoves; ++i) ASSERT_TRUE(engine.apply(Event::flickTo(Swipe::Up)).accepted());
+    for (int i = 0; i < kMaxTurnedMoves; ++i) ASSERT_TRUE(engine.apply(Event::moveStart()).accepted());
+    EXPECT_TRUE(engine.apply(Event::moveFinish()).accepted());
+}
+
+struct ShortestCase {
+    const char* name;
+    std::string transcript;
+    double seconds;
+};
+
+class ShortestPlayingTime : public ::testing::TestWithParam<ShortestCase> {};
+
+// The start's delay, each move's delay after its flick, each slide after its last move start.
+TEST_P(ShortestPlayingTime, AddsTheBoardsAnimationTimes) {
+    const ShortestCase& c = GetParam();
+    Engine engine(7);
+    TranscriptReader reader(c.transcript);
+    while (const auto step = reader.next()) {
+        if (step->implied && engine.over()) continue;
+        ASSERT_TRUE(engine.apply(step->event).accepted());
+    }
+    EXPECT_NEAR(engine.shortestSeconds(), c.seconds, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortestPlayingTime,
+    ::testing::Values(ShortestCase{"TheStartAlone", "1:b", 0},
+                      ShortestCase{"OneMove", "1:bR", 0.2 + 0.25 + 0.2},
+                      ShortestCase{"EightMoves", "1:bRRLLRLRL", 0.2 + 8 * 0.45},
+                      ShortestCase{"TwoMovesReservedTogether", "1:brlmmf", 0.2 + 0.25 + 0.2},
+                      ShortestCase{"AMoveStartedAfterTheFinishBeforeIt", "1:brlmfmf", 0.2 + 0.25 + 0.2 + 0.2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The board's steps as the controller used to run them by hand: flicks queue their sides,
 // each move start plans the oldest, a finish places the new piece and records the new sushi,
@@ -198,8 +291,8 @@ private:
     std::vector<PieceId> exiting_;
 };
 
-// Any event the engine can take now, as the controller's timing may bring them: flicks at
-// any time (arrow keys and the auto-play do not wait; a few within one move's delay), a move
+// Any event the engine can take now, as the controller's timing may bring them: flicks while
+// no move slides (arrow keys do not wait for a move; a few within one move's delay), a move
 // start for a waiting flick, the finish of a slide, growth once due.
 Event anyTakableEvent(const Engine& engine, SeededRandom& random) {
     constexpr int kFlicksWithinADelay = 3;
@@ -207,7 +300,7 @@ Event anyTakableEvent(const Engine& engine, SeededRandom& random) {
         switch (random.range(0, 5)) {
             case 0:
             case 1:
-                if (engine.turnedMoves() < kFlicksWithinADelay)
+                if (engine.turnedMoves() < kFlicksWithinADelay && engine.flickRefusal() == Refusal::None)
                     return Event::flickTo(random.range(0, 2) == 0 ? Swipe::Up : Swipe::Down);
                 break;
             case 2:

@@ -10,6 +10,8 @@ work=$(mktemp -d)
 spid=
 trap 'if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
+# The headless game plays on a fixed frame step, faster than real time.
+echo '{"verified_games": {"check_playing_time": false},' "\"rate_limit\": $no_rate_limits}" >"$work/settings.json"
 start_server "$work"
 
 "$game" --headless --autoplay --frames 150000 --seed 5 --server "$url" --data-dir "$work/game" --player-name Mika \

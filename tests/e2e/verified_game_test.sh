@@ -15,8 +15,10 @@ mkdir -p "$data"
 spid= pid=
 trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; if [[ -n "$spid" ]]; then kill "$spid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
+# The headless games play on a fixed frame step, faster than real time: the playing-time check
+# is left to the tests of the service.
 echo '{"statistics": [{"name": "Mobile_Ranking", "aggregation": "max", "require_verified": true}],' \
-  "\"rate_limit\": $no_rate_limits}" >"$work/settings.json"
+  '"verified_games": {"check_playing_time": false},' "\"rate_limit\": $no_rate_limits}" >"$work/settings.json"
 start_server "$work"
 
 # Bounded in real time, not frames: headless frames take microseconds, so a frame count could

@@ -147,6 +147,27 @@ TEST(Settings, RefusesInvalidFiles) {
     }
 }
 
+TEST(Settings, VerifiedGamesBoundTheirRefusalsAndOpenGamesAndCheckThePlayingTime) {
+    std::string error;
+    const auto defaults = parseSettings("{}", error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->verifiedGames.refusedResultsPerGame, 3);
+    EXPECT_EQ(defaults->verifiedGames.openGamesPerPlayer, 8);
+    EXPECT_TRUE(defaults->verifiedGames.checkPlayingTime);
+    const auto set = parseSettings(
+        R"({"verified_games": {"refused_results_per_game": 1, "open_games_per_player": 4000, "check_playing_time": false}})",
+        error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(set->verifiedGames.refusedResultsPerGame, 1);
+    EXPECT_EQ(set->verifiedGames.openGamesPerPlayer, 4000);
+    EXPECT_FALSE(set->verifiedGames.checkPlayingTime);
+    for (const std::string bad : {R"({"verified_games": 3})", R"({"verified_games": {"refused_results_per_game": 0}})",
+                                  R"({"verified_games": {"open_games_per_player": -1}})",
+                                  R"({"verified_games": {"check_playing_time": "no"}})"}) {
+        EXPECT_FALSE(parseSettings(bad, error)) << bad;
+    }
+}
+
 TEST(Secret, RefusesEmptyShortRepeatedAndWellKnownValues) {
     for (const std::string& bad : std::vector<std::string>{"", "short", std::string(40, 'x'), "changeme-changeme", "password1234567890",
                                   "my-secret-value-1"})

@@ -171,21 +171,6 @@ TEST_P(Ranks, TheUpsertAppliesEachAggregationLikeTheRules) {
     EXPECT_EQ(stored, (std::vector<std::int32_t>{aggregate(Aggregation::Sum, -1 + 1, 5), kMax, aggregate(Aggregation::Sum, 5, 2)}));
 }
 
-void runSql(Engine engine, const TestDatabase& database, const std::string& sql) {
-    if (engine == Engine::Sqlite) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((database.dir() / "service.db").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return;
-    }
-    PGconn* conn = PQconnectdb(database.url().c_str());
-    PGresult* result = PQexec(conn, sql.c_str());
-    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
-    PQclear(result);
-    PQfinish(conn);
-}
-
 TEST_P(Ranks, ADatabaseFromBeforeRankCountsIsCountedOnceAtStart) {
     SKIP_WITHOUT_ENGINE(GetParam());
     TestDatabase database(GetParam());

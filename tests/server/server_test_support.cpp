@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <prometheus/registry.h>
 #include <sys/socket.h>
@@ -38,6 +39,21 @@ std::string withSearchPath(const std::string& url, const std::string& schema) {
 }
 
 }  // namespace
+
+void runSql(Engine engine, const TestDatabase& database, const std::string& sql) {
+    if (engine == Engine::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((database.dir() / "service.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return;
+    }
+    PGconn* conn = PQconnectdb(database.url().c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+}
 
 namespace {
 

@@ -50,6 +50,10 @@ private:
     std::string schema_;
 };
 
+// Runs SQL statements on the test database from a connection of its own (set-ups of what an
+// older version left).
+void runSql(Engine engine, const TestDatabase& database, const std::string& sql);
+
 inline constexpr const char* kTestSecret = "test-secret-4f9c2a7e1b3d5f60";
 
 struct Reply {

@@ -23,6 +23,7 @@ constexpr const char* kStats = "/v1/players/me/statistics";
 struct Played {
     int score = 0;
     std::string transcript;
+    std::chrono::milliseconds shortest{0};  // the shortest time the board takes to play it
 };
 
 // A whole game on `seed` as a player of the given policy plays it.
@@ -31,7 +32,8 @@ Played play(std::uint64_t seed, bool largerStart, sim::Policy policy = sim::Poli
     rules::Engine engine(seed);
     engine.apply(rules::Event::start(largerStart));
     sim::playToTheEnd(engine, player, 100000);
-    return {engine.game().score(), engine.transcript()};
+    return {engine.game().score(), engine.transcript(),
+            std::chrono::milliseconds(static_cast<std::int64_t>(engine.shortestSeconds() * 1000) + 1)};
 }
 
 struct Issued {
@@ -83,7 +85,9 @@ protected:
         if (!key.empty()) headers.emplace("Idempotency-Key", key);
         return client().send("POST", "/v1/games/" + gameId + "/result", body.dump(), ticket, headers);
     }
+    // The game played in the time the board takes at least, then its result.
     Reply postResult(const std::string& ticket, const Issued& game, const Played& played, const std::string& key = "") {
+        service_->clock().advance(played.shortest);
         return postResult(ticket, game.id, {{"transcript", played.transcript}, {"score", played.score}}, key);
     }
     json board() { return client().get(std::string(kBoard) + "?max=100", alice_).body["entries"]; }
@@ -242,6 +246,7 @@ TEST_P(ForgedResultTable, IsRefusedWithItsCodeAndChangesNothing) {
     EXPECT_EQ(client.get(std::string(kBoard), alice).body, board) << "nothing was stored";
     EXPECT_EQ(client.get("/v1/games/" + gameId + "/replay", alice).status, 404) << "the game is still open";
     // The game is still the player's to finish, unless it expired.
+    service.clock().advance(played.shortest);
     const auto honest = client.post("/v1/games/" + gameId + "/result",
                                     {{"transcript", played.transcript}, {"score", played.score}}, alice);
     EXPECT_EQ(honest.status, forgery.afterExpiry ? 410 : 200) << honest.raw;
@@ -349,7 +354,105 @@ TEST_P(VerifiedGames, ExpiredGamesNoLeaderboardShowsAreRemovedInTime) {
     expectError(postResult(alice_, open, play(open.seed, false)), 404, "game_not_found");
 }
 
+TEST_P(VerifiedGames, AResultSoonerThanTheBoardCanPlayItIsRefusedAndTheGameStaysOpen) {
+    const Issued game = issue(alice_);
+    const Played played = play(game.seed, false);
+    ASSERT_GT(played.shortest, std::chrono::seconds(20));
+    const auto body = json({{"transcript", played.transcript}, {"score", played.score}});
+    const auto tooSoon = postResult(alice_, game.id, body);
+    expectError(tooSoon, 422, "played_too_fast");
+    EXPECT_EQ(tooSoon.body["error"]["details"][1], "shortest playing time: " + std::to_string(played.shortest.count()) + " ms");
+    service_->clock().advance(played.shortest - std::chrono::seconds(1));
+    expectError(postResult(alice_, game.id, body), 422, "played_too_fast");
+    EXPECT_TRUE(board().empty());
+    service_->clock().advance(std::chrono::seconds(1));
+    const auto inTime = postResult(alice_, game.id, body);
+    ASSERT_EQ(inTime.status, 200) << inTime.raw;
+    EXPECT_EQ(board()[0]["game_id"], game.id);
+}
+
+TEST_P(VerifiedGames, AGameTakesAFewRefusedResultsThenIsFinishedWithoutAScore) {
+    const Issued game = issue(alice_);
+    const Played played = play(game.seed, false);
+    service_->clock().advance(played.shortest);
+    const auto forged = json({{"transcript", played.transcript}, {"score", played.score + 10}});
+    for (int refusal = 0; refusal < ServiceSettings{}.verifiedGames.refusedResultsPerGame; ++refusal)
+        expectError(postResult(alice_, game.id, forged), 422, "score_mismatch");
+    expectError(postResult(alice_, game, played), 409, "game_finished");
+    EXPECT_TRUE(board().empty());
+    EXPECT_EQ(client().get("/v1/games/" + game.id + "/replay", bob_).status, 404) << "a game without a score has no replay";
+    // Another game of the same player is not touched.
+    const Issued next = issue(alice_);
+    ASSERT_EQ(postResult(alice_, next, play(next.seed, false)).status, 200);
+}
+
+TEST_P(VerifiedGames, IssuingPastTheOpenGamesBoundExpiresTheOldestOpenGame) {
+    const int bound = ServiceSettings{}.verifiedGames.openGamesPerPlayer;
+    std::vector<Issued> games;
+    const Issued finished = issue(alice_);
+    ASSERT_EQ(postResult(alice_, finished, play(finished.seed, false)).status, 200);
+    const Issued bobs = issue(bob_);
+    for (int i = 0; i < bound; ++i) {
+        service_->clock().advance(std::chrono::milliseconds(5));
+        games.push_back(issue(alice_));
+    }
+    service_->clock().advance(std::chrono::milliseconds(5));
+    games.push_back(issue(alice_));  // one past the bound: the oldest open one expires
+    const Played oldest = play(games[0].seed, false);
+    expectError(postResult(alice_, games[0], oldest), 410, "game_expired");
+    for (std::size_t i = 1; i < games.size(); ++i)
+        EXPECT_EQ(postResult(alice_, games[i], play(games[i].seed, false)).status, 200) << "game " << i;
+    EXPECT_EQ(postResult(bob_, bobs, play(bobs.seed, false)).status, 200) << "another player's games are not counted";
+    EXPECT_EQ(client().get("/v1/games/" + finished.id + "/replay", bob_).status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, VerifiedGames, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+// A database of the version before games counted their refusals and could be superseded.
+class OlderGamesTable : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(OlderGamesTable, GainsTheAddedColumnsAtStartAndKeepsItsGames) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase database(GetParam());
+    auto clock = std::make_shared<ManualClock>(UtcTime(std::chrono::hours(24 * 365 * 50)));
+    std::uint64_t nextSeed = 1000;
+    const ConfigAdjustment seeds = [&](ServiceHostConfig& config) { config.gameSeeds = [&] { return nextSeed++; }; };
+    auto issue = [](Client& client, const std::string& ticket) {
+        const auto reply = client.post("/v1/games", {{"statistic", "Mobile_Ranking"}, {"larger_start", false}}, ticket);
+        return Issued{reply.body.value("game_id", ""), std::stoull(reply.body.value("seed", "0"))};
+    };
+    auto post = [&](Client& client, const std::string& ticket, const Issued& game, const Played& played) {
+        clock->advance(played.shortest);
+        return client.post("/v1/games/" + game.id + "/result", {{"transcript", played.transcript}, {"score", played.score}},
+                           ticket);
+    };
+    Issued finished, open;
+    {
+        const auto host = startTestHost(database.url(), {}, clock, seeds);
+        Client client(host->port());
+        const std::string alice = client.newPlayer("alice");
+        finished = issue(client, alice);
+        ASSERT_EQ(post(client, alice, finished, play(finished.seed, false)).status, 200);
+        open = issue(client, alice);
+    }
+    runSql(GetParam(), database,
+           "DROP INDEX games_open_by_player; ALTER TABLE games DROP COLUMN refused_results; "
+           "ALTER TABLE games DROP COLUMN superseded;");
+
+    const auto host = startTestHost(database.url(), {}, clock, seeds);
+    ASSERT_TRUE(host);
+    Client client(host->port());
+    const std::string alice = client.newPlayer("alice");
+    EXPECT_EQ(client.get("/v1/games/" + finished.id + "/replay", alice).status, 200);
+    EXPECT_EQ(post(client, alice, open, play(open.seed, false)).status, 200) << "the open game takes its result";
+    const Issued next = issue(client, alice);
+    const Played played = play(next.seed, false);
+    for (int refusal = 0; refusal < ServiceSettings{}.verifiedGames.refusedResultsPerGame; ++refusal)
+        EXPECT_EQ(post(client, alice, next, {played.score + 1, played.transcript, {}}).status, 422);
+    EXPECT_EQ(post(client, alice, next, played).status, 409);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OlderGamesTable, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 // The server's check on 10,000 simulated games of both policies and both starts: each replays
 // to its own score, and the same game with one point more is refused.

@@ -133,6 +133,7 @@ nlohmann::ordered_json verifyJson(const nlohmann::json& claimed) {
         {"replayed_score", check.score},
         {"flicks", check.flicks},
         {"events", check.events},
+        {"shortest_seconds", check.shortestSeconds},
     };
     if (!check.ok()) report["problem"] = check.detail;
     else if (check.score != score) report["problem"] = "the claimed score differs from the replay";

@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Death,
                                            DeathCase{"AWeekDies", 7 * 24h, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Pet, APetNamedAfterADeathIsNotKilledAgainByTheOldNeglect) {
+// A name does not feed the pet: after a death the store is still full and "myTime" still old,
+// so entering again before any feeding repeats the death, however recently it was named.
+TEST_F(Pet, ReEnteringAfterADeathBeforeAnyFeedingRepeatsTheDeath) {
     save(*store, keys::myKometubuCount, 50);
     save(*store, keys::myTime, clock.nowUtc() - 4 * 24h);
     save(*store, keys::myStartTime, clock.nowUtc() - 10 * 24h);
@@ -193,15 +195,50 @@ TEST_F(Pet, APetNamedAfterADeathIsNotKilledAgainByTheOldNeglect) {
     room().inputFieldBobblepip_->setText("Kome");
     pet().bobblepip->InputTextEnterBobblepip_First_();
     run(0.3f);
+    EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc()) << "the naming time is still recorded";
     shell().titleMenu->NodeChange(0);
     run(0.3f);
-    enterPetRoom();  // no grain fed: the store is still full and myTime four days old
-    EXPECT_EQ(state().myName, "Kome");
-    EXPECT_FALSE(room().bobblepipName->shown());
-    clock.advance(72h);
     enterPetRoom();
     EXPECT_EQ(state().myName, keys::kPlaceholderName);
+    EXPECT_TRUE(room().bobblepipName->shown());
 }
+
+// Neglect counts from the last respawn only; when the pet was named makes no difference.
+struct NeglectCase {
+    const char* name;
+    int level;
+    std::chrono::milliseconds unfed;  // with a full store
+    std::chrono::milliseconds namedAgo;
+    bool dies;
+    int speech;
+};
+
+class NeglectOfANamedPet : public PetFixture, public ::testing::WithParamInterface<NeglectCase> {};
+
+TEST_P(NeglectOfANamedPet, CountsFromTheLastRespawnWhateverTheNamingTime) {
+    const NeglectCase& c = GetParam();
+    save(*store, keys::myName, "Mochi");
+    save(*store, keys::myStartTime, clock.nowUtc() - c.namedAgo);
+    save(*store, keys::myKometubuCount, 50);
+    save(*store, keys::myTime, clock.nowUtc() - c.unfed);
+    save(*store, keys::myLevel, c.level);
+    openTitle();
+    enterPetRoom();
+    EXPECT_EQ(state().myName == keys::kPlaceholderName, c.dies);
+    if (c.dies) return;
+    pet().moods->BobblepipTouch();
+    run(1.6f);  // the longest reaction
+    ASSERT_EQ(popupName(), "pop_Action");
+    EXPECT_EQ(text(popup()->labels[0]), "Mochi" + shell().LocaliseOther(c.speech));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeglectOfANamedPet,
+    ::testing::Values(NeglectCase{"FullForFourDaysNamedADayAgoDies", 4, 96h, 24h, true, 0},
+                      NeglectCase{"LevelSixFullForThreeHoursNamedAnHourAgoIsAngry", 6, 3h, 1h, false, 18},
+                      NeglectCase{"LevelSixFullForAnHourNamedLongAgoIsGlad", 6, 1h, 30 * 24h, false, 17},
+                      NeglectCase{"FullForTwoDaysNamedLongAgoLives", 4, 48h, 30 * 24h, false, 16}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A pet named on the settings page only (never in the naming view) had no naming time; read
 // as "now" at every start, it made the pet immortal and never angry.
@@ -237,19 +274,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsNamed,
                                            SettingsNamedCase{"LevelSixFedAnHourAgoIsGlad", 6, 1h, false, 17}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Pet, NamingOnTheSettingsPageStartsTheNeglectClockLikeTheNamingView) {
+// The settings page records the naming time as the naming view does; neglect still runs on.
+TEST_F(Pet, NamingOnTheSettingsPageRecordsTheNamingTimeLikeTheNamingView) {
     save(*store, keys::myKometubuCount, 50);
-    save(*store, keys::myTime, clock.nowUtc() - 4 * 24h);
+    save(*store, keys::myTime, clock.nowUtc() - 2 * 24h);
     openTitle();
     shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
     shell().settings->petNameField().setText("Dango");
     shell().settings->InputTextBobblepipEnter();
     EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc());
-    enterPetRoom();  // the neglect before the name does not count
+    enterPetRoom();
     EXPECT_EQ(state().myName, "Dango");
+    clock.advance(24h);
+    board().GoTitle();
+    run(0.3f);
+    enterPetRoom();
+    EXPECT_EQ(state().myName, keys::kPlaceholderName) << "three days full since the last respawn";
+}
+
+// A store filled before its first respawn step never saved "myTime"; read as "now" at every
+// start, the full store would never age and the pet would never die.
+TEST_F(Pet, AStoreFilledBeforeItsFirstRespawnStillAges) {
+    save(*store, keys::myName, "Mochi");
+    save(*store, keys::myKometubuCount, 50);
+    openTitle();
     clock.advance(72h);
-    board().GoTitle();  // a later start reads the naming time back
+    board().GoTitle();
     run(0.3f);
     enterPetRoom();
     EXPECT_EQ(state().myName, keys::kPlaceholderName);

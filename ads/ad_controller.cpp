@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/game_manager.h"
 #include "board/tokyo_manager.h"
@@ -119,16 +120,19 @@ void AdController::HandleRewardedAdClosed() {
     Log::info("広告クローズ");
     gameManager->WaitStart(false, "Loading");
     timeCount = false;
-}
-
-// In a scene whose game has ended the board is gone: the larger game then starts in a fresh
-// scene, as a retry does, so the reward always gives a playable board.
-void AdController::HandleUserEarnedReward() {
-    TokyoManager& board = *gameManager->tokyoManager;
-    if (board.ended()) {
+    if (std::exchange(largerGameOnClose_, false)) {
         gameManager->dataManager.retry = true;
         gameManager->dataManager.retryLargerBoard = true;
         gameManager->LoadScene();
+    }
+}
+
+// In a scene whose game has ended the board is gone: the larger game then starts in a fresh
+// scene, as a retry does, so the reward always gives a playable board. The reload waits for
+// the advertisement to close: earlier, it would take the advertisement off the screen.
+void AdController::HandleUserEarnedReward() {
+    if (gameManager->tokyoManager->ended()) {
+        largerGameOnClose_ = true;
         return;
     }
     gameManager->startPuzzleGame(true);

@@ -62,6 +62,7 @@ private:
 
     std::unique_ptr<AdClient> client_;
     GameManager* gameManager = nullptr;
+    bool largerGameOnClose_ = false;  // the retry reward came after the game had ended
 };
 
 }  // namespace bp

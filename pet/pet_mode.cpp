@@ -59,7 +59,6 @@ void PetMode::loadBackground(const SavedState& saved) {
 }
 
 void PetMode::Update() {
-    changed_ = false;
     grains->respawn();
     grains->PritnKome();
     closeStaleSpeech();
@@ -85,8 +84,6 @@ void PetMode::BobblepipModeStart() {
     room->hideLists();
     bobblepip->BobblepipModeStart();
 }
-
-void PetMode::markChanged() { changed_ = true; }
 
 bool PetMode::frame(const InputFrame& input) { return room->frame(input); }
 bool PetMode::overlayShown() const { return room->overlayShown(); }

@@ -128,6 +128,9 @@ TEST_F(Ads, TheRetryRewardAfterAnEndedGameStartsALargerBoardInAFreshScene) {
     ads->at(0, AdUnit::Retry, AdEvent::Loaded);
     ads->at(0.5f, AdUnit::Retry, AdEvent::EarnedReward);
     run(1);
+    EXPECT_TRUE(board().ended()) << "the scene stays while the advertisement is up";
+    ads->at(0, AdUnit::Retry, AdEvent::Closed);
+    run(1);
     ASSERT_TRUE(board().isGameStart);
     EXPECT_FALSE(board().ended());
     EXPECT_EQ(board().rules().board().width(), 3);

@@ -409,28 +409,34 @@ TEST_F(Pet, RespawnAddsOneGrainAMinuteAndTheCountdownCountsDown) {
     EXPECT_EQ(state().myKometubuCount, 21);
 }
 
-TEST_F(Pet, ANewCountdownSecondAsksForARedrawWhileNothingAnimates) {
+// The loop draws a frame for each new second of the countdown, and none in between.
+TEST_F(Pet, ANewCountdownSecondDrawsOneFrameWhileNothingAnimates) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 20);
     openTitle();
     enterPetRoom();
     run(1.0f);
     EXPECT_FALSE(loop->scene().animating());
+    const long drawn = host.framesDrawn();
+    loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn) << "nothing changed";
     clock.advance(1s);
     loop->step();
-    EXPECT_TRUE(loop->scene().animating());
+    EXPECT_EQ(host.framesDrawn(), drawn + 1);
     loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn + 1);
     EXPECT_FALSE(loop->scene().animating());
 }
 
-TEST_F(Pet, ACountdownSecondBehindAnotherPageAsksForNoFrame) {
+TEST_F(Pet, ACountdownSecondBehindAnotherPageDrawsNoFrame) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 20);
     openTitle();
     run(1.0f);
-    EXPECT_FALSE(loop->scene().animating());
+    const long drawn = host.framesDrawn();
     clock.advance(1s);
     loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn);
     EXPECT_FALSE(loop->scene().animating());
 }
 

@@ -42,15 +42,25 @@ void AdController::notice8() { gameManager->notice(gameManager->LocaliseOther(8)
 
 void AdController::RewardStart() {
     Log::info("リワード広告再生");
+    if (refuseWithoutAds()) return;
     timeCount = true;
     time = 0;
     client_->load(AdUnit::Retry);
 }
 
 void AdController::RewardStartKometubu() {
+    if (refuseWithoutAds()) return;
     timeCount = true;
     time = 0;
     client_->load(AdUnit::Rice);
+}
+
+// With advertisements off there is nothing to wait for: the player hears so at once, instead of
+// a time-out's thanks for waiting.
+bool AdController::refuseWithoutAds() {
+    if (client_->offersAds()) return false;
+    gameManager->notice(gameManager->localiser.fixed(FixedText::AdUnavailable));
+    return true;
 }
 
 void AdController::IntShow() {

@@ -59,6 +59,7 @@ public:
 private:
     void onEvent(AdUnit unit, AdEvent event);
     void notice8();
+    bool refuseWithoutAds();
 
     std::unique_ptr<AdClient> client_;
     GameManager* gameManager = nullptr;

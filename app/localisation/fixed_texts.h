@@ -57,6 +57,9 @@ enum class FixedText : int {
     ReplayHeading,      // a verified game's replay: its caption, before the player's name
     ReplayEnded,        // shown over the final board
     ReplayUnavailable,  // brief notice when a replay cannot be fetched
+    NameBlank,          // brief notice: a name of only spaces or characters that draw nothing
+    NameRefused,        // brief notice: a name the online service would refuse for another reason
+    AdUnavailable,      // brief notice when advertisements are off
     Count
 };
 
@@ -71,6 +74,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
+    "name_blank",       "name_refused",     "ad_unavailable",
 };
 
 }  // namespace bp

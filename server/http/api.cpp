@@ -8,7 +8,7 @@
 #include "content/languages.h"
 #include "server/core/crypto.h"
 #include "server/core/json_input.h"
-#include "server/core/utf8.h"
+#include "content/display_name.h"
 #include "server/storage/sql.h"
 
 namespace bp::server {
@@ -227,8 +227,10 @@ ApiResponse Api::logout(const ApiCall& call) {
 
 ApiResponse Api::displayName(const ApiCall& call) {
     const auto name = need(FieldReader(need(parseObjectBody(call.request.body))).string("display_name"));
-    if (const auto problem = displayNameProblem(name))
-        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {*problem}}};
+    if (const auto problem = content::displayNameProblem(name)) {
+        const std::string detail(content::describe(*problem));
+        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {detail}}};
+    }
     service_.setDisplayName(call.player(), name);
     return ok(api::toJson(api::DisplayName{name}));
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/utf8.h"
-#include "server/core/utf8.h"
+#include "content/display_name.h"
 
 namespace bp::server {
 namespace {
@@ -35,7 +35,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 
 bool hasControlCharacter(std::u32string_view text) {
     for (const char32_t c : text)
-        if (isControlCharacter(c)) return true;
+        if (content::isControlCharacter(c)) return true;
     return false;
 }
 

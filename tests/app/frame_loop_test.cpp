@@ -198,7 +198,7 @@ private:
 // A timer that rewrites a text changes the screen as much as an animation does: with no input
 // at all, every second of the house advertisement's countdown is drawn, then its end and Close.
 TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
-    houseAds = true;
+    shippedAds = adClientFactory(/*noAds=*/false);
     WatchedHost watched(paced);
     frameHost = &watched;
     save(*store, keys::isFirstName, true);

@@ -138,9 +138,9 @@ public:
     FakeBackend backend;
     BackendClient* client = &backend;  // a test may put a real client here
     ScriptedAdClient* ads = nullptr;     // the current scene's scripted ad client
-    bool houseAds = false;               // the game's own house advertisements instead
+    AdClientFactory shippedAds;          // the game's own ad clients instead, when set
     AdClientFactory adFactory() {
-        if (houseAds) return adClientFactory(/*noAds=*/false);
+        if (shippedAds) return shippedAds;
         return [this](GameManager&) {
             auto scripted = std::make_unique<ScriptedAdClient>();
             ads = scripted.get();

@@ -1,11 +1,11 @@
-// The display-name rules of the service, on the content library's strict UTF-8 decoding.
-#include "server/core/utf8.h"
+// The display-name rule, on the content library's strict UTF-8 decoding.
+#include "content/display_name.h"
 
 #include <algorithm>
 
 #include "content/utf8.h"
 
-namespace bp::server {
+namespace bp::content {
 
 bool isUnicodeWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -27,17 +27,27 @@ bool drawsNothing(char32_t c) {
                        [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
-std::optional<std::string> displayNameProblem(std::string_view name) {
-    const auto decoded = content::decodeUtf8(name);
-    if (!decoded) return "display_name: not valid UTF-8";
-    if (decoded->size() > kDisplayNameMaxCodePoints) return "display_name: longer than 25 characters";
-    if (std::any_of(decoded->begin(), decoded->end(), isControlCharacter))
-        return "display_name: contains a control character";
-    if (std::any_of(decoded->begin(), decoded->end(), isBidiOverride))
-        return "display_name: contains a bidirectional override";
+std::optional<DisplayNameProblem> displayNameProblem(std::string_view name) {
+    const auto decoded = decodeUtf8(name);
+    if (!decoded) return DisplayNameProblem::InvalidUtf8;
+    if (decoded->size() > kDisplayNameMaxCodePoints) return DisplayNameProblem::TooLong;
+    if (std::any_of(decoded->begin(), decoded->end(), isControlCharacter)) return DisplayNameProblem::ControlCharacter;
+    if (std::any_of(decoded->begin(), decoded->end(), isBidiOverride)) return DisplayNameProblem::BidiOverride;
     if (std::all_of(decoded->begin(), decoded->end(), [](char32_t c) { return isUnicodeWhiteSpace(c) || drawsNothing(c); }))
-        return "display_name: empty after removing white space and characters that draw nothing";
+        return DisplayNameProblem::Blank;
     return std::nullopt;
 }
 
-}  // namespace bp::server
+std::string_view describe(DisplayNameProblem problem) {
+    switch (problem) {
+        case DisplayNameProblem::InvalidUtf8: return "display_name: not valid UTF-8";
+        case DisplayNameProblem::TooLong: return "display_name: longer than 25 characters";
+        case DisplayNameProblem::ControlCharacter: return "display_name: contains a control character";
+        case DisplayNameProblem::BidiOverride: return "display_name: contains a bidirectional override";
+        case DisplayNameProblem::Blank:
+            return "display_name: empty after removing white space and characters that draw nothing";
+    }
+    return "display_name: not allowed";
+}
+
+}  // namespace bp::content

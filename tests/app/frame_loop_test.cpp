@@ -36,6 +36,15 @@ public:
         const double until = paced.now() + seconds;
         while (paced.now() < until) step();
     }
+    // A returning player's puzzle game, its first-play view closed.
+    void startPlaying() {
+        save(*store, keys::isFirstName, true);
+        openScene();
+        shell().startPuzzleGame();
+        runFor(0.5);
+        board().FirstInfoClose();
+        runFor(0.5);
+    }
     // Steps until nothing animates, so the next step waits.
     void settle() {
         for (int i = 0; i < 600 && loop->scene().animating(); ++i) step();
@@ -104,12 +113,7 @@ TEST_F(FrameLoop, TheOfflineNoticeStaysHalfASecond) {
 }
 
 TEST_F(FrameLoop, AnArrowKeyAfterAPauseTurnsThenSlidesOnTime) {
-    save(*store, keys::isFirstName, true);
-    openScene();
-    shell().startPuzzleGame();
-    runFor(0.5);
-    board().FirstInfoClose();
-    runFor(0.5);
+    startPlaying();
     InputFrame key;
     key.rightReleased = true;
     const std::size_t before = board().rules().board().pieces().size();
@@ -201,12 +205,7 @@ TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
     shippedAds = adClientFactory(/*noAds=*/false);
     WatchedHost watched(paced);
     frameHost = &watched;
-    save(*store, keys::isFirstName, true);
-    openScene();
-    shell().startPuzzleGame();
-    runFor(0.5);
-    board().FirstInfoClose();
-    runFor(0.5);
+    startPlaying();
     board().GameEnd();
     runFor(4);
     std::vector<std::string> drawn;  // the countdown as each frame showed it, repeats left out

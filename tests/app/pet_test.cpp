@@ -2,6 +2,8 @@
 // naming, grain respawn with its catch-up, feeding, gifts, moods, skins and backgrounds.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/shell/settings_page.h"
 #include "tests/app/pet_fixture.h"
 
@@ -203,12 +205,14 @@ TEST_F(Pet, ReEnteringAfterADeathBeforeAnyFeedingRepeatsTheDeath) {
     EXPECT_TRUE(room().bobblepipName->shown());
 }
 
-// Neglect counts from the last respawn only; when the pet was named makes no difference.
+// Neglect counts from the last respawn only; when the pet was named makes no difference. A pet
+// named only on the settings page before the naming time was recorded there has none: it
+// still ages and angers (an absent naming time once read as "now" made it immortal).
 struct NeglectCase {
     const char* name;
     int level;
     std::chrono::milliseconds unfed;  // with a full store
-    std::chrono::milliseconds namedAgo;
+    std::optional<std::chrono::milliseconds> namedAgo;
     bool dies;
     int speech;
 };
@@ -218,7 +222,7 @@ class NeglectOfANamedPet : public PetFixture, public ::testing::WithParamInterfa
 TEST_P(NeglectOfANamedPet, CountsFromTheLastRespawnWhateverTheNamingTime) {
     const NeglectCase& c = GetParam();
     save(*store, keys::myName, "Mochi");
-    save(*store, keys::myStartTime, clock.nowUtc() - c.namedAgo);
+    if (c.namedAgo) save(*store, keys::myStartTime, clock.nowUtc() - *c.namedAgo);
     save(*store, keys::myKometubuCount, 50);
     save(*store, keys::myTime, clock.nowUtc() - c.unfed);
     save(*store, keys::myLevel, c.level);
@@ -237,42 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NeglectCase{"FullForFourDaysNamedADayAgoDies", 4, 96h, 24h, true, 0},
                       NeglectCase{"LevelSixFullForThreeHoursNamedAnHourAgoIsAngry", 6, 3h, 1h, false, 18},
                       NeglectCase{"LevelSixFullForAnHourNamedLongAgoIsGlad", 6, 1h, 30 * 24h, false, 17},
-                      NeglectCase{"FullForTwoDaysNamedLongAgoLives", 4, 48h, 30 * 24h, false, 16}),
+                      NeglectCase{"FullForTwoDaysNamedLongAgoLives", 4, 48h, 30 * 24h, false, 16},
+                      NeglectCase{"NoNamingTimeFullForFourDaysDies", 4, 96h, std::nullopt, true, 0},
+                      NeglectCase{"NoNamingTimeLevelSixFullForThreeHoursIsAngry", 6, 3h, std::nullopt, false, 18},
+                      NeglectCase{"NoNamingTimeLevelSixFedAnHourAgoIsGlad", 6, 1h, std::nullopt, false, 17}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A pet named on the settings page only (never in the naming view) had no naming time; read
-// as "now" at every start, it made the pet immortal and never angry.
-struct SettingsNamedCase {
-    const char* name;
-    int level;
-    std::chrono::milliseconds unfed;  // with a full store
-    bool dies;
-    int speech;
-};
-
-class SettingsNamed : public PetFixture, public ::testing::WithParamInterface<SettingsNamedCase> {};
-
-TEST_P(SettingsNamed, NeglectCountsFromTheLastRespawnWithoutANamingTime) {
-    const SettingsNamedCase& c = GetParam();
-    save(*store, keys::myName, "Mochi");
-    save(*store, keys::myKometubuCount, 50);
-    save(*store, keys::myTime, clock.nowUtc() - c.unfed);
-    save(*store, keys::myLevel, c.level);
-    openTitle();
-    enterPetRoom();
-    EXPECT_EQ(state().myName == keys::kPlaceholderName, c.dies);
-    if (c.dies) return;
-    pet().moods->BobblepipTouch();
-    run(1.2f);
-    ASSERT_EQ(popupName(), "pop_Action");
-    EXPECT_EQ(text(popup()->labels[0]), "Mochi" + shell().LocaliseOther(c.speech));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsNamed,
-                         ::testing::Values(SettingsNamedCase{"LevelFourFullForFourDaysDies", 4, 96h, true, 0},
-                                           SettingsNamedCase{"LevelSixFullForThreeHoursIsAngry", 6, 3h, false, 18},
-                                           SettingsNamedCase{"LevelSixFedAnHourAgoIsGlad", 6, 1h, false, 17}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The settings page records the naming time as the naming view does; neglect still runs on.
 TEST_F(Pet, NamingOnTheSettingsPageRecordsTheNamingTimeLikeTheNamingView) {

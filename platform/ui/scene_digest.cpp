@@ -1,6 +1,6 @@
 #include "platform/ui/scene_digest.h"
 
-#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace bp::ui {
@@ -10,7 +10,11 @@ namespace {
 class Digest {
 public:
     void add(std::uint64_t value) { hash_ = (hash_ ^ value) * 1099511628211ull; }
-    void add(float value) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void add(float value) {
+        std::uint32_t bits = 0;  // the web build's standard library has no std::bit_cast
+        std::memcpy(&bits, &value, sizeof bits);
+        add(static_cast<std::uint64_t>(bits));
+    }
     void add(bool value) { add(static_cast<std::uint64_t>(value ? 1 : 2)); }
     void add(std::string_view text) {
         add(static_cast<std::uint64_t>(text.size()));

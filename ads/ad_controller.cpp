@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/game_manager.h"
 #include "board/tokyo_manager.h"
@@ -41,15 +42,25 @@ void AdController::notice8() { gameManager->notice(gameManager->LocaliseOther(8)
 
 void AdController::RewardStart() {
     Log::info("リワード広告再生");
+    if (refuseWithoutAds()) return;
     timeCount = true;
     time = 0;
     client_->load(AdUnit::Retry);
 }
 
 void AdController::RewardStartKometubu() {
+    if (refuseWithoutAds()) return;
     timeCount = true;
     time = 0;
     client_->load(AdUnit::Rice);
+}
+
+// With advertisements off there is nothing to wait for: the player hears so at once, instead of
+// a time-out's thanks for waiting.
+bool AdController::refuseWithoutAds() {
+    if (client_->offersAds()) return false;
+    gameManager->notice(gameManager->localiser.fixed(FixedText::AdUnavailable));
+    return true;
 }
 
 void AdController::IntShow() {
@@ -119,16 +130,19 @@ void AdController::HandleRewardedAdClosed() {
     Log::info("広告クローズ");
     gameManager->WaitStart(false, "Loading");
     timeCount = false;
-}
-
-// In a scene whose game has ended the board is gone: the larger game then starts in a fresh
-// scene, as a retry does, so the reward always gives a playable board.
-void AdController::HandleUserEarnedReward() {
-    TokyoManager& board = *gameManager->tokyoManager;
-    if (board.ended()) {
+    if (std::exchange(largerGameOnClose_, false)) {
         gameManager->dataManager.retry = true;
         gameManager->dataManager.retryLargerBoard = true;
         gameManager->LoadScene();
+    }
+}
+
+// In a scene whose game has ended the board is gone: the larger game then starts in a fresh
+// scene, as a retry does, so the reward always gives a playable board. The reload waits for
+// the advertisement to close: earlier, it would take the advertisement off the screen.
+void AdController::HandleUserEarnedReward() {
+    if (gameManager->tokyoManager->ended()) {
+        largerGameOnClose_ = true;
         return;
     }
     gameManager->startPuzzleGame(true);

@@ -59,9 +59,11 @@ public:
 private:
     void onEvent(AdUnit unit, AdEvent event);
     void notice8();
+    bool refuseWithoutAds();
 
     std::unique_ptr<AdClient> client_;
     GameManager* gameManager = nullptr;
+    bool largerGameOnClose_ = false;  // the retry reward came after the game had ended
 };
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 #include "app/game_loop.h"
 
 #include "platform/http/backend_client.h"
+#include "platform/ui/scene_digest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,9 +60,12 @@ bool GameLoop::step(float longestWait) {
     scene_->frame(input, seconds);
     if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
-    // Redraw only when something could have changed what is on screen.
-    if (needsDraw_ || animating || input.anyEvent || scene_->animating()) {
+    // Draw exactly when what the scene shows changed, whatever changed it; an input may also
+    // have uncovered or resized the window.
+    const std::uint64_t shown = ui::visualDigest(scene_->scene());
+    if (needsDraw_ || input.anyEvent || shown != drawnDigest_) {
         host_.draw(scene_->scene());
+        drawnDigest_ = shown;
         needsDraw_ = false;
     }
     return true;

@@ -2,6 +2,7 @@
 // frames; and, when nothing animates, a blocking wait until the next input or timer.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<Loadings> loading_;
     std::unique_ptr<GameScene> scene_;
     bool needsDraw_ = true;
+    std::uint64_t drawnDigest_ = 0;  // of the scene as last drawn
     InputFrame lastInput_;
 };
 

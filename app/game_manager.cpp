@@ -17,6 +17,7 @@
 #include "online/ranking_view.h"
 #include "platform/store/save_store.h"
 #include "board/tokyo_manager.h"
+#include "content/display_name.h"
 #include "book/sushi_book.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
@@ -253,6 +254,14 @@ std::string GameManager::savedUserName() const {
     std::string_view name = USER_NAME;
     if (name.ends_with(kNameSuffix)) name.remove_suffix(kNameSuffix.size());
     return std::string(name);
+}
+
+bool GameManager::refusesName(const std::string& typed) {
+    const auto problem = content::displayNameProblem(typed + std::string(kNameSuffix));
+    if (!problem) return false;
+    notice(localiser.fixed(*problem == content::DisplayNameProblem::Blank ? FixedText::NameBlank
+                                                                          : FixedText::NameRefused));
+    return true;
 }
 
 void GameManager::confirmUserName(const std::string& typed) {

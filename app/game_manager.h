@@ -108,6 +108,9 @@ public:
 
     // Player name, volumes, sharing.
     std::string savedUserName() const;
+    // Whether the online service would refuse the typed name as a display name; if so the
+    // player is told why, and the name is neither saved nor sent.
+    bool refusesName(const std::string& typed);
     void confirmUserName(const std::string& typed);
     void acceptFirstName(const std::string& typed);
     void completeFirstRun();

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "ads/ad_controller.h"
-#include "pet/pet_mode.h"
 
 namespace bp {
 
@@ -81,7 +80,7 @@ float GameScene::secondsUntilDue() const {
 }
 
 bool GameScene::animating() const {
-    return tweens_.animating() || gameManager_.pet->changed() || tokyoManager_.isMoving ||
+    return tweens_.animating() || tokyoManager_.isMoving ||
            (tokyoManager_.start && (!tokyoManager_.releaseSushiList.empty() || tokyoManager_.replaying()));
 }
 

@@ -7,7 +7,7 @@
 
 namespace bp {
 
-// House advertisements, or with `noAds` none (every request ends in its time-out).
+// House advertisements, or with `noAds` none (asking for one says at once that none is available).
 AdClientFactory adClientFactory(bool noAds);
 
 // Closes the first-run name view and begins a game: on a local seed when `localSeed` (a board

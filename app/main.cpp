@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot, "Save one screenshot to this PNG file (with --quit-after)");
     cli.add_option("--quit-after", options.quitAfter, "Quit after this many seconds (after the --screenshot)")
         ->check(CLI::PositiveNumber);
-    cli.add_flag("--no-ads", options.noAds, "No advertisements: every request ends in the time-out (env BOBBLEPIP_NO_ADS)");
+    cli.add_flag("--no-ads", options.noAds, "No advertisements: a request is answered at once that none is available (env BOBBLEPIP_NO_ADS)");
     cli.add_option("--connect-timeout", options.connectTimeout, "Seconds to wait for the online service to answer a connection")
         ->check(CLI::PositiveNumber);
     cli.add_option("--request-timeout", options.requestTimeout, "Seconds a request to the online service may take in all")

@@ -23,4 +23,24 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     return codePoints;
 }
 
+std::string withMalformedUtf8Replaced(std::string_view text, std::string_view replacement) {
+    constexpr std::size_t kLongestSequence = 4;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        // A well-formed sequence is the shortest prefix that decodes: shorter ones are incomplete.
+        std::size_t length = 1;
+        while (length <= kLongestSequence && at + length <= text.size() && !decodeUtf8(text.substr(at, length)))
+            ++length;
+        if (length <= kLongestSequence && at + length <= text.size()) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            out.append(replacement);
+            ++at;
+        }
+    }
+    return out;
+}
+
 }  // namespace bp::content

@@ -1,6 +1,7 @@
 #include "pet/pet_mode.h"
 
 #include "app/game_manager.h"
+#include "app/save/save_keys.h"
 #include "content/content_tables.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
@@ -42,6 +43,9 @@ void PetMode::loadPet(const SavedState& saved) {
     state.myKometubuCount = saved.myKometubuCount;
     state.myTime = saved.myTime;
     state.myStartTime = saved.myStartTime;
+    // Read as now at every start, an absent respawn time would keep a store filled before its
+    // first respawn from ever ageing: the pet could not die. It starts at the first start.
+    if (!gameManager.store.exists(keys::myTime.name)) save(gameManager.store, keys::myTime, state.myTime);
 }
 
 void PetMode::createSavedGrains() {
@@ -55,7 +59,6 @@ void PetMode::loadBackground(const SavedState& saved) {
 }
 
 void PetMode::Update() {
-    changed_ = false;
     grains->respawn();
     grains->PritnKome();
     closeStaleSpeech();
@@ -81,8 +84,6 @@ void PetMode::BobblepipModeStart() {
     room->hideLists();
     bobblepip->BobblepipModeStart();
 }
-
-void PetMode::markChanged() { changed_ = true; }
 
 bool PetMode::frame(const InputFrame& input) { return room->frame(input); }
 bool PetMode::overlayShown() const { return room->overlayShown(); }

@@ -43,11 +43,6 @@ public:
     // The player enters the pet room.
     void BobblepipModeStart();
 
-    // The frame loop draws only while something animates; a new countdown second asks for a
-    // redraw of the frame that shows it.
-    void markChanged();
-    bool changed() const { return changed_; }
-
     int skinCount() const;
     int backgroundCount() const;
 
@@ -64,7 +59,6 @@ public:
 private:
     void closeStaleSpeech();
     std::weak_ptr<ui::Popup> speech_;
-    bool changed_ = false;
 };
 
 }  // namespace bp

@@ -25,7 +25,7 @@ void reset(PetState& state) {
 }
 
 std::chrono::milliseconds neglect(const PetState& state, UtcTime now) {
-    return now - std::max(state.myTime, state.myStartTime.value_or(state.myTime));
+    return now - state.myTime;
 }
 
 int grainPoints(int tier) {

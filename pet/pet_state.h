@@ -17,7 +17,7 @@ struct PetState {
     int myEx = 0;
     int myExMax = 25;
     float mySize = 0.2f;
-    std::optional<UtcTime> myStartTime;  // when the pet was last given a name, if ever
+    std::optional<UtcTime> myStartTime;  // when the pet was last given a name, if ever; recorded only
     int myKometubuCount = 0;
     UtcTime myTime{};
     std::vector<bool> kisekae;  // unlocked skins
@@ -48,8 +48,8 @@ inline int topLevel(int skinCount) { return skinCount + 1; }
 bool levelUpIfDue(PetState& state, int skinCount);
 void reset(PetState& state);
 
-// Neglect runs from the later of the last respawn and the naming, so a pet just named cannot
-// suffer from neglect that began before it had its name; without a naming time, from the respawn.
+// Neglect runs from the last respawn alone: the respawn stands still only while the store is
+// full, so that is how long the pet has gone unfed. A new name does not feed it.
 std::chrono::milliseconds neglect(const PetState& state, UtcTime now);
 
 // A grain's tier: the worn skin sets the base, an upgrade adds one.

@@ -109,11 +109,6 @@ void RiceGrains::PritnKome() {
     }
     localiser.write(*room.kometubuSecText, countdown);
     room.komeMeter->active = isKomeMeter;
-    // A new second asks for a frame only where it can be seen: not behind the other pages.
-    if (countdown != shownCountdown_) {
-        shownCountdown_ = countdown;
-        if (room.kometubuSpace->activeInHierarchy()) pet.markChanged();
-    }
 }
 
 // The frame loop sleeps while nothing animates; wake it when the shown second changes.

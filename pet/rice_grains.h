@@ -64,7 +64,6 @@ private:
     void wakeForCountdown(double secondsLeft);
 
     std::list<bp::Kometubu> list_;
-    std::string shownCountdown_;
 };
 
 }  // namespace bp

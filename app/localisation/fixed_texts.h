@@ -59,6 +59,9 @@ enum class FixedText : int {
     ReplayUnavailable,  // brief notice when a replay cannot be fetched
     SentWhenOnline,     // second line of the offline notice when a name or score waits to be sent
     SaveRecovered,      // notice at start when the save file was damaged and what could be read was kept
+    NameBlank,          // brief notice: a name of only spaces or characters that draw nothing
+    NameRefused,        // brief notice: a name the online service would refuse for another reason
+    AdUnavailable,      // brief notice when advertisements are off
     Count
 };
 
@@ -74,6 +77,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
     "sent_when_online", "save_recovered",
+    "name_blank",       "name_refused",     "ad_unavailable",
 };
 
 }  // namespace bp

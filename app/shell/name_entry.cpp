@@ -35,11 +35,12 @@ NameEntry::NameEntry(GameManager& gameManager)
     inputFieldF->setText("");
 }
 
-// An empty entry is refused before anything is saved, so the stored name is never blanked.
+// A name the service would refuse (an empty or blank one among them) is refused before
+// anything is saved, so the stored name is never blanked; the view stays with the text typed.
 void NameEntry::InputTextEnter_First() {
     inputFieldF->blur();
     const std::string typed = inputFieldF->text();
-    if (typed.empty()) return;
+    if (gameManager_.refusesName(typed)) return;
     gameManager_.acceptFirstName(typed);
     view_.hide();
     gameManager_.titleMenu->NodeChange(0);

@@ -115,6 +115,7 @@ void SettingsPage::InputName() { nameInput->txt().text = inputField->text(); }
 
 void SettingsPage::InputTextEnter() {
     inputField->blur();
+    if (gameManager_.refusesName(inputField->text())) return;
     gameManager_.confirmUserName(inputField->text());
     nameInput->txt().text = inputField->text();
 }

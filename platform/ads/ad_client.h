@@ -23,6 +23,8 @@ public:
     virtual void show(AdUnit unit) = 0;
     // Advances the client's own timing by one frame (real seconds).
     virtual void frame(float) {}
+    // False when the client never has an advertisement to show (advertisements are off).
+    virtual bool offersAds() const { return true; }
 
     void setListener(Listener listener) { listener_ = std::move(listener); }
     // Runs the queued events on the calling (main) thread.
@@ -38,10 +40,10 @@ private:
     std::deque<std::pair<AdUnit, AdEvent>> queue_;
 };
 
-// An ad client with no network: nothing is ever reported, so every request runs into the
-// game's time-out.
+// The ad client when advertisements are off: it has none to offer and reports nothing.
 class NullAdClient final : public AdClient {
 public:
+    bool offersAds() const override { return false; }
     void initialize(std::function<void()> done) override {
         if (done) done();
     }

@@ -23,6 +23,7 @@ InputFrame PacedHost::poll(float maxWaitSeconds) {
         now_ = deadline;
     }
     lastPoll_ = now_;
+    if (onTimePassed) onTimePassed(now_);
     pointer_.follow(frame);
     return frame;
 }

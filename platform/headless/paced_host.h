@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/frame_host.h"
@@ -19,6 +20,9 @@ public:
     // Input that arrives `secondsFromNow` after the host's current time, in a frame of its own.
     void queueAfter(double secondsFromNow, InputFrame frame);
     double now() const { return now_; }
+    // Told the host's time whenever it moves, so a test's wall clock keeps pace within a frame,
+    // as a real one runs on while the loop waits.
+    std::function<void(double now)> onTimePassed;
     bool scriptDone() const { return script_.empty(); }
 
     InputFrame poll(float maxWaitSeconds) override;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "server/core/utf8.h"
+#include "content/utf8.h"
 
 namespace bp::server {
 
@@ -18,7 +18,7 @@ Result<nlohmann::json> parseObjectBody(std::string_view body) {
 
 bool fieldHoldsMalformedUtf8(std::string_view body, const char* field) {
     const auto valueWith = [&](std::string_view replacement) -> std::optional<nlohmann::json> {
-        auto parsed = nlohmann::json::parse(withMalformedUtf8Replaced(body, replacement), nullptr, false);
+        auto parsed = nlohmann::json::parse(content::withMalformedUtf8Replaced(body, replacement), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains(field) || !parsed[field].is_string())
             return std::nullopt;
         return parsed[field];

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "api/json_form.h"
+#include "content/display_name.h"
 #include "content/languages.h"
 #include "server/core/crypto.h"
 #include "server/core/json_input.h"
-#include "server/core/utf8.h"
 #include "server/storage/sql.h"
 
 namespace bp::server {
@@ -244,14 +244,15 @@ ApiResponse Api::logout(const ApiCall& call) {
 }
 
 ApiResponse Api::displayName(const ApiCall& call) {
-    const auto refuseName = [](std::string problem) {
-        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {std::move(problem)}}};
+    const auto refuseName = [](std::string_view problem) {
+        throw Refusal{{400, "invalid_display_name", "The display name is not allowed.", {std::string(problem)}}};
     };
     auto body = parseObjectBody(call.request.body);
     // The parser refuses the whole body for bytes that are not UTF-8: in the name, that is the name's fault.
-    if (!body.ok() && fieldHoldsMalformedUtf8(call.request.body, "display_name")) refuseName("display_name: not valid UTF-8");
+    if (!body.ok() && fieldHoldsMalformedUtf8(call.request.body, "display_name"))
+        refuseName(content::describe(content::DisplayNameProblem::InvalidUtf8));
     const auto name = need(FieldReader(need(std::move(body))).string("display_name"));
-    if (const auto problem = displayNameProblem(name)) refuseName(*problem);
+    if (const auto problem = content::displayNameProblem(name)) refuseName(content::describe(*problem));
     service_.setDisplayName(call.player(), name);
     return ok(api::toJson(api::DisplayName{name}));
 }

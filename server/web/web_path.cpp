@@ -4,15 +4,15 @@
 #include <string>
 
 #include "content/utf8.h"
+#include "content/display_name.h"
 #include "server/core/percent_encoding.h"
-#include "server/core/utf8.h"
 
 namespace bp::server {
 namespace {
 
 bool hasControlCharacter(std::u32string_view text) {
     for (const char32_t c : text)
-        if (isControlCharacter(c)) return true;
+        if (content::isControlCharacter(c)) return true;
     return false;
 }
 

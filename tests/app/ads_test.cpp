@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ad_controller.h"
+#include "app/game_start.h"
 #include "app/save/save_keys.h"
 #include "app/shell/waiting_view.h"
 #include "platform/log.h"
@@ -69,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"RiceClosed", AdUnit::Rice, AdEvent::Closed, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With advertisements off there is nothing to wait for: both rewarded requests say so at once
+// and start no time-out.
+TEST_F(Ads, WithAdsOffARequestSaysAtOnceThatNoneIsAvailable) {
+    shippedAds = adClientFactory(/*noAds=*/true);
+    save(*store, keys::isFirstName, true);
+    openScene();
+    for (auto start : {&AdController::RewardStart, &AdController::RewardStartKometubu}) {
+        shell().AdLook();
+        (ad().*start)();
+        EXPECT_FALSE(ad().timeCount);
+        EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(FixedText::AdUnavailable));
+        run(0.6f);
+        EXPECT_FALSE(shell().waiting->shown());
+    }
+    run(20);
+    EXPECT_FALSE(shell().waiting->shown()) << "no time-out notice follows";
+}
+
 TEST_F(Ads, AStartWithoutAnAnswerTimesOutAfterTwentySecondsOfGameTime) {
     save(*store, keys::isFirstName, true);
     openScene();
@@ -127,6 +146,9 @@ TEST_F(Ads, TheRetryRewardAfterAnEndedGameStartsALargerBoardInAFreshScene) {
     ad().RewardStart();
     ads->at(0, AdUnit::Retry, AdEvent::Loaded);
     ads->at(0.5f, AdUnit::Retry, AdEvent::EarnedReward);
+    run(1);
+    EXPECT_TRUE(board().ended()) << "the scene stays while the advertisement is up";
+    ads->at(0, AdUnit::Retry, AdEvent::Closed);
     run(1);
     ASSERT_TRUE(board().isGameStart);
     EXPECT_FALSE(board().ended());

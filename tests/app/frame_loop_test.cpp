@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/save/save_keys.h"
+#include "ads/ad_controller.h"
 #include "app/shell/waiting_view.h"
 #include "online/ranking_view.h"
 #include "platform/headless/paced_host.h"
@@ -22,16 +25,25 @@ public:
     void SetUp() override {
         PetFixture::SetUp();
         frameHost = &paced;
+        paced.onTimePassed = [this](double now) {
+            clock.set(clockAtStart_ + std::chrono::milliseconds(std::llround(now * 1000)));
+        };
     }
     // One step of the loop; the wall clock keeps pace with the host's.
-    void step() {
-        loop->step();
-        clock.set(clockAtStart_ + std::chrono::milliseconds(std::llround(paced.now() * 1000)));
-    }
+    void step() { loop->step(); }
     // Steps for `seconds` of the host's time.
     void runFor(double seconds) {
         const double until = paced.now() + seconds;
         while (paced.now() < until) step();
+    }
+    // A returning player's puzzle game, its first-play view closed.
+    void startPlaying() {
+        save(*store, keys::isFirstName, true);
+        openScene();
+        shell().startPuzzleGame();
+        runFor(0.5);
+        board().FirstInfoClose();
+        runFor(0.5);
     }
     // Steps until nothing animates, so the next step waits.
     void settle() {
@@ -101,12 +113,7 @@ TEST_F(FrameLoop, TheOfflineNoticeStaysHalfASecond) {
 }
 
 TEST_F(FrameLoop, AnArrowKeyAfterAPauseTurnsThenSlidesOnTime) {
-    save(*store, keys::isFirstName, true);
-    openScene();
-    shell().startPuzzleGame();
-    runFor(0.5);
-    board().FirstInfoClose();
-    runFor(0.5);
+    startPlaying();
     InputFrame key;
     key.rightReleased = true;
     const std::size_t before = board().rules().board().pieces().size();
@@ -128,6 +135,34 @@ TEST_F(FrameLoop, TheTitleAtRestDrawsNothingAndNeverWakes) {
     EXPECT_LE(paced.framesDrawn(), drawn + 1) << "one frame at most, for what the hour changed";
 }
 
+// The pet room at rest draws only when its countdown shows a new second; with a full store
+// nothing on screen changes, so nothing is drawn.
+struct RestingRoomCase {
+    const char* name;
+    int grains;
+    long framesIn10s;
+};
+
+class RestingPetRoom : public FrameLoop, public ::testing::WithParamInterface<RestingRoomCase> {};
+
+TEST_P(RestingPetRoom, DrawsOnlyWhatChanges) {
+    saveNamedPet();
+    save(*store, keys::myKometubuCount, GetParam().grains);
+    save(*store, keys::isFirstName, true);
+    openScene(0);
+    step();  // straight on to the pet room: the title at rest would sleep for an hour
+    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    runFor(2);
+    settle();
+    const long drawn = paced.framesDrawn();
+    runFor(10);
+    EXPECT_NEAR(paced.framesDrawn() - drawn, GetParam().framesIn10s, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestingPetRoom,
+                         ::testing::Values(RestingRoomCase{"CountingDown", 20, 10}, RestingRoomCase{"Full", 50, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What comes due without input still wakes the loop: the debug auto-play turns every second.
 TEST_F(FrameLoop, TheAutoPlayWakesTheLoopForEachTurn) {
     save(*store, keys::isFirstName, true);
@@ -140,6 +175,58 @@ TEST_F(FrameLoop, TheAutoPlayWakesTheLoopForEachTurn) {
     const int turnBefore = board().rules().turn();
     runFor(5);
     EXPECT_GE(board().rules().turn() - turnBefore, 4 * 90);
+}
+
+// Forwards to another host and reports each frame it draws.
+class WatchedHost final : public FrameHost {
+public:
+    explicit WatchedHost(FrameHost& inner) : inner_(inner) {}
+    std::function<void()> onDraw;
+
+    InputFrame poll(float maxWaitSeconds) override { return inner_.poll(maxWaitSeconds); }
+    float frameSeconds() override { return inner_.frameSeconds(); }
+    void draw(const ui::Scene& scene) override {
+        inner_.draw(scene);
+        if (onDraw) onDraw();
+    }
+    long framesDrawn() const override { return inner_.framesDrawn(); }
+    void preload(const std::string& picture) override { inner_.preload(picture); }
+    bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override {
+        return inner_.saveScreenshot(scene, file);
+    }
+
+private:
+    FrameHost& inner_;
+};
+
+// A timer that rewrites a text changes the screen as much as an animation does: with no input
+// at all, every second of the house advertisement's countdown is drawn, then its end and Close.
+TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
+    shippedAds = adClientFactory(/*noAds=*/false);
+    WatchedHost watched(paced);
+    frameHost = &watched;
+    startPlaying();
+    board().GameEnd();
+    runFor(4);
+    std::vector<std::string> drawn;  // the countdown as each frame showed it, repeats left out
+    watched.onDraw = [&] {
+        ui::Node* card = shell().overlayLayer->find("houseAd");
+        if (!card || !card->activeInHierarchy()) return;
+        std::string shown = card->find("countdown")->txt().text;
+        if (card->find("adClose")->activeInHierarchy()) shown += " + Close";
+        if (drawn.empty() || drawn.back() != shown) drawn.push_back(shown);
+    };
+    shell().AdLook();
+    shell().adController->RewardStart();
+    runFor(8);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Reward in 5", "Reward in 4", "Reward in 3", "Reward in 2",
+                                               "Reward in 1", "Reward earned! + Close"}));
+    ASSERT_TRUE(board().ended()) << "the reward waits for the advertisement to close";
+    paced.queueAfter(kIdleWait, clickOn(*shell().overlayLayer->find("adClose")));
+    while (!paced.scriptDone()) step();
+    runFor(1);
+    EXPECT_TRUE(board().isGameStart);
+    EXPECT_EQ(board().rules().board().width(), 3);
 }
 
 }  // namespace

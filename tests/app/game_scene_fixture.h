@@ -13,6 +13,7 @@
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
 #include "app/game_loop.h"
+#include "app/game_start.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/random.h"
@@ -137,7 +138,9 @@ public:
     FakeBackend backend;
     BackendClient* client = &backend;  // a test may put a real client here
     ScriptedAdClient* ads = nullptr;     // the current scene's scripted ad client
+    AdClientFactory shippedAds;          // the game's own ad clients instead, when set
     AdClientFactory adFactory() {
+        if (shippedAds) return shippedAds;
         return [this](GameManager&) {
             auto scripted = std::make_unique<ScriptedAdClient>();
             ads = scripted.get();

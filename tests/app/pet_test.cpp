@@ -2,6 +2,8 @@
 // naming, grain respawn with its catch-up, feeding, gifts, moods, skins and backgrounds.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/shell/settings_page.h"
 #include "tests/app/pet_fixture.h"
 
@@ -182,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Death,
                                            DeathCase{"AWeekDies", 7 * 24h, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Pet, APetNamedAfterADeathIsNotKilledAgainByTheOldNeglect) {
+// A name does not feed the pet: after a death the store is still full and "myTime" still old,
+// so entering again before any feeding repeats the death, however recently it was named.
+TEST_F(Pet, ReEnteringAfterADeathBeforeAnyFeedingRepeatsTheDeath) {
     save(*store, keys::myKometubuCount, 50);
     save(*store, keys::myTime, clock.nowUtc() - 4 * 24h);
     save(*store, keys::myStartTime, clock.nowUtc() - 10 * 24h);
@@ -193,31 +197,32 @@ TEST_F(Pet, APetNamedAfterADeathIsNotKilledAgainByTheOldNeglect) {
     room().inputFieldBobblepip_->setText("Kome");
     pet().bobblepip->InputTextEnterBobblepip_First_();
     run(0.3f);
+    EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc()) << "the naming time is still recorded";
     shell().titleMenu->NodeChange(0);
     run(0.3f);
-    enterPetRoom();  // no grain fed: the store is still full and myTime four days old
-    EXPECT_EQ(state().myName, "Kome");
-    EXPECT_FALSE(room().bobblepipName->shown());
-    clock.advance(72h);
     enterPetRoom();
     EXPECT_EQ(state().myName, keys::kPlaceholderName);
+    EXPECT_TRUE(room().bobblepipName->shown());
 }
 
-// A pet named on the settings page only (never in the naming view) had no naming time; read
-// as "now" at every start, it made the pet immortal and never angry.
-struct SettingsNamedCase {
+// Neglect counts from the last respawn only; when the pet was named makes no difference. A pet
+// named only on the settings page before the naming time was recorded there has none: it
+// still ages and angers (an absent naming time once read as "now" made it immortal).
+struct NeglectCase {
     const char* name;
     int level;
     std::chrono::milliseconds unfed;  // with a full store
+    std::optional<std::chrono::milliseconds> namedAgo;
     bool dies;
     int speech;
 };
 
-class SettingsNamed : public PetFixture, public ::testing::WithParamInterface<SettingsNamedCase> {};
+class NeglectOfANamedPet : public PetFixture, public ::testing::WithParamInterface<NeglectCase> {};
 
-TEST_P(SettingsNamed, NeglectCountsFromTheLastRespawnWithoutANamingTime) {
-    const SettingsNamedCase& c = GetParam();
+TEST_P(NeglectOfANamedPet, CountsFromTheLastRespawnWhateverTheNamingTime) {
+    const NeglectCase& c = GetParam();
     save(*store, keys::myName, "Mochi");
+    if (c.namedAgo) save(*store, keys::myStartTime, clock.nowUtc() - *c.namedAgo);
     save(*store, keys::myKometubuCount, 50);
     save(*store, keys::myTime, clock.nowUtc() - c.unfed);
     save(*store, keys::myLevel, c.level);
@@ -226,30 +231,49 @@ TEST_P(SettingsNamed, NeglectCountsFromTheLastRespawnWithoutANamingTime) {
     EXPECT_EQ(state().myName == keys::kPlaceholderName, c.dies);
     if (c.dies) return;
     pet().moods->BobblepipTouch();
-    run(1.2f);
+    run(1.6f);  // the longest reaction
     ASSERT_EQ(popupName(), "pop_Action");
     EXPECT_EQ(text(popup()->labels[0]), "Mochi" + shell().LocaliseOther(c.speech));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsNamed,
-                         ::testing::Values(SettingsNamedCase{"LevelFourFullForFourDaysDies", 4, 96h, true, 0},
-                                           SettingsNamedCase{"LevelSixFullForThreeHoursIsAngry", 6, 3h, false, 18},
-                                           SettingsNamedCase{"LevelSixFedAnHourAgoIsGlad", 6, 1h, false, 17}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeglectOfANamedPet,
+    ::testing::Values(NeglectCase{"FullForFourDaysNamedADayAgoDies", 4, 96h, 24h, true, 0},
+                      NeglectCase{"LevelSixFullForThreeHoursNamedAnHourAgoIsAngry", 6, 3h, 1h, false, 18},
+                      NeglectCase{"LevelSixFullForAnHourNamedLongAgoIsGlad", 6, 1h, 30 * 24h, false, 17},
+                      NeglectCase{"FullForTwoDaysNamedLongAgoLives", 4, 48h, 30 * 24h, false, 16},
+                      NeglectCase{"NoNamingTimeFullForFourDaysDies", 4, 96h, std::nullopt, true, 0},
+                      NeglectCase{"NoNamingTimeLevelSixFullForThreeHoursIsAngry", 6, 3h, std::nullopt, false, 18},
+                      NeglectCase{"NoNamingTimeLevelSixFedAnHourAgoIsGlad", 6, 1h, std::nullopt, false, 17}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Pet, NamingOnTheSettingsPageStartsTheNeglectClockLikeTheNamingView) {
+// The settings page records the naming time as the naming view does; neglect still runs on.
+TEST_F(Pet, NamingOnTheSettingsPageRecordsTheNamingTimeLikeTheNamingView) {
     save(*store, keys::myKometubuCount, 50);
-    save(*store, keys::myTime, clock.nowUtc() - 4 * 24h);
+    save(*store, keys::myTime, clock.nowUtc() - 2 * 24h);
     openTitle();
     shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
     shell().settings->petNameField().setText("Dango");
     shell().settings->InputTextBobblepipEnter();
     EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc());
-    enterPetRoom();  // the neglect before the name does not count
+    enterPetRoom();
     EXPECT_EQ(state().myName, "Dango");
+    clock.advance(24h);
+    board().GoTitle();
+    run(0.3f);
+    enterPetRoom();
+    EXPECT_EQ(state().myName, keys::kPlaceholderName) << "three days full since the last respawn";
+}
+
+// A store filled before its first respawn step never saved "myTime"; read as "now" at every
+// start, the full store would never age and the pet would never die.
+TEST_F(Pet, AStoreFilledBeforeItsFirstRespawnStillAges) {
+    save(*store, keys::myName, "Mochi");
+    save(*store, keys::myKometubuCount, 50);
+    openTitle();
     clock.advance(72h);
-    board().GoTitle();  // a later start reads the naming time back
+    board().GoTitle();
     run(0.3f);
     enterPetRoom();
     EXPECT_EQ(state().myName, keys::kPlaceholderName);
@@ -358,28 +382,34 @@ TEST_F(Pet, RespawnAddsOneGrainAMinuteAndTheCountdownCountsDown) {
     EXPECT_EQ(state().myKometubuCount, 21);
 }
 
-TEST_F(Pet, ANewCountdownSecondAsksForARedrawWhileNothingAnimates) {
+// The loop draws a frame for each new second of the countdown, and none in between.
+TEST_F(Pet, ANewCountdownSecondDrawsOneFrameWhileNothingAnimates) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 20);
     openTitle();
     enterPetRoom();
     run(1.0f);
     EXPECT_FALSE(loop->scene().animating());
+    const long drawn = host.framesDrawn();
+    loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn) << "nothing changed";
     clock.advance(1s);
     loop->step();
-    EXPECT_TRUE(loop->scene().animating());
+    EXPECT_EQ(host.framesDrawn(), drawn + 1);
     loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn + 1);
     EXPECT_FALSE(loop->scene().animating());
 }
 
-TEST_F(Pet, ACountdownSecondBehindAnotherPageAsksForNoFrame) {
+TEST_F(Pet, ACountdownSecondBehindAnotherPageDrawsNoFrame) {
     saveNamedPet();
     save(*store, keys::myKometubuCount, 20);
     openTitle();
     run(1.0f);
-    EXPECT_FALSE(loop->scene().animating());
+    const long drawn = host.framesDrawn();
     clock.advance(1s);
     loop->step();
+    EXPECT_EQ(host.framesDrawn(), drawn);
     EXPECT_FALSE(loop->scene().animating());
 }
 

@@ -262,6 +262,77 @@ TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {
     EXPECT_TRUE(load(*store, keys::isFirstName));
 }
 
+// Names the online service refuses are refused on both paths, before anything is saved or
+// sent, with a message saying why; the first-run view stays open with what was typed.
+struct RefusedNameCase {
+    const char* name;
+    const char* typed;
+    FixedText message;
+};
+
+class RefusedName : public Shell, public ::testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(RefusedName, OnTheFirstRunViewKeepsTheViewOpen) {
+    const RefusedNameCase& c = GetParam();
+    openScene();
+    save(*store, keys::USER_NAME, "Kept");
+    auto& entry = *shell().nameEntry;
+    entry.field().setText(c.typed);
+    entry.InputTextEnter_First();
+    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(c.message));
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
+    EXPECT_FALSE(load(*store, keys::isFirstName));
+    run(0.6f);
+    EXPECT_TRUE(entry.view().shown());
+    EXPECT_EQ(entry.field().text(), c.typed);
+    EXPECT_EQ(backend.count("name"), 0u);
+}
+
+TEST_P(RefusedName, OnTheSettingsPageKeepsTheNameAsItWas) {
+    const RefusedNameCase& c = GetParam();
+    save(*store, keys::isFirstName, true);
+    save(*store, keys::USER_NAME, "Kept");
+    openScene();
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    auto& settings = *shell().settings;
+    settings.nameField().setText(c.typed);
+    settings.InputTextEnter();
+    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(c.message));
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
+    EXPECT_EQ(shell().savedUserName(), "Kept");
+    EXPECT_EQ(backend.count("name"), 0u);
+    EXPECT_EQ(settings.nameField().text(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedName,
+    ::testing::Values(RefusedNameCase{"Empty", "", FixedText::NameBlank},
+                      RefusedNameCase{"Spaces", "   ", FixedText::NameBlank},
+                      RefusedNameCase{"IdeographicSpaces", "\u3000\u3000", FixedText::NameBlank},
+                      RefusedNameCase{"HangulFiller", "\u3164", FixedText::NameBlank},
+                      RefusedNameCase{"ZeroWidthSpaces", "\u200B\u200B", FixedText::NameBlank},
+                      RefusedNameCase{"BlankBraille", "\u2800", FixedText::NameBlank},
+                      RefusedNameCase{"AControlCharacter", "Ren\u0007", FixedText::NameRefused},
+                      RefusedNameCase{"ABidiOverride", "Ren\u202E", FixedText::NameRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, ANameWithOneVisibleLetterAmongBlanksIsSentOnBothPaths) {
+    openScene();
+    auto& entry = *shell().nameEntry;
+    entry.field().setText("\u3000Ren\u200B");
+    entry.InputTextEnter_First();
+    EXPECT_EQ(load(*store, keys::USER_NAME), "\u3000Ren\u200B");
+    EXPECT_TRUE(load(*store, keys::isFirstName));
+    run(1.0f);
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.3f);
+    shell().settings->nameField().setText("Pip\u3164");
+    shell().settings->InputTextEnter();
+    EXPECT_EQ(load(*store, keys::USER_NAME), "Pip\u3164");
+    EXPECT_EQ(backend.count("name"), 2u);
+}
+
 TEST_F(Shell, MovingOneVolumeSliderSavesAndAppliesBoth) {
     save(*store, keys::isFirstName, true);
     openScene();

@@ -7,8 +7,10 @@
 
 #include "ads/ad_controller.h"
 #include "ads/house_ad_client.h"
+#include "app/game_start.h"
 #include "app/save/save_keys.h"
 #include "app/shell/name_entry.h"
+#include "app/shell/settings_page.h"
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "board/tokyo_manager.h"
@@ -89,6 +91,23 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     views.push_back({"name-entry", {}, [](GameScene& scene, int variant) {
                          if (variant == 1) scene.gameManager().nameEntry->field().setText(kLongPlayerName);
                      }, 2});
+    // Names the service would refuse, with their notices (each in a scene of its own, since a
+    // notice hides the view half a second after it, whatever came since): blanks only, then a
+    // bidirectional override on the first-run view; blanks on the settings page.
+    for (const auto& [view, typed] : {std::pair{"name-refused-blank", "\u3000\u3000"},
+                                      std::pair{"name-refused-override", "Ren\u202E"}})
+        views.push_back({view, {}, [typed](GameScene& scene, int) {
+                             scene.gameManager().nameEntry->field().setText(typed);
+                             scene.gameManager().nameEntry->InputTextEnter_First();
+                         },
+                         1, 0.3f});
+    views.push_back({"name-refused-settings", returningPlayer, [](GameScene& scene, int) {
+                         GameManager& manager = scene.gameManager();
+                         openPage(scene, TitleMenu::kSettingsPage);
+                         manager.settings->nameField().setText("\u3164\u200B");
+                         manager.settings->InputTextEnter();
+                     },
+                     1, 0.3f});
     views.push_back({"settings", [](SaveStore& s, UtcTime now) { namedPet(s, now, 3, 20); },
                      [](GameScene& scene, int) { openPage(scene, TitleMenu::kSettingsPage); }});
     views.push_back({"settings-no-names", {}, [](GameScene& scene, int) {
@@ -206,6 +225,16 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          scene.tokyoManager().GameEnd();
                      },
                      1, 5.0f});
+    // The rice advertisement asked for while advertisements are off.
+    ViewCase noAds{"no-ads", [](SaveStore& s, UtcTime now) { namedPet(s, now, 3, 20); },
+                   [](GameScene& scene, int) {
+                       openPage(scene, TitleMenu::kPetPage);
+                       scene.gameManager().AdLookKome();
+                       scene.gameManager().adController->RewardStartKometubu();
+                   },
+                   1, 0.3f};
+    noAds.adsOff = true;
+    views.push_back(noAds);
     // Our own advertisement card counting down to the reward, then with the reward earned.
     views.push_back({"house-ad", returningPlayer,
                      [](GameScene& scene, int variant) {
@@ -243,9 +272,8 @@ GameScene& ViewStage::open(const ViewCase& view, int language) {
     store_ = SaveStore::open(dir_ / "save.db", error);
     if (!store_) throw std::runtime_error(error);
     if (view.prepare) view.prepare(*store_, clock_.nowUtc());
-    const AdClientFactory houseAds = [](GameManager& manager) { return std::make_unique<HouseAdClient>(manager); };
     loop_ = std::make_unique<GameLoop>(host_, Services{*store_, audio_, random_, clock_, desktop_, content_, backend_,
-                                                       houseAds, language});
+                                                       adClientFactory(view.adsOff), language});
     run(0.6f);
     return loop_->scene();
 }

@@ -27,6 +27,7 @@ struct ViewCase {
     std::function<void(GameScene&, int variant)> open;
     int variants = 1;
     float settleSeconds = 1.2f;
+    bool adsOff = false;  // as with --no-ads; otherwise the house advertisements
 };
 
 std::vector<ViewCase> everyView(const GameContent& content);

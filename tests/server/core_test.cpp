@@ -14,7 +14,7 @@
 #include "server/core/rules.h"
 #include "server/core/secret.h"
 #include "content/utf8.h"
-#include "server/core/utf8.h"
+#include "content/display_name.h"
 
 namespace bp::server {
 namespace {
@@ -37,7 +37,7 @@ TEST(DisplayName, RulesMatchTheApi) {
         {"a\u007F", false},                 {"a\u009F", false},
         {"a\u202Ab", false},                {"a\u2069b", false},
         {"a\u200Fb", true},                 {"\xFF", false}};
-    for (const auto& [name, ok] : cases) EXPECT_EQ(!displayNameProblem(name).has_value(), ok) << name;
+    for (const auto& [name, ok] : cases) EXPECT_EQ(!content::displayNameProblem(name).has_value(), ok) << name;
 }
 
 TEST(DisplayName, NamesOfCharactersThatDrawNothingAreEmpty) {
@@ -58,7 +58,7 @@ TEST(DisplayName, NamesOfCharactersThatDrawNothingAreEmpty) {
         {"\u2801", true},                        // a Braille pattern with a dot draws
         {"\U0001F431\uFE0F", true},             // an emoji with its presentation selector
         {"\uD55C\u3000\u3000", true}};          // a Hangul syllable and the game's two spaces
-    for (const auto& [name, ok] : cases) EXPECT_EQ(!displayNameProblem(name).has_value(), ok) << name;
+    for (const auto& [name, ok] : cases) EXPECT_EQ(!content::displayNameProblem(name).has_value(), ok) << name;
 }
 
 TEST(JsonInput, Int32AcceptsOnlyIntegerLiteralsInRange) {

@@ -5,7 +5,7 @@
 
 #include "platform/random.h"
 #include "server/http/api.h"
-#include "server/core/utf8.h"
+#include "content/display_name.h"
 #include "server_test_support.h"
 
 namespace bp::server::test {
@@ -216,7 +216,7 @@ TEST_P(Hostile, InjectionStringsAreStoredAsPlainNames) {
     const std::string ticket = client.newPlayer("plain-names");
     ASSERT_EQ(client.post("/v1/players/me/statistics", {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", 9}}}}}, ticket).status, 200);
     for (const auto& name : kInjections) {
-        if (name.size() > kDisplayNameMaxCodePoints) continue;
+        if (name.size() > content::kDisplayNameMaxCodePoints) continue;
         ASSERT_EQ(client.put("/v1/players/me/display-name", {{"display_name", name}}, ticket).status, 200) << name;
         EXPECT_EQ(client.get("/v1/leaderboards/Mobile_Ranking", ticket).body["entries"][0]["display_name"], name);
     }

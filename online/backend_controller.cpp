@@ -47,7 +47,6 @@ auto BackendController::guarded(const char* what, F callback) {
     };
 }
 
-// A login still on its way from the scene before answers this one.
 // What the answer settles in the save runs whether or not the scene that sent it is still there.
 template <class Record, class Show>
 auto BackendController::recorded(const char* what, Record record, Show show) {
@@ -57,6 +56,7 @@ auto BackendController::recorded(const char* what, Record record, Show show) {
     };
 }
 
+// A login still on its way from the scene before answers this one.
 void BackendController::Init(GameManager& manager) {
     gameManager = &manager;
     if (!session_->loginFailed) {

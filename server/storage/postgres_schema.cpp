@@ -54,8 +54,15 @@ CREATE TABLE IF NOT EXISTS idempotency_keys(
   created_ms BIGINT NOT NULL,
   PRIMARY KEY(player_id, key));
 CREATE INDEX IF NOT EXISTS idempotency_by_age ON idempotency_keys(created_ms);
--- A statistics post's answer (its stored values); added after the table first shipped.
-ALTER TABLE idempotency_keys ADD COLUMN IF NOT EXISTS answer TEXT NOT NULL DEFAULT '';
+-- A statistics post's answer (its stored values); added after the table first shipped. Looked
+-- up first: ALTER TABLE locks the table even when the column is there, and instances start
+-- while others serve.
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()
+                 AND table_name = 'idempotency_keys' AND column_name = 'answer') THEN
+    ALTER TABLE idempotency_keys ADD COLUMN answer TEXT NOT NULL DEFAULT '';
+  END IF;
+END $$;
 CREATE TABLE IF NOT EXISTS deployment(
   name TEXT PRIMARY KEY,
   value BYTEA NOT NULL);

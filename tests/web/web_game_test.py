@@ -320,6 +320,48 @@ async def case_server_gone(ctx, browser):
     await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 10)
 
 
+async def case_result_sent_after_the_server_is_back(ctx, browser):
+    """A verified game whose result cannot be sent at its end (the server went away during it)
+    is kept in the browser's storage and reaches the leaderboard, verified, once the server is
+    back and the page is opened again."""
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    await name_player(browser, 'Later')
+    await start_puzzle(browser)
+    game_id = (await browser.state())['verifiedGame']
+    assert game_id, 'the server issued the game'
+    await browser.wait_for('navigator.serviceWorker.controller !== null || '
+                           'navigator.serviceWorker.ready.then(() => true)', 20)
+    gone = ctx.server
+    gone.stop()
+    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
+    presses = 0
+    state = await browser.state()
+    while not state['ended'] and time.monotonic() < deadline:
+        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
+        await asyncio.sleep(0.06)
+        presses += 1
+        if presses % 10 == 0:
+            state = await browser.state()
+    state = await browser.state()
+    assert state['ended'], 'the game ended'
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
+    kept = await browser.evaluate('localStorage.getItem("bobblepip.save.unsentResultGameId")')
+    assert kept and kept.endswith(game_id.encode().hex()), 'the result waits in the save: %s' % kept
+
+    ctx.start_server(data_dir=gone.data_dir, port=gone.port)
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
+    ticket = ctx.server.post_json('/v1/auth/custom-id', {'custom_id': 'webtestverifier', 'create_account': True})['session_ticket']
+    entries = ctx.server.get_json('/v1/leaderboards/Mobile_Ranking?start=0&max=100', ticket)['entries']
+    mine = [e for e in entries if e['display_name'] == 'Later' + NAME_SUFFIX]
+    assert mine and mine[0]['value'] == state['score'] and mine[0]['verified'] and mine[0]['game_id'] == game_id, \
+        'the score %d arrived verified as game %s: %s' % (state['score'], game_id, entries)
+
+
 async def case_silent_server(ctx, browser):
     """?server= names a service that takes the connection and never answers: the login ends in
     the ten-second time-out, exactly once, and the game plays offline."""
@@ -334,14 +376,15 @@ async def case_silent_server(ctx, browser):
         waited = time.monotonic() - started
         state = await browser.state()
         assert 9 <= waited <= 15, 'the login waited %.1f s' % waited
-        assert state['backendPending'] == 0 and not state['waitingShown'], state
+        assert state['backendPending'] == 0 and state['waitingText'] == "You're offline", 'told once: %s' % state
+        await browser.wait_for('!JSON.parse(Module.bobblepipState()).waitingShown', 3, interval=0.1)
     finally:
         silent.close()
 
 
-LONG_CASES = [case_name_and_flicks]
+LONG_CASES = [case_name_and_flicks, case_result_sent_after_the_server_is_back]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_server_gone]
+         case_refused_storage, case_silent_server, case_server_gone, case_result_sent_after_the_server_is_back]
 
 
 async def run_case(ctx, case):

@@ -4,25 +4,21 @@
 
 namespace bp::server {
 
-HealthCheck::HealthCheck(Check check, std::chrono::milliseconds interval, Now now)
-    : check_(std::move(check)), interval_(interval), now_(std::move(now)) {}
+HealthCheck::HealthCheck(Check check, bool verdict, std::chrono::milliseconds interval, Now now)
+    : check_(std::move(check)), interval_(interval), now_(std::move(now)), verdict_(verdict), checkedAt_(now_() - interval) {}
 
-bool HealthCheck::freshLocked() const { return verdict_ && (checking_ || now_() - checkedAt_ < interval_); }
+bool HealthCheck::fresh() const { return now_() - checkedAt_ < interval_; }
 
 std::optional<bool> HealthCheck::recent() {
     std::lock_guard lock(mutex_);
-    if (freshLocked()) return verdict_;
+    if (fresh() || checking_ || (claimedAt_ && now_() - *claimedAt_ < interval_)) return verdict_;
+    claimedAt_ = now_();
     return std::nullopt;
 }
 
 bool HealthCheck::current() {
     std::unique_lock lock(mutex_);
-    if (freshLocked()) return *verdict_;
-    if (checking_) {
-        // The very first check: there is no verdict to give yet.
-        checked_.wait(lock, [&] { return !checking_; });
-        return *verdict_;
-    }
+    if (fresh() || checking_) return verdict_;
     checking_ = true;
     const auto started = now_();
     lock.unlock();
@@ -30,12 +26,13 @@ bool HealthCheck::current() {
     try {
         healthy = check_();
     } catch (...) {
+        // A check that fails in any way finds the database unavailable.
     }
     lock.lock();
     verdict_ = healthy;
     checkedAt_ = started;
+    claimedAt_.reset();
     checking_ = false;
-    checked_.notify_all();
     return healthy;
 }
 

@@ -172,48 +172,73 @@ TEST(ClientAddress, TrustsForwardedForOnlyFromTrustedProxies) {
     for (const auto& c : cases) EXPECT_EQ(resolve.of(c.peer, c.forwardedFor), c.client) << c.what;
 }
 
-// Probes take the latest verdict: one check a second however many ask, none waiting while it runs.
+// Probes take the latest verdict: one check a second however many ask, by the probe that found
+// it due, and none waiting while it runs.
 TEST(HealthCheck, ChecksAtMostOncePerIntervalAndNeverMakesProbesWait) {
     std::atomic<std::chrono::steady_clock::time_point> now{std::chrono::steady_clock::time_point{}};
+    const auto advance = [&](std::chrono::milliseconds by) { now = now.load() + by; };
     std::atomic<int> checks{0};
     std::atomic<bool> reachable{true};
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> holdNextCheck{false};
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
     HealthCheck health(
         [&] {
             ++checks;
             if (holdNextCheck.exchange(false)) released.wait();
             return reachable.load();
         },
-        std::chrono::seconds(1), [&] { return now.load(); });
+        true, std::chrono::seconds(1), [&] { return now.load(); });
+    // A probe as the front end runs it: from memory, else on a worker.
+    const auto probe = [&] {
+        const auto fromMemory = health.recent();
+        return fromMemory ? *fromMemory : health.current();
+    };
 
-    EXPECT_FALSE(health.recent());
-    std::vector<std::thread> probes;
-    for (int i = 0; i < 16; ++i)
-        probes.emplace_back([&] {
-            for (int j = 0; j < 100; ++j) EXPECT_TRUE(health.current());
-        });
-    for (auto& probe : probes) probe.join();
+    const auto flood = [&] {
+        std::vector<std::thread> probes;
+        std::atomic<int> healthy{0};
+        for (int i = 0; i < 16; ++i)
+            probes.emplace_back([&] {
+                for (int j = 0; j < 100; ++j) healthy += probe();
+            });
+        for (auto& thread : probes) thread.join();
+        return healthy.load();
+    };
+    EXPECT_EQ(flood(), 1600);
     EXPECT_EQ(checks, 1);
-    EXPECT_EQ(health.recent(), true);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(flood(), 1600);
+    EXPECT_EQ(checks, 2);
 
     reachable = false;
-    now = now.load() + std::chrono::milliseconds(999);
-    EXPECT_TRUE(health.current());
-    EXPECT_EQ(checks, 1);
-    now = now.load() + std::chrono::milliseconds(1);
-    EXPECT_FALSE(health.recent());
+    advance(std::chrono::milliseconds(999));
+    EXPECT_TRUE(probe());
+    advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(probe());
+    EXPECT_EQ(checks, 3);
+
     // While the due check waits on the database, every other probe gets the latest verdict at once.
+    reachable = true;
+    advance(std::chrono::seconds(1));
+    EXPECT_FALSE(health.recent());
     holdNextCheck = true;
-    std::thread checking([&] { EXPECT_FALSE(health.current()); });
-    while (checks < 2) std::this_thread::yield();
-    EXPECT_EQ(health.recent(), true);
-    EXPECT_TRUE(health.current());
+    std::thread checking([&] { EXPECT_TRUE(health.current()); });
+    while (checks < 4) std::this_thread::yield();
+    EXPECT_EQ(health.recent(), false);
+    EXPECT_FALSE(health.current());
     release.set_value();
     checking.join();
-    EXPECT_EQ(health.recent(), false);
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(health.recent(), true);
+
+    // A claim that never turns into a check lapses after the interval.
+    advance(std::chrono::seconds(1));
+    EXPECT_FALSE(health.recent());
+    advance(std::chrono::milliseconds(999));
+    EXPECT_EQ(health.recent(), true);
+    advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(health.recent());
+    EXPECT_EQ(checks, 4);
 }
 
 TEST(InFlightKeys, SecondClaimFailsUntilTheFirstEnds) {

@@ -10,6 +10,7 @@
 #include "board/board_warnings.h"
 #include "board/flick.h"
 #include "board/gui_manager.h"
+#include "board/rules/replay.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
@@ -301,7 +302,9 @@ void TokyoManager::FirstGameStart(bool grid4) {
 
 bool TokyoManager::PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript) {
     auto steps = ReplayDirector::read(transcript);
-    if (isGameStart || !steps || steps->empty() || steps->front().event != rules::Event::start(largerStart)) {
+    // A game these rules refuse (one stored before they held transcripts to what the board
+    // can make) would stop the board halfway: it is not shown.
+    if (isGameStart || !steps || !rules::replayTranscript(transcript, seed, largerStart).ok()) {
         Log::warning("TokyoManager : リプレイを再生できません");
         return false;
     }

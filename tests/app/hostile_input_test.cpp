@@ -77,7 +77,12 @@ protected:
 };
 
 TEST_F(HostileInput, EveryGameTheControllerPlaysVerifiesAndTookAtLeastItsShortestTime) {
+    // The sanitizer build, some twenty times slower, plays a sample of them.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kGames = 120;
+#else
     constexpr int kGames = 1200;
+#endif
     constexpr long kFramesAGame = 200000;
     std::vector<std::string> warnings;
     ScopedLogSink sink([&](LogLevel level, std::string_view text) {

@@ -188,7 +188,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          scene.gameManager().gUIManager->replayFaster();
                          scene.gameManager().gUIManager->replayFaster();
                      },
-                     2, 14.0f});
+                     2, 18.0f});
     views.push_back({"waiting", returningPlayer,
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();

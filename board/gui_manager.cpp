@@ -25,6 +25,10 @@ constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;
 constexpr float kStripEntrySize = 100;
+// The strip's cards are cut at its inner rim, inside its rounded ends.
+constexpr float kStripWidth = 700;
+constexpr float kStripRim = 22;
+constexpr float kShownEntryX = -kStripWidth / 2 + kStripRim + 8 + kStripEntrySize / 2;
 constexpr float kCollectionEntrySize = 60;
 constexpr float kRewardLineScale = 0.45f;
 constexpr int kCollectionColumns = 8;
@@ -38,8 +42,9 @@ float stripXFor(int i, int half) {
     return static_cast<float>(half - i) * GUIManager::nodeSize - kEntryGap * static_cast<float>(i) + kStripOffset;
 }
 
-// Entry k's place inside the strip, matching stripXFor.
-float entryLocalX(int k, int half) { return -stripXFor(k, half); }
+// Entry k's place inside the strip, matching stripXFor: the entry brought into view stands at
+// the strip's left end, the pieces still to find run to its right.
+float entryLocalX(int k, int half) { return -stripXFor(k, half) + kShownEntryX; }
 
 }  // namespace
 
@@ -57,11 +62,11 @@ void GUIManager::buildLayout() {
     auto& board = *gameManager_.boardLayer;
     auto& localiser = gameManager_.localiser;
     auto& buttons = gameManager_.buttons;
-    gameManager_.scene.backdropRoot->addChild(
-        ui::Node::image("background", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
+    gameManager_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
 
     score = ui::Node::create("score");
     score->localPosition = {0, 545, 0};
+    score->anchor = ui::Anchor::Top;
     score->localScale = {kScorePanelScale, kScorePanelScale, 1};
     auto scoreContent = ui::Node::image("scorePanel", "ui/score_panel", 460, 130);
     scoreContent->localScale = {kScoreContentScale, kScoreContentScale, 1};
@@ -71,13 +76,16 @@ void GUIManager::buildLayout() {
     board.addChild(score);
     bestLabel_ = label("bestLabel", "", 26, palette::kSoftInk, {-8, 458, 0});
     bestLabel_->txt().align = ui::Align::Right;
+    bestLabel_->anchor = ui::Anchor::Top;
     board.addChild(localiser.bind(bestLabel_, FixedText::BoardBest));
     bestText_ = label("best", "", 26, palette::kSoftInk, {8, 458, 0});
     bestText_->txt().align = ui::Align::Left;
+    bestText_->anchor = ui::Anchor::Top;
     board.addChild(bestText_);
 
     nextTable = ui::Node::image("nextTable", "ui/next_plate", 150, 150);
     nextTable->localPosition = {0, 350, 0};
+    nextTable->anchor = ui::Anchor::Top;
     nextTableRect = nextTable;
     nextIcon = ui::Node::image("nextIcon", "", 118, 118);
     nextIconRect = nextIcon;
@@ -85,25 +93,35 @@ void GUIManager::buildLayout() {
     nextTable->addChild(localiser.bind(label("nextLabel", "", 26, palette::kSoftInk, {-125, 0, 0}), FixedText::BoardNext));
     board.addChild(nextTable);
 
-    auto strip = ui::Node::image("strip", "ui/strip", 720, 150);
-    strip->localPosition = {0, -405, 0};
+    newSushiStrip = ui::Node::image("strip", "ui/strip", kStripWidth, 150);
+    newSushiStrip->localPosition = {0, -405, 0};
+    newSushiStrip->anchor = ui::Anchor::Bottom;
+    newSushiStrip->clipsChildren = true;
+    newSushiStrip->clipInset = kStripRim;
     newSushiSpace = ui::Node::create("newSushiSpace");
     newSushiSpaceRect = newSushiSpace;
-    strip->addChild(newSushiSpace);
-    board.addChild(strip);
+    newSushiStrip->addChild(newSushiSpace);
+    board.addChild(newSushiStrip);
 
     // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
     button1 = iconButton(buttons, "button1", "ui/button_right", 150, {-235, -560, 0},
                          [this] { gameManager_.tokyoManager->ButtonPC(false); });
     button2 = iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0},
                          [this] { gameManager_.tokyoManager->ButtonPC(true); });
+    button1->anchor = button2->anchor = ui::Anchor::Bottom;
     board.addChild(button1);
     board.addChild(button2);
     hint_ = label("hint", "", 24, palette::kSoftInk, {0, -560, 0});
+    hint_->anchor = ui::Anchor::Bottom;
     board.addChild(localiser.bind(hint_, FixedText::BoardHint));
 
     buildFirstInfo();
     buildGameEndTable();
+}
+
+void GUIManager::leaveBoardForResults() {
+    hint_->active = false;
+    score->unanchor();
 }
 
 void GUIManager::buildFirstInfo() {

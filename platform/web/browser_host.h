@@ -25,6 +25,7 @@ public:
     // Seconds since the previous step; time the page spent hidden is not counted.
     float frameSeconds() override;
     void draw(const ui::Scene& scene) override { window_->draw(scene); }
+    ui::CanvasSize canvas() const override { return window_->canvas(); }
     long framesDrawn() const override { return window_->framesDrawn(); }
     void preload(const std::string& picture) override { window_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override {

@@ -89,7 +89,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
     for (int variant = 0; variant < speech->variants; ++variant) {
         GameScene& scene = stage.show(*speech, variant);
         const PetRoom& room = *scene.gameManager().pet->room;
-        float figureTop = -ui::kCanvasHeight;
+        float figureTop = -ui::kDesignHeight;
         for (const ui::Node* layer : {room.bobblepipImg.get(), room.bobblepipPart[0]->children().front().get(),
                                       room.bobblepipPart[3]->children().front().get()}) {
             if (!layer->activeInHierarchy()) continue;
@@ -100,7 +100,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
         }
         const auto& popup = scene.gameManager().popups.current();
         ASSERT_TRUE(popup && popup->root->name == "pop_Action") << "variant " << variant;
-        float bubbleBottom = ui::kCanvasHeight;
+        float bubbleBottom = ui::kDesignHeight;
         for (const auto& part : popup->root->children())
             if (part->imageVisual)
                 bubbleBottom = std::min(bubbleBottom, part->worldPosition().y - part->imageVisual->height / 2);

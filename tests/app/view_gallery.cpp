@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     int saved = 0;
     for (const WindowSize& size : sizes) {
         SDL_SetWindowSize(window->window(), size.width, size.height);
+        window->poll(0);  // the window's new size, and with it its canvas
+        stage.setCanvas(window->canvas());
         const std::filesystem::path folder =
             sized ? out / (std::to_string(size.width) + "x" + std::to_string(size.height)) : out;
         std::filesystem::create_directories(folder);

@@ -41,7 +41,7 @@ public:
         const std::vector<SDL_Color> colours{{230, 60, 60, 255}, {60, 160, 230, 255}, {240, 200, 40, 255}, {90, 200, 90, 255}};
         for (std::size_t i = 0; i < colours.size(); ++i) writeBall(pictures, "ball" + std::to_string(i), colours[i]);
 
-        scene.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kCanvasWidth, ui::kCanvasHeight));
+        scene.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kDesignWidth, ui::kDesignHeight));
         panel_ = ui::Node::image("panel", "panel", 500, 500);
         panel_->img().slice = 24;
         panel_->localPosition = {0, -60, 0};
@@ -147,7 +147,7 @@ TEST_F(DummyWindow, AFrameRepaintsOnlyWhatChangedAndAFrameWithoutChangesNothing)
 // and again after the window changes shape.
 TEST_F(DummyWindow, LetterboxBarsStayTheClearColourAsThingsMoveAndTheWindowResizes) {
     pictures_.write("backdrop", 36, 64, [](int, int) { return SDL_Color{250, 240, 200, 255}; });
-    scene_.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kCanvasWidth, ui::kCanvasHeight));
+    scene_.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kDesignWidth, ui::kDesignHeight));
     writeBall(pictures_, "ball", {200, 50, 50, 255});
     auto edge = ui::Node::image("edge", "ball", 300, 300);
     scene_.uiRoot->addChild(edge);

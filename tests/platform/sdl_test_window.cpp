@@ -23,9 +23,9 @@ bool near(SDL_Color a, SDL_Color b, int tolerance) {
 
 WindowPixels::WindowPixels(SDL_Window* window) : surface_(SDL_GetWindowSurface(window)) {
     // As SDL's renderer fits a logical size: the whole canvas shown, centred, bars beside it.
-    scale_ = std::min(surface_->w / ui::kCanvasWidth, surface_->h / ui::kCanvasHeight);
-    canvas_.w = static_cast<int>(std::floor(ui::kCanvasWidth * scale_));
-    canvas_.h = static_cast<int>(std::floor(ui::kCanvasHeight * scale_));
+    scale_ = std::min(surface_->w / ui::kDesignWidth, surface_->h / ui::kDesignHeight);
+    canvas_.w = static_cast<int>(std::floor(ui::kDesignWidth * scale_));
+    canvas_.h = static_cast<int>(std::floor(ui::kDesignHeight * scale_));
     canvas_.x = (surface_->w - canvas_.w) / 2;
     canvas_.y = (surface_->h - canvas_.h) / 2;
 }
@@ -38,8 +38,8 @@ SDL_Color WindowPixels::at(int x, int y) const {
 }
 
 SDL_Point WindowPixels::pixelOf(float canvasX, float canvasY) const {
-    return {canvas_.x + static_cast<int>(std::floor((ui::kCanvasWidth / 2 + canvasX) * scale_)),
-            canvas_.y + static_cast<int>(std::floor((ui::kCanvasHeight / 2 - canvasY) * scale_))};
+    return {canvas_.x + static_cast<int>(std::floor((ui::kDesignWidth / 2 + canvasX) * scale_)),
+            canvas_.y + static_cast<int>(std::floor((ui::kDesignHeight / 2 - canvasY) * scale_))};
 }
 
 SDL_Color WindowPixels::atCanvas(float canvasX, float canvasY) const {
@@ -58,7 +58,7 @@ int WindowPixels::count(const SDL_Rect& area, const std::function<bool(SDL_Color
 WholeFrames::WholeFrames(const SDL_Surface& like, const std::filesystem::path& assetDir) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, like.format->format);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kDesignWidth), static_cast<int>(ui::kDesignHeight));
     layout_ = std::make_unique<SceneRenderer>(renderer_, assetDir);
     painter_ = std::make_unique<FramePainter>(renderer_, *layout_, false);
 }

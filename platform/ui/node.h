@@ -66,6 +66,8 @@ struct TextVisual {
     bool bold = true;
     // When above 0, a longer text is drawn smaller to fit this width (names, counters).
     float maxWidth = 0;
+    // When above 0, a plain line longer than this is broken into lines (notices, messages).
+    float wrapWidth = 0;
 };
 
 class Node : public std::enable_shared_from_this<Node> {

@@ -174,13 +174,14 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();
                          static constexpr int kNotices[] = {3, 4, 5, 8, 30};
-                         const std::string text = variant == 0   ? std::string("Loading")
-                                                  : variant <= 5 ? manager.LocaliseOther(kNotices[variant - 1])
-                                                  : variant == 6 ? manager.localiser.fixed(FixedText::ShareCopied)
-                                                                 : manager.localiser.fixed(FixedText::ScreenshotSaved);
-                         manager.WaitStart(true, text);
+                         static constexpr FixedText kFixedNotices[] = {FixedText::ShareCopied, FixedText::ScreenshotSaved,
+                                                                       FixedText::StorageRefused,
+                                                                       FixedText::ReplayUnavailable};
+                         if (variant == 0) return manager.WaitStart(true, "Loading");
+                         if (variant <= 5) return manager.WaitStart(true, manager.LocaliseOther(kNotices[variant - 1]));
+                         manager.notice(manager.localiser.fixed(kFixedNotices[variant - 6]));
                      },
-                     8, 0.6f});
+                     10, 0.3f});
     views.push_back({"first-info", [](SaveStore& s, UtcTime now) {
                          returningPlayer(s, now);
                          save(s, keys::isFirstInfo, false);

@@ -118,8 +118,7 @@ void BackendController::SetProfileLanguage(const std::string& language) {
 // then, once the first run is done, copy the confirmed name into the name texts.
 void BackendController::noticeThenFirstNameEnd(int textId) {
     GameManager& manager = *gameManager;
-    manager.WaitStart(true, manager.LocaliseOther(textId));
-    manager.tweens.delayedCall(WaitingView::kNoticeSeconds, [&manager] {
+    manager.waiting->notice(manager.LocaliseOther(textId), [&manager] {
         manager.WaitStart(false, "");
         if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
     });

@@ -57,6 +57,7 @@ enum class FixedText : int {
     ReplayHeading,      // a verified game's replay: its caption, before the player's name
     ReplayEnded,        // shown over the final board
     ReplayUnavailable,  // brief notice when a replay cannot be fetched
+    PetUnnamed,         // shown in place of the pet's name until it is named
     Count
 };
 
@@ -70,7 +71,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
-    "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
+    "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable", "pet_unnamed",
 };
 
 }  // namespace bp

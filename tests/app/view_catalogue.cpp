@@ -177,8 +177,11 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          static constexpr FixedText kFixedNotices[] = {FixedText::ShareCopied, FixedText::ScreenshotSaved,
                                                                        FixedText::StorageRefused,
                                                                        FixedText::ReplayUnavailable};
+                         // Each on its own: the end the one before set up is put away.
+                         scene.tweens().killAll();
                          if (variant == 0) return manager.WaitStart(true, "Loading");
-                         if (variant <= 5) return manager.WaitStart(true, manager.LocaliseOther(kNotices[variant - 1]));
+                         if (variant == 1) return manager.WaitStart(true, manager.LocaliseOther(kNotices[0]));
+                         if (variant <= 5) return manager.notice(manager.LocaliseOther(kNotices[variant - 1]));
                          manager.notice(manager.localiser.fixed(kFixedNotices[variant - 6]));
                      },
                      10, 0.3f});

@@ -273,7 +273,9 @@ TEST_P(Naming, StoresTheTextUnchangedAndAsksAgainOnlyForThePlaceholder) {
     run(0.3f);
     EXPECT_EQ(load(*store, keys::myName), GetParam().typed);
     EXPECT_EQ(load(*store, keys::myStartTime, UtcTime{}), named);
-    EXPECT_EQ(text(room().myNameText), GetParam().typed);
+    // Confirming the placeholder itself leaves the pet unnamed: the hint shows in its place.
+    EXPECT_EQ(text(room().myNameText),
+              GetParam().asksAgain ? shell().localiser.fixed(FixedText::PetUnnamed) : std::string(GetParam().typed));
     EXPECT_FALSE(room().bobblepipName->shown());
     shell().titleMenu->NodeChange(0);
     run(0.3f);

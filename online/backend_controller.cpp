@@ -163,7 +163,10 @@ void BackendController::UpdatePlayerStatistics(int point) {
 }
 
 void BackendController::GetRankign() {
-    if (logginErr) return LogginErr();
+    if (logginErr) {
+        gameManager->ranking->showNote(FixedText::RankingUnavailable);
+        return LogginErr();
+    }
     client_.getLeaderboard(
         kStatistic, 0, 100, guarded("leaderboard", [this](const std::vector<LeaderboardEntry>& entries) {
             RankingView& view = *gameManager->ranking;
@@ -174,6 +177,7 @@ void BackendController::GetRankign() {
                 view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
                 playerListed = playerListed || entry.playerId == playerId_;
             }
+            if (entries.empty()) view.showNote(FixedText::RankingEmpty);
             gameManager->WaitStart(false, "Loading");
             if (!playerListed) {
                 // The player's own place under the list, never among the first 100 rows.
@@ -188,6 +192,7 @@ void BackendController::GetRankign() {
         }),
         guarded("leaderboard", [this](const BackendError& error) {
             Log::info(error.code);
+            gameManager->ranking->showNote(FixedText::RankingUnavailable);
             gameManager->WaitStart(false, "Loading");
         }));
 }

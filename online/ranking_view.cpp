@@ -22,8 +22,8 @@ constexpr float kPanelHeight = 1160;
 constexpr float kCloseY = -495;
 // A row: place, name, points and seal side by side, the seal clear of the row's rounded end;
 // long names and big scores are drawn smaller.
-constexpr float kNameX = -80, kNameWidth = 160;
-constexpr float kPointsX = 206, kPointsWidth = 120;
+constexpr float kNameX = -80, kNameWidth = 150;
+constexpr float kPointsX = 208, kPointsWidth = 132;
 constexpr float kSealX = 236, kSealWidth = 30, kSealHeight = 32;
 constexpr float kLegendY = 452;
 

@@ -59,6 +59,7 @@ private:
     long timeout_ = 0;
     double lastStepMs_ = 0;
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
+    bool insetsStale_ = false;  // the window changed: read the safe area again
     long steps_ = 0;
     float longestStep_ = 0;
     std::deque<float> drawingStepMs_;

@@ -25,8 +25,10 @@ constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;
 constexpr float kStripEntrySize = 100;
-// The strip's cards are cut at its inner rim, inside its rounded ends.
-constexpr float kStripWidth = 700;
+// The strip's cards are cut at its inner rim, inside its rounded ends; the strip is narrower than
+// the result table and the advertisement card, so its ends never peek out beside them.
+constexpr float kStripWidth = 620;
+constexpr float kStripSlice = 44;
 constexpr float kStripRim = 22;
 constexpr float kShownEntryX = -kStripWidth / 2 + kStripRim + 8 + kStripEntrySize / 2;
 constexpr float kCollectionEntrySize = 60;
@@ -96,6 +98,7 @@ void GUIManager::buildLayout() {
     newSushiStrip = ui::Node::image("strip", "ui/strip", kStripWidth, 150);
     newSushiStrip->localPosition = {0, -405, 0};
     newSushiStrip->anchor = ui::Anchor::Bottom;
+    newSushiStrip->img().slice = kStripSlice;
     newSushiStrip->clipsChildren = true;
     newSushiStrip->clipInset = kStripRim;
     newSushiSpace = ui::Node::create("newSushiSpace");
@@ -273,6 +276,7 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     for (const auto& node : {bestLabel_, bestText_, hint_, button1, button2}) node->active = false;
     auto caption = ui::Node::create("replayCaption");
     caption->localPosition = {0, 458, 0};
+    caption->anchor = ui::Anchor::Top;  // where the best score stood
     auto seal = ui::Node::image("seal", "ui/seal", 34, 36);
     seal->localPosition = {-250, 0, 0};
     caption->addChild(seal);
@@ -293,6 +297,8 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     replayEnded_ = localiser.bind(label("replayEnded", "", 28, palette::kInk, {0, -560, 0}), FixedText::ReplayEnded);
     replayEnded_->active = false;
     board.addChild(replayEnded_);
+    // In the turn buttons' place, at the bottom edge.
+    for (const char* name : {"replaySpeed", "replayClose", "replayEnded"}) board.find(name)->anchor = ui::Anchor::Bottom;
 }
 
 void GUIManager::replayFaster() {

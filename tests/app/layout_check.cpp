@@ -47,6 +47,21 @@ Rect onCanvas(const ui::Node& node, float left, float bottom, float right, float
     return r;
 }
 
+std::optional<Rect> imageRect(const ui::Node& node);
+
+// What is left of `r` where a clipping ancestor (a strip that scrolls its cards) lets it show.
+std::optional<Rect> shownPart(const ui::Node& node, Rect r) {
+    for (const ui::Node* up = node.parent(); up; up = up->parent()) {
+        if (!up->clipsChildren) continue;
+        const auto clip = imageRect(*up);
+        if (!clip) continue;
+        r.x0 = std::max(r.x0, clip->x0 + up->clipInset);
+        r.x1 = std::min(r.x1, clip->x1 - up->clipInset);
+        if (r.x1 - r.x0 < 1) return std::nullopt;
+    }
+    return r;
+}
+
 std::optional<Rect> imageRect(const ui::Node& node) {
     if (!node.imageVisual || !node.activeInHierarchy()) return std::nullopt;
     const ui::ImageVisual& image = *node.imageVisual;
@@ -191,7 +206,7 @@ private:
         const float half = std::max(0.0f, laid.height / 2 - leading);
         const Rect r = onCanvas(node, left, -half, left + laid.width, half);
         if (r.width() < 1 || r.height() < 1 || offScreen(r, screen_)) return std::nullopt;
-        return r;
+        return shownPart(node, r);
     }
 
     void checkControls() {
@@ -205,7 +220,7 @@ private:
             if (area.width >= ui::kDesignWidth && area.height >= ui::kDesignHeight) continue;  // a shade or a page
             const Rect r = onCanvas(*area.node, -area.width / 2, -area.height / 2, area.width / 2, area.height / 2);
             if (r.width() < 1 || r.height() < 1 || offScreen(r, screen_)) continue;
-            controls.push_back({area.node, r});
+            if (const auto shown = shownPart(*area.node, r)) controls.push_back({area.node, *shown});
         }
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const Control& c = controls[i];

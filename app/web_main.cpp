@@ -165,6 +165,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["highScore"] = scene.gameManager().highScore;
         state["userName"] = scene.gameManager().USER_NAME;
         state["turnDegrees"] = board.rules().turn();
+        state["canvas"] = {{"width", scene.scene().canvas().width}, {"height", scene.scene().canvas().height}};
         state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
         state["waitingShown"] = scene.gameManager().waiting->shown();
         state["waitingOnScreen"] = scene.gameManager().waiting->onScreen();

@@ -1,5 +1,6 @@
 #include "app/game_loop.h"
 
+#include "app/shell/turn_upright_view.h"
 #include "platform/http/backend_client.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ void GameLoop::loadScene() {
     scene_ = std::make_unique<GameScene>(services_, data_);
     scene_->scene().fit(host_.canvas());
     scene_->start();
+    scene_->scene().fit(host_.canvas());
+    scene_->gameManager().turnUpright->follow(host_.canvas());
     if (onSceneLoaded) onSceneLoaded(*scene_);
     needsDraw_ = true;
 }
@@ -66,6 +69,7 @@ bool GameLoop::step(float longestWait) {
     const ui::CanvasSize canvas = host_.canvas();
     if (canvas != scene_->scene().canvas()) needsDraw_ = true;
     scene_->scene().fit(canvas);
+    scene_->gameManager().turnUpright->follow(canvas);
     float seconds = host_.frameSeconds();
     if (idle) {
         scene_->elapse(stillPointer(lastInput_), seconds);

@@ -60,6 +60,7 @@ enum class FixedText : int {
     PetUnnamed,         // shown in place of the pet's name until it is named
     RankingEmpty,       // leaderboard: no scores posted yet
     RankingUnavailable, // leaderboard: the read failed or the game is offline
+    TurnUpright,        // a phone held sideways: asks to turn it upright
     Count
 };
 
@@ -74,7 +75,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable", "pet_unnamed",
-    "ranking_empty",    "ranking_unavailable",
+    "ranking_empty",    "ranking_unavailable", "turn_upright",
 };
 
 }  // namespace bp

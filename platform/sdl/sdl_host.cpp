@@ -220,19 +220,27 @@ void SdlHost::setSafeInsets(float top, float bottom) {
     fitCanvas();
 }
 
+void SdlHost::setHandheld(bool handheld) {
+    handheld_ = handheld;
+    fitCanvas();
+}
+
 // The canvas takes the window's shape; its logical size is whole pixels, so SDL's mapping of
 // pointers and its viewport agree with it.
 void SdlHost::fitCanvas() {
-    int width = 0, height = 0, points = 0, unused = 0;
+    // Below this height in points a sideways phone shows the design area too small to read.
+    constexpr int kLowestReadablePoints = 500;
+    int width = 0, height = 0, points = 0, heightPoints = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_GetWindowSize(window_, &points, &unused);
+    SDL_GetWindowSize(window_, &points, &heightPoints);
     const float pixelsPerPoint = points > 0 ? static_cast<float>(width) / static_cast<float>(points) : 1.0f;
     const ui::CanvasSize fitted = ui::canvasFor(static_cast<float>(width), static_cast<float>(height),
                                                 insetTop_ * pixelsPerPoint, insetBottom_ * pixelsPerPoint);
     const int logicalWidth = std::max(1, static_cast<int>(std::lround(fitted.width)));
     const int logicalHeight = std::max(1, static_cast<int>(std::lround(fitted.height)));
     SDL_RenderSetLogicalSize(renderer_, logicalWidth, logicalHeight);
-    canvas_ = {static_cast<float>(logicalWidth), static_cast<float>(logicalHeight), fitted.safeTop, fitted.safeBottom};
+    canvas_ = {static_cast<float>(logicalWidth), static_cast<float>(logicalHeight), fitted.safeTop, fitted.safeBottom,
+               handheld_ && width > height && heightPoints < kLowestReadablePoints};
 }
 
 // Mouse events come in logical (canvas) coordinates because a logical size is set.

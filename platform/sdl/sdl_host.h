@@ -44,6 +44,8 @@ public:
     ui::CanvasSize canvas() const override { return canvas_; }
     // What a notch or a home indicator covers at the top and bottom, in window points.
     void setSafeInsets(float top, float bottom);
+    // A phone or a tablet held in the hand: sideways and low, it asks to be turned upright.
+    void setHandheld(bool handheld);
     // For tests and tools that read what the window shows.
     SDL_Window* window() const { return window_; }
 
@@ -69,6 +71,7 @@ private:
     bool held_ = false;
     float pointerX_ = 0, pointerY_ = 0;
     float insetTop_ = 0, insetBottom_ = 0;
+    bool handheld_ = false;
     ui::CanvasSize canvas_;
 };
 

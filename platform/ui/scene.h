@@ -18,6 +18,9 @@ inline constexpr float kMarkupToCanvas = kDesignWidth / 1080;
 struct CanvasSize {
     float width = kDesignWidth, height = kDesignHeight;
     float safeTop = 0, safeBottom = 0;
+    // A phone held sideways: the portrait game would be too small to read, so it asks to be
+    // turned upright.
+    bool turnUpright = false;
     friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
 };
 

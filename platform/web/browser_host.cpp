@@ -43,6 +43,7 @@ std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::
     if (!host->window_) return nullptr;
     theHost = host.get();
     host->window_->setSafeInsets(safeInset(true), safeInset(false));
+    host->window_->setHandheld(EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0);
     // Every event SDL takes from the page (touch, mouse, keys, resize, visibility) wakes the loop.
     SDL_AddEventWatch(&BrowserHost::onEvent, host.get());
     return host;

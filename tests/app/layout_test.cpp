@@ -21,15 +21,17 @@
 namespace bp::testing {
 namespace {
 
-// A screen in CSS pixels, with what a notch and a home indicator cover.
+// A screen in CSS pixels, with what a notch and a home indicator cover; a phone held sideways
+// asks to be turned upright, a desktop window of that shape shows the portrait game.
 struct Screen {
     const char* name;
     float width, height, insetTop = 0, insetBottom = 0;
+    bool turnUpright = false;
 };
 
 const Screen kScreens[] = {
-    {"360x640", 360, 640},  {"390x844_notched", 390, 844, 47, 34}, {"412x915", 412, 915},
-    {"820x1180", 820, 1180}, {"844x390_turned", 844, 390},
+    {"360x640", 360, 640},   {"390x844_notched", 390, 844, 47, 34},   {"412x915", 412, 915},
+    {"820x1180", 820, 1180}, {"844x390_sideways", 844, 390, 0, 0, true}, {"844x390_window", 844, 390},
 };
 
 class EveryView : public ::testing::TestWithParam<std::tuple<int, Screen>> {
@@ -54,7 +56,9 @@ TEST_P(EveryView, FitsItsBoxesAndPanels) {
         LayoutCheck check(fonts);
         ViewStage stage(*content);
         const Screen& screen = std::get<1>(GetParam());
-        stage.setCanvas(ui::canvasFor(screen.width, screen.height, screen.insetTop, screen.insetBottom));
+        ui::CanvasSize canvas = ui::canvasFor(screen.width, screen.height, screen.insetTop, screen.insetBottom);
+        canvas.turnUpright = screen.turnUpright;
+        stage.setCanvas(canvas);
         for (const ViewCase& view : everyView(*content)) {
             stage.open(view, std::get<0>(GetParam()));
             for (int variant = 0; variant < view.variants; ++variant) {

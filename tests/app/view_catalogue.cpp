@@ -86,9 +86,11 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     std::vector<ViewCase> views;
     const auto nothing = [](GameScene&, int) {};
     views.push_back({"title", returningPlayer, nothing});
+    // The first-run view, with a long name, and under the waiting view that a scene start shows.
     views.push_back({"name-entry", {}, [](GameScene& scene, int variant) {
                          if (variant == 1) scene.gameManager().nameEntry->field().setText(kLongPlayerName);
-                     }, 2});
+                         if (variant == 2) scene.gameManager().WaitStart(true, "Loading");
+                     }, 3});
     views.push_back({"settings", [](SaveStore& s, UtcTime now) { namedPet(s, now, 3, 20); },
                      [](GameScene& scene, int) { openPage(scene, TitleMenu::kSettingsPage); }});
     views.push_back({"settings-no-names", {}, [](GameScene& scene, int) {

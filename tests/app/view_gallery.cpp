@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // As a phone or a tablet would show them: held sideways and low, it asks to be turned.
+    window->setHandheld(true);
     testing::ViewStage stage(*content);
     int saved = 0;
     for (const WindowSize& size : sizes) {

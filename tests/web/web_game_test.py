@@ -219,8 +219,8 @@ async def case_seeded_game_survives_reload(ctx, browser):
 
 
 async def case_turned_phone_keeps_the_game(ctx, browser):
-    """Turning the phone mid-game lays the game out on the new shape at once, full screen, and the
-    board and the score are what they were; turned back, the game plays on."""
+    """Turning the phone mid-game lays the game out on the new shape at once and asks, sideways, to
+    be turned upright; the board and the score are what they were, and turned back the game plays on."""
     await browser.open(ctx.server.url + '/?seed=7&lang=en')
     await game_ready(browser)
     await settle(browser)
@@ -242,6 +242,7 @@ async def case_turned_phone_keeps_the_game(ctx, browser):
         assert abs(canvas['width'] / canvas['height'] - width / height) < 0.01, \
             'the canvas takes the %dx%d shape: %s' % (width, height, canvas)
         assert state['score'] == before['score'] and state['turnDegrees'] == before['turnDegrees'], (before, state)
+        assert state['turnUpright'] == (width > height), 'sideways asks to turn upright: %s' % state
         if width > height:
             await browser.screenshot(os.path.join(ctx.shots, 'turned-phone.png'))
     await asyncio.sleep(0.5)

@@ -11,6 +11,7 @@
 #include "app/kit/share.h"
 #include "app/shell/title_menu.h"
 #include "app/kit/ui_kit.h"
+#include "app/shell/turn_upright_view.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "online/backend_controller.h"
@@ -75,6 +76,7 @@ void GameManager::buildShell() {
     sushiBook = std::make_unique<SushiBook>(*this);
     defineMessagePopup(*this);
     defineBookAndPetPopups(*this);
+    turnUpright = std::make_unique<TurnUprightView>(*this);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
 }
 
@@ -246,7 +248,7 @@ void GameManager::beginPuzzleGame(bool largerStart) {
 
 bool GameManager::overlayShown() const {
     return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
-           pet->overlayShown() || sushiBook->shown();
+           pet->overlayShown() || sushiBook->shown() || turnUpright->shown();
 }
 
 // The name as saved: the in-memory name without the two spaces added for the backend.

@@ -34,6 +34,7 @@ class TitleMenu;
 class SettingsPage;
 class NameEntry;
 class CreditsPage;
+class TurnUprightView;
 class WaitingView;
 class BackendController;
 class RankingView;
@@ -152,6 +153,7 @@ public:
     std::unique_ptr<NameEntry> nameEntry;
     std::unique_ptr<CreditsPage> credits;
     std::unique_ptr<WaitingView> waiting;
+    std::unique_ptr<TurnUprightView> turnUpright;
     std::unique_ptr<BackendController> backendController;
     std::unique_ptr<RankingView> ranking;
     std::unique_ptr<AdController> adController;

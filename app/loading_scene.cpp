@@ -16,7 +16,7 @@ constexpr auto kBudgetPerFrame = std::chrono::milliseconds(12);
 Loadings::Loadings(FrameHost& host, std::vector<std::string> pictures) : host_(host), pictures_(std::move(pictures)) {
     for (const char* first : {"ui/background", "ui/loading_bunny", "ui/slider_track", "ui/slider_fill"})
         host_.preload(first);
-    scene_.backdropRoot->addChild(ui::Node::image("background", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
+    scene_.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
     auto bunny = ui::Node::image("bunny", "ui/loading_bunny", 220, 220);
     bunny->localPosition = {0, 80, 0};
     scene_.uiRoot->addChild(bunny);

@@ -13,6 +13,7 @@
 #include "app/game_start.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/title_menu.h"
+#include "app/shell/turn_upright_view.h"
 #include "app/shell/waiting_view.h"
 #include "book/sushi_book.h"
 #include "online/backend_controller.h"
@@ -165,6 +166,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["highScore"] = scene.gameManager().highScore;
         state["userName"] = scene.gameManager().USER_NAME;
         state["turnDegrees"] = board.rules().turn();
+        state["canvas"] = {{"width", scene.scene().canvas().width}, {"height", scene.scene().canvas().height}};
+        state["turnUpright"] = scene.gameManager().turnUpright->shown();
         state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
         state["waitingShown"] = scene.gameManager().waiting->shown();
         state["waitingOnScreen"] = scene.gameManager().waiting->onScreen();

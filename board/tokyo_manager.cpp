@@ -54,7 +54,7 @@ float orthographicSizeFor(int width, int height) {
 }
 
 // Camera height that puts the board's pivot (world origin) at kBoardCanvasY on the canvas.
-float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kCanvasHeight; }
+float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kDesignHeight; }
 
 // A local game's seed from the scene's random numbers, so a run with --seed plays the same games.
 std::uint64_t localSeed(Random& random) {
@@ -447,6 +447,7 @@ void TokyoManager::GameEnd() {
         return gameManager_.gUIManager->showReplayEnded();
     }
     auto& gui = *gameManager_.gUIManager;
+    gui.leaveBoardForResults();
     for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
     gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
         gui.button1->active = false;
@@ -486,7 +487,7 @@ void TokyoManager::GameEnd_() {
     Sequence sequence;
     sequence.append(ui::rotateTo(gridSpace, 0, kEndStepSeconds))
         .appendCallback([this] { gameManager_.audio.playSe("SE/puyon"); })
-        .append(ui::moveLocalX(gui.newSushiSpace, kListOffscreenX, kEndStepSeconds))
+        .append(ui::moveLocalX(gui.newSushiStrip, kListOffscreenX, kEndStepSeconds))
         .append(ui::rotateTo(gridSpace, 360, kEndStepSeconds))
         .append(ui::scaleTo(gridSpace, 0, kEndStepSeconds))
         .appendCallback([this] { gameManager_.audio.playSe("BGM/zingle"); })

@@ -35,6 +35,7 @@ private:
         const ui::Node* node;
         ui::Affine toScreen;  // node space → logical screen pixels
         float z;
+        Area clip;  // where it may draw: the screen, or within a clipping ancestor
     };
     struct Picture {
         SDL_Texture* texture = nullptr;
@@ -48,7 +49,8 @@ private:
         int width = 0, height = 0;
     };
 
-    void collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, std::vector<Placed>& out);
+    void collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, const Area& clip,
+                 std::vector<Placed>& out);
     void addImage(const ui::ImageVisual& image, const ui::Affine& toScreen);
     void addText(const ui::TextVisual& text, const ui::Affine& toScreen);
     void addQuad(const Picture& picture, const ui::Affine& toScreen, float left, float top, float width,
@@ -70,6 +72,8 @@ private:
     std::vector<SDL_Texture*> retiredTexts_;  // dropped from the cache, freed once drawn
     std::vector<Placed> scratch_;
     DrawList* out_ = nullptr;  // the list being laid out
+    Area screen_;              // the canvas of the scene being laid out
+    Area clip_;                // where the node being laid out may draw
 };
 
 }  // namespace bp::sdl

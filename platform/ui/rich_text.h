@@ -52,7 +52,8 @@ using MeasureRun = std::function<RunExtent(const TextRun& run)>;
 
 // A line is as wide as its runs and as tall as its tallest run, at least 1.2 times the text's
 // size. A text with a maximum width is drawn smaller, all of it alike, until it fits; below
-// kSmallestFit of its size it is cut short with an ellipsis instead.
+// kSmallestFit of its size it is cut short with an ellipsis instead. A text with a wrap width has
+// its plain lines broken first: at spaces, and between Chinese or Japanese characters.
 inline constexpr float kSmallestFit = 0.6f;
 LaidText layOutText(const TextVisual& text, const MeasureRun& measure);
 

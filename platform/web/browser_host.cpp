@@ -17,6 +17,18 @@ extern "C" void bp_sdl_page_functions();
 
 bool pageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
 
+// What the page's safe-area probe says a notch and a home indicator cover, in CSS pixels.
+float safeInset(bool top) {
+    return static_cast<float>(EM_ASM_DOUBLE(
+        {
+            const probe = document.getElementById('safe-area');
+            if (!probe) return 0;
+            const style = getComputedStyle(probe);
+            return parseFloat($0 ? style.paddingTop : style.paddingBottom) || 0;
+        },
+        top ? 1 : 0));
+}
+
 }  // namespace
 
 std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::string& error) {
@@ -30,6 +42,8 @@ std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::
     host->window_ = sdl::SdlHost::open(options, error);
     if (!host->window_) return nullptr;
     theHost = host.get();
+    host->window_->setSafeInsets(safeInset(true), safeInset(false));
+    host->window_->setHandheld(EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0);
     // Every event SDL takes from the page (touch, mouse, keys, resize, visibility) wakes the loop.
     SDL_AddEventWatch(&BrowserHost::onEvent, host.get());
     return host;
@@ -46,6 +60,7 @@ int BrowserHost::onEvent(void* host, SDL_Event* event) {
     if (event->type == SDL_POLLSENTINEL) return 1;
     auto* self = static_cast<BrowserHost*>(host);
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) self->countFromNow_ = true;
+    if (event->type == SDL_WINDOWEVENT) self->insetsStale_ = true;  // a turned phone moves its notch
     self->requestFrame();
     return 1;
 }
@@ -113,6 +128,10 @@ void BrowserHost::tick() {
         return;
     }
     ++steps_;
+    if (insetsStale_) {
+        insetsStale_ = false;
+        window_->setSafeInsets(safeInset(true), safeInset(false));
+    }
     const long drawn = framesDrawn();
     const double started = emscripten_get_now();
     step_();

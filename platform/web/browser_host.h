@@ -25,6 +25,7 @@ public:
     // Seconds since the previous step; time the page spent hidden is not counted.
     float frameSeconds() override;
     void draw(const ui::Scene& scene) override { window_->draw(scene); }
+    ui::CanvasSize canvas() const override { return window_->canvas(); }
     long framesDrawn() const override { return window_->framesDrawn(); }
     void preload(const std::string& picture) override { window_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override {
@@ -58,6 +59,7 @@ private:
     long timeout_ = 0;
     double lastStepMs_ = 0;
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
+    bool insetsStale_ = false;  // the window changed: read the safe area again
     long steps_ = 0;
     float longestStep_ = 0;
     std::deque<float> drawingStepMs_;

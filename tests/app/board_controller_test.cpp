@@ -170,5 +170,46 @@ TEST_F(BoardController, TwoArrowKeysWithinTheDelayRunBothMoves) {
     EXPECT_TRUE(board().idle());
 }
 
+// Every piece as "kind.rank@x,y", and the score: what a turned phone must not lose.
+std::string boardAndScore(const TokyoManager& board) {
+    const rules::Board& cells = board.rules().board();
+    std::string out = std::to_string(board.rules().score()) + ":";
+    for (int x = 0; x < cells.width(); ++x)
+        for (int y = 0; y < cells.height(); ++y)
+            if (cells.occupied(x, y)) {
+                const rules::Piece& piece = cells.piece(cells.cell(x, y));
+                out += " " + std::to_string(piece.kind) + "." + std::to_string(piece.rank) + "@" + std::to_string(x) +
+                       "," + std::to_string(y);
+            }
+    return out;
+}
+
+// Turning the phone or resizing the window mid-game lays the board out anew by the next frame:
+// the score keeps to the top edge, the turn buttons to the bottom, and the game goes on as it was.
+TEST_F(BoardController, TurningThePhoneMidGameRelaysOutWithinAFrameAndKeepsTheGame) {
+    startGame();
+    for (int move = 0; move < 6; ++move) {
+        flick(move % 2 ? 120 : -120);
+        run(0.8f);
+    }
+    const std::string before = boardAndScore(board());
+    ASSERT_NE(before.find('@'), std::string::npos);
+    auto& gui = *shell().gUIManager;
+    const float designScoreY = gui.score->worldPosition().y;
+    for (const auto& [width, height] : {std::pair{390.0f, 844.0f}, std::pair{844.0f, 390.0f}, std::pair{360.0f, 640.0f}}) {
+        host.setCanvas(ui::canvasFor(width, height));
+        loop->step();
+        const ui::CanvasSize& canvas = shell().scene.canvas();
+        EXPECT_EQ(canvas, ui::canvasFor(width, height)) << width << "x" << height;
+        const float spare = (canvas.height - ui::kDesignHeight) / 2;
+        EXPECT_FLOAT_EQ(gui.score->worldPosition().y, designScoreY + spare) << width << "x" << height;
+        EXPECT_FLOAT_EQ(shell().scene.backdropRoot->children().front()->imageVisual->height, canvas.height);
+        EXPECT_EQ(boardAndScore(board()), before) << width << "x" << height;
+    }
+    flick(120);
+    run(0.8f);
+    EXPECT_NE(boardAndScore(board()), before) << "the game plays on";
+}
+
 }  // namespace
 }  // namespace bp::testing

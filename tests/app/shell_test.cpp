@@ -120,8 +120,8 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
         ASSERT_NE(backdrop, nullptr);
         EXPECT_TRUE(backdrop->activeInHierarchy());
         EXPECT_EQ(backdrop->worldTransform().a, 1.0f) << "the backdrop itself does not scale";
-        EXPECT_EQ(backdrop->imageVisual->width, ui::kCanvasWidth);
-        EXPECT_EQ(backdrop->imageVisual->height, ui::kCanvasHeight);
+        EXPECT_EQ(backdrop->imageVisual->width, ui::kDesignWidth);
+        EXPECT_EQ(backdrop->imageVisual->height, ui::kDesignHeight);
         EXPECT_EQ(backdrop->imageVisual->color.a, 1.0f);
         shell().startPuzzleGame();
         waitForTheGame();

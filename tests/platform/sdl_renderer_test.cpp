@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(surface_, nullptr) << SDL_GetError();
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kDesignWidth), static_cast<int>(ui::kDesignHeight));
         // Tests run side by side: each has its own pictures.
         assets_ = std::filesystem::path(::testing::TempDir()) /
                   ("software-window-" + std::to_string(::getpid()) + "-" +
@@ -86,8 +86,8 @@ protected:
     }
     // The output pixel under a canvas point (from the centre, y up).
     SDL_Color pixelAt(float x, float y) {
-        const int px = static_cast<int>((ui::kCanvasWidth / 2 + x) * 1.5f);
-        const int py = static_cast<int>((ui::kCanvasHeight / 2 - y) * 1.5f);
+        const int px = static_cast<int>((ui::kDesignWidth / 2 + x) * 1.5f);
+        const int py = static_cast<int>((ui::kDesignHeight / 2 - y) * 1.5f);
         const Uint32 value = static_cast<const Uint32*>(surface_->pixels)[py * surface_->pitch / 4 + px];
         SDL_Color c;
         SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);

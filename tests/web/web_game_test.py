@@ -17,7 +17,7 @@ import traceback
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Server  # noqa: E402
+from browser import PHONE, Browser, Server  # noqa: E402
 
 CASE_SECONDS = 120
 # A whole game on the server's seed takes as long as that game lasts.
@@ -26,7 +26,9 @@ LONG_CASE_SECONDS = 320
 LANGUAGES = ['ja', 'en', 'zh-Hans', 'zh-Hant', 'ko']
 NAME_SUFFIX = '\u3000\u3000'
 
-# Where the game draws its controls, in its own 720 x 1280 canvas (see the views' layouts).
+# Where the game draws its controls, in its own 720 x 1280 design area (see the views' layouts);
+# the canvas takes the phone's taller shape, and the tab bar keeps to its bottom edge.
+BOTTOM_SHIFT = (PHONE['height'] * 720 / PHONE['width'] - 1280) / 2
 NAME_FIELD = (360, 590)
 NAME_OK = (360, 710)
 START_PLAY = (360, 840)
@@ -35,9 +37,9 @@ START_BOOK = (360, 1075)
 HOW_TO_PLAY_CLOSE = (360, 830)
 BOARD_CENTRE = (360, 560)
 BOARD_AREA = (100, 380, 620, 1000)
-PUZZLE_TAB = (360 - 1.5 * 170, 1201)
-PET_TAB = (360 - 0.5 * 170, 1201)
-SETTINGS_TAB = (360 + 0.5 * 170, 1201)
+PUZZLE_TAB = (360 - 1.5 * 170, 1201 + BOTTOM_SHIFT)
+PET_TAB = (360 - 0.5 * 170, 1201 + BOTTOM_SHIFT)
+SETTINGS_TAB = (360 + 0.5 * 170, 1201 + BOTTOM_SHIFT)
 
 
 def png_pixels(data):
@@ -216,6 +218,41 @@ async def case_seeded_game_survives_reload(ctx, browser):
     await browser.screenshot(os.path.join(ctx.shots, 'leaderboard.png'))
 
 
+async def case_turned_phone_keeps_the_game(ctx, browser):
+    """Turning the phone mid-game lays the game out on the new shape at once and asks, sideways, to
+    be turned upright; the board and the score are what they were, and turned back the game plays on."""
+    await browser.open(ctx.server.url + '/?seed=7&lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    await name_player(browser, 'Turner')
+    await start_puzzle(browser)
+    x, y = BOARD_CENTRE
+    for i in range(3):
+        await browser.flick(x - 150, y, x + 150, y) if i % 2 else await browser.flick(x + 150, y, x - 150, y)
+        await asyncio.sleep(1.2)
+    before = await browser.state()
+    board_before = await browser.screenshot(canvas_box=BOARD_AREA, scale=0.5)
+    portrait = before['canvas']
+    assert portrait['height'] > 1280 and portrait['width'] == 720, 'a tall phone gets a tall canvas: %s' % portrait
+    for width, height in ((844, 390), (PHONE['width'], PHONE['height'])):
+        await browser.send('Emulation.setDeviceMetricsOverride', **dict(PHONE, width=width, height=height))
+        await asyncio.sleep(0.5)
+        state = await browser.state()
+        canvas = state['canvas']
+        assert abs(canvas['width'] / canvas['height'] - width / height) < 0.01, \
+            'the canvas takes the %dx%d shape: %s' % (width, height, canvas)
+        assert state['score'] == before['score'] and state['turnDegrees'] == before['turnDegrees'], (before, state)
+        assert state['turnUpright'] == (width > height), 'sideways asks to turn upright: %s' % state
+        if width > height:
+            await browser.screenshot(os.path.join(ctx.shots, 'turned-phone.png'))
+    await asyncio.sleep(0.5)
+    board_after = await browser.screenshot(canvas_box=BOARD_AREA, scale=0.5)
+    assert share_changed(board_before, board_after) < 0.01, 'the board is as it was'
+    await browser.flick(x + 150, y, x - 150, y)
+    await asyncio.sleep(1.2)
+    assert (await browser.state())['turnDegrees'] != before['turnDegrees'], 'the game plays on'
+
+
 async def case_screenshots(ctx, browser):
     """The title in every language, the pet room and the book, for a look."""
     for language in LANGUAGES:
@@ -383,8 +420,9 @@ async def case_silent_server(ctx, browser):
 
 
 LONG_CASES = [case_name_and_flicks, case_result_sent_after_the_server_is_back]
-CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_server_gone, case_result_sent_after_the_server_is_back]
+CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_turned_phone_keeps_the_game, case_screenshots,
+         case_hidden_page, case_refused_storage, case_silent_server, case_server_gone,
+         case_result_sent_after_the_server_is_back]
 
 
 async def run_case(ctx, case):

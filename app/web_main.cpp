@@ -112,7 +112,8 @@ int main() {
     if (const auto text = queryParameter("seed")) seed = std::strtoull(text->c_str(), nullptr, 10);
     const bool demo = queryParameter("demo").value_or("") == "1";
 
-    game->store = bp::web::openBrowserSaveStore([game] { game->storageRefused = true; });
+    const bp::web::PageService service = bp::web::pageService();
+    game->store = bp::web::openBrowserSaveStore(service.saveSpace, [game] { game->storageRefused = true; });
     game->random.emplace(seed.value_or(static_cast<std::uint64_t>(bp_fresh_seed())));
     game->host = bp::web::BrowserHost::open({.fonts = {.regular = "/fonts/ui-regular.ttc", .bold = "/fonts/ui-bold.ttc"},
                                              .assetDir = kAssetDir},
@@ -122,7 +123,7 @@ int main() {
         return 1;
     }
     game->audio.emplace(kAssetDir);
-    game->backend.emplace(std::make_unique<bp::web::FetchTransport>(bp::web::pageServiceUrl(), kRequestTimeout),
+    game->backend.emplace(std::make_unique<bp::web::FetchTransport>(service.url, kRequestTimeout),
                           &bp::web::BrowserHost::wake);
     const bp::AdClientFactory adClients = bp::adClientFactory(/*noAds=*/false);
     game->loop.emplace(*game->host,

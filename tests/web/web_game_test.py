@@ -7,11 +7,13 @@ every language, a hidden page, refused storage, and the server going away.
     web_game_test.py SERVER_BINARY WEB_ROOT SCREENSHOT_DIR
 """
 import asyncio
+import http.server
 import io
 import json
 import os
 import socket
 import sys
+import threading
 import time
 import traceback
 import zlib
@@ -86,6 +88,49 @@ def share_changed(before, after):
             pa, pb = a[y][x * c:x * c + 3], b[y][x * c:x * c + 3]
             changed += any(abs(p - q) > 24 for p, q in zip(pa, pb))
     return changed / (w * h)
+
+
+class RecordingService:
+    """A stranger's service on another loopback port: lets any page call it (CORS), keeps every
+    request it receives and refuses them all, as a service that only collects would."""
+
+    def __init__(self):
+        received = self.received = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def cors(self):
+                self.send_header('Access-Control-Allow-Origin', '*')
+                self.send_header('Access-Control-Allow-Headers', '*')
+                self.send_header('Access-Control-Allow-Methods', 'GET, POST, PUT, DELETE')
+
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self.cors()
+                self.end_headers()
+
+            def answer(self):
+                length = int(self.headers.get('Content-Length') or 0)
+                received.append((self.command, self.path, self.rfile.read(length).decode('utf-8', 'replace')))
+                body = b'{"error":{"code":"service_unavailable","message":"no"}}'
+                self.send_response(503)
+                self.cors()
+                self.send_header('Content-Type', 'application/json')
+                self.send_header('Content-Length', str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_GET = do_POST = do_PUT = do_DELETE = answer
+
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        self.url = 'http://127.0.0.1:%d' % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 class Context:
@@ -339,9 +384,38 @@ async def case_silent_server(ctx, browser):
         silent.close()
 
 
+async def case_other_server_gets_no_account(ctx, browser):
+    """A link with ?server= of another service: that service never sees the custom ID kept for the
+    page's own service (it gets a fresh account of its own), and the own save is left as it was."""
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    assert (await browser.state())['loggedIn']
+    own_id = bytes.fromhex(await browser.evaluate('localStorage.getItem("bobblepip.pref.CUSTOM_ID_SAVE_KEY")')).decode()
+    assert len(own_id) == 32, own_id
+    stranger = RecordingService()
+    try:
+        for server in (stranger.url, stranger.url + '/'):
+            await browser.open(ctx.server.url + '/?lang=en&server=' + server)
+            await game_ready(browser)
+            await browser.wait_for('JSON.parse(Module.bobblepipState()).loginFailed', 20)
+        logins = [json.loads(body) for method, path, body in stranger.received if path == '/v1/auth/custom-id']
+        assert logins, 'the page logged in at the other service: %s' % stranger.received
+        assert not any(own_id in body for _, _, body in stranger.received), \
+            'the own custom ID went to another service: %s' % stranger.received
+        assert all(login['create_account'] for login in logins), logins
+    finally:
+        stranger.close()
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    assert bytes.fromhex(await browser.evaluate('localStorage.getItem("bobblepip.pref.CUSTOM_ID_SAVE_KEY")')).decode() == own_id
+    assert (await browser.state())['loggedIn']
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_server_gone]
+         case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_server_gone]
 
 
 async def run_case(ctx, case):

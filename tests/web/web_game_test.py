@@ -413,9 +413,28 @@ async def case_other_server_gets_no_account(ctx, browser):
     assert (await browser.state())['loggedIn']
 
 
+async def case_data_that_fails_to_load(ctx, browser):
+    """The game's data cut off on the way: the player is told, in the page's language, and the
+    button that tries again loads the game once the network is back."""
+    await browser.send('Network.setBlockedURLs', urls=['*.data'])
+    await browser.open(ctx.server.url + '/?lang=ja')
+    await browser.wait_for('document.querySelector("#load-trouble button") !== null', 20)
+    text = await browser.evaluate('document.getElementById("load-trouble").innerText')
+    assert 'ゲームを読み込めませんでした' in text, text
+    await browser.screenshot(os.path.join(ctx.shots, 'load-trouble.png'))
+    await browser.send('Network.setBlockedURLs', urls=[])
+    box = await browser.evaluate('(r => [r.x + r.width / 2, r.y + r.height / 2])('
+                                 'document.querySelector("#load-trouble button").getBoundingClientRect())')
+    await browser.touch('touchStart', [box])
+    await browser.touch('touchEnd', [])
+    await game_ready(browser)
+    assert await browser.evaluate('document.getElementById("load-trouble") === null')
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_server_gone]
+         case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
+         case_server_gone]
 
 
 async def run_case(ctx, case):

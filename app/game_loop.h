@@ -37,6 +37,9 @@ public:
     std::filesystem::path screenshotDir;
     // Draws the current scene whole and saves it.
     bool saveScreenshot(const std::filesystem::path& file);
+    // The most animation time one step has handed the scene so far: idle waits and time the
+    // page spent hidden are none of it.
+    float longestAnimationStep() const { return longestAnimationStep_; }
 
 private:
     void loadScene();
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<GameScene> scene_;
     bool needsDraw_ = true;
     InputFrame lastInput_;
+    float longestAnimationStep_ = 0;
 };
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 // bobblepip in a browser: the same game over the web back ends (the page's canvas, fetch,
 // localStorage), started by the page shell. Query parameters: server=URL, lang=CODE,
-// seed=N and demo=1 (a nearly full board played by itself, for tests and benchmarks).
+// seed=N, demo=1 (a nearly full board played by itself) and demo=board (a nearly full board
+// for the player's own flicks), the last two for tests and benchmarks.
 #include <emscripten.h>
 
 #include <iostream>
@@ -73,11 +74,11 @@ struct WebGame {
 
 WebGame* theGame = nullptr;
 
-// A nearly full board that plays by itself, straight from the start.
-void startDemo(bp::GameScene& scene) {
+// A nearly full board straight from the start, played by itself or by the player.
+void startDemo(bp::GameScene& scene, bool playsItself) {
     bp::playStraightAway(scene, true);
     scene.tokyoManager().growForDemo();
-    scene.tokyoManager().AutoMode();
+    if (playsItself) scene.tokyoManager().AutoMode();
 }
 
 void noteFirstTitleFrame(WebGame& game) {
@@ -110,7 +111,7 @@ int main() {
     const std::optional<int> forcedLanguage = bp::languageFromCode(queryParameter("lang").value_or(""));
     std::optional<std::uint64_t> seed;
     if (const auto text = queryParameter("seed")) seed = std::strtoull(text->c_str(), nullptr, 10);
-    const bool demo = queryParameter("demo").value_or("") == "1";
+    const std::string demo = queryParameter("demo").value_or("");
 
     const bp::web::PageService service = bp::web::pageService();
     game->store = bp::web::openBrowserSaveStore(service.saveSpace, [game] { game->storageRefused = true; });
@@ -130,9 +131,9 @@ int main() {
                        bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->content,
                                     *game->backend, adClients, forcedLanguage},
                        bp::Loadings::picturesOf(std::string(kAssetDir) + "/assets.txt"));
-    if (demo)
-        game->loop->onSceneLoaded = [first = true](bp::GameScene& scene) mutable {
-            if (first) startDemo(scene);
+    if (demo == "1" || demo == "board")
+        game->loop->onSceneLoaded = [first = true, playsItself = demo == "1"](bp::GameScene& scene) mutable {
+            if (first) startDemo(scene, playsItself);
             first = false;
         };
     game->host->run([game] {
@@ -149,7 +150,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     nlohmann::json state{{"titleShownAt", theGame->titleShownAt},
                          {"framesDrawn", theGame->host->framesDrawn()},
                          {"steps", theGame->host->steps()},
-                         {"longestStep", theGame->host->longestStep()},
+                         {"longestStep", theGame->loop->longestAnimationStep()},
                          {"drawingStepMs", theGame->host->drawingStepMs()},
                          {"sceneLoaded", theGame->loop->sceneLoaded()},
                          {"loggedIn", theGame->backend->loggedIn()},
@@ -160,6 +161,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
         state["titlePage"] = scene.gameManager().titleMenu->view;
         state["gameStarted"] = board.isGameStart;
+        state["animating"] = scene.animating();
         state["ended"] = board.ended();
         state["verifiedGame"] = board.issuedGameId();
         state["score"] = board.rules().score();

@@ -68,7 +68,6 @@ float BrowserHost::frameSeconds() {
     const float seconds = countFromNow_ ? 0.0f : static_cast<float>((now - lastStepMs_) / 1000.0);
     countFromNow_ = false;
     lastStepMs_ = now;
-    longestStep_ = std::max(longestStep_, std::min(seconds, kLongestStepSeconds));
     return std::min(seconds, kLongestStepSeconds);
 }
 

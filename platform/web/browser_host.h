@@ -37,8 +37,6 @@ public:
     static void wake();
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
-    // The longest frame step handed to the game so far, in seconds.
-    float longestStep() const { return longestStep_; }
     // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
     const std::deque<float>& drawingStepMs() const { return drawingStepMs_; }
     static constexpr std::size_t kTimedSteps = 600;
@@ -59,7 +57,6 @@ private:
     double lastStepMs_ = 0;
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
     long steps_ = 0;
-    float longestStep_ = 0;
     std::deque<float> drawingStepMs_;
 };
 

@@ -202,6 +202,12 @@ class Browser:
             await self.send('Input.dispatchKeyEvent', type=kind, key=name, code=name, windowsVirtualKeyCode=code,
                             nativeVirtualKeyCode=code)
 
+    async def set_window_state(self, state):
+        """'minimized' or 'normal': the browser's own window, so the page sees what a player's
+        does (visibilitychange first, then no frames until it is shown again)."""
+        window = await self.send('Browser.getWindowForTarget')
+        await self.send('Browser.setWindowBounds', windowId=window['windowId'], bounds={'windowState': state})
+
     async def type_text(self, text):
         await self.send('Input.insertText', text=text)
 

@@ -294,31 +294,36 @@ async def case_screenshots(ctx, browser):
 
 
 async def case_hidden_page(ctx, browser):
-    """A hidden page runs no steps; shown again it goes on without jumping by the hidden time,
-    and the answer that arrived meanwhile is delivered."""
-    await browser.open(ctx.server.url + '/?seed=3&lang=en&demo=1')
+    """The browser's window minimised 50 ms after a flick, for three seconds: no steps while hidden;
+    shown again, the flick's animation goes on from where it stood, since hidden time is never
+    animation time (nor is the idle wait before the flick)."""
+    await browser.open(ctx.server.url + '/?seed=3&lang=en')
     await game_ready(browser)
-    await asyncio.sleep(1.0)
-    await browser.evaluate('''(() => {
-        Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
-        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
-        document.dispatchEvent(new Event('visibilitychange'));
-        return true; })()''')
-    await asyncio.sleep(0.3)
-    before = await browser.state()
-    await asyncio.sleep(3.0)
-    hidden = await browser.state()
-    assert hidden['steps'] == before['steps'], 'no steps while hidden: %s -> %s' % (before['steps'], hidden['steps'])
-    await browser.evaluate('''(() => {
-        delete document.hidden; delete document.visibilityState;
-        document.dispatchEvent(new Event('visibilitychange'));
-        return true; })()''')
-    await asyncio.sleep(1.0)
-    shown = await browser.state()
-    assert shown['steps'] > hidden['steps'], 'steps again once shown'
-    # The hidden 3 s would show as one step at the 1 s cap; a starved frame under load may be long.
-    assert shown['longestStep'] < 1.0, 'no step of the hidden time: %s' % shown['longestStep']
-    assert shown['backendPending'] == 0 and shown['loggedIn'], shown
+    await settle(browser)
+    await name_player(browser, 'Hide')
+    await start_puzzle(browser)
+    x, y = BOARD_CENTRE
+    for attempt in range(3):
+        await asyncio.sleep(1.5)  # idle, as a player thinks
+        await browser.flick(x - 150, y, x + 150, y)
+        await asyncio.sleep(0.05)
+        await browser.set_window_state('minimized')
+        before = await browser.state()
+        assert await browser.evaluate('document.visibilityState') == 'hidden'
+        await asyncio.sleep(3.0)
+        hidden = await browser.state()
+        await browser.set_window_state('normal')
+        shown = await browser.state()
+        if before['animating']:
+            break  # a slow machine finished the move before the window went: once more
+    assert before['animating'], 'the window went while the flick was moving the board'
+    assert hidden['steps'] - before['steps'] <= 1, 'no steps while hidden: %s -> %s' % (before['steps'], hidden['steps'])
+    assert shown['animating'], 'the move goes on after the window comes back, not ended by the hidden time'
+    await browser.wait_for('!JSON.parse(Module.bobblepipState()).animating', 5, interval=0.05)
+    after = await browser.state()
+    assert after['steps'] > hidden['steps'], 'steps again once shown'
+    assert after['longestStep'] < 0.5, 'no step of the hidden or idle time: %s s' % after['longestStep']
+    assert after['backendPending'] == 0 and after['loggedIn'], after
 
 
 async def case_refused_storage(ctx, browser):

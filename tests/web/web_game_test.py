@@ -294,9 +294,9 @@ async def case_screenshots(ctx, browser):
 
 
 async def case_hidden_page(ctx, browser):
-    """The browser's window minimised 50 ms after a flick, for three seconds: no steps while hidden;
-    shown again, the flick's animation goes on from where it stood, since hidden time is never
-    animation time (nor is the idle wait before the flick)."""
+    """The browser's window minimised 50 ms after a flick, for three seconds: no steps and no sound
+    while hidden; shown again, the sound plays on and the flick's animation goes on from where it
+    stood, since hidden time is never animation time (nor is the idle wait before the flick)."""
     await browser.open(ctx.server.url + '/?seed=3&lang=en')
     await game_ready(browser)
     await settle(browser)
@@ -312,12 +312,15 @@ async def case_hidden_page(ctx, browser):
         assert await browser.evaluate('document.visibilityState') == 'hidden'
         await asyncio.sleep(3.0)
         hidden = await browser.state()
+        sound_hidden = await browser.evaluate('Module.bobblepipAudio.context.state')
         await browser.set_window_state('normal')
         shown = await browser.state()
         if before['animating']:
             break  # a slow machine finished the move before the window went: once more
     assert before['animating'], 'the window went while the flick was moving the board'
     assert hidden['steps'] - before['steps'] <= 1, 'no steps while hidden: %s -> %s' % (before['steps'], hidden['steps'])
+    assert sound_hidden == 'suspended', 'the sound pauses while hidden: %s' % sound_hidden
+    await browser.wait_for('Module.bobblepipAudio.context.state == "running"', 5)
     assert shown['animating'], 'the move goes on after the window comes back, not ended by the hidden time'
     await browser.wait_for('!JSON.parse(Module.bobblepipState()).animating', 5, interval=0.05)
     after = await browser.state()

@@ -34,6 +34,7 @@ constexpr const char* kAssetDir = "/assets";
 constexpr auto kRequestTimeout = std::chrono::seconds(10);
 // The notice of refused storage comes again at most this often, not on every write.
 constexpr double kRefusalNoticeEverySeconds = 30;
+constexpr int kOfflineText = 30;
 
 EM_JS(char*, bp_query_parameter, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -68,6 +69,7 @@ struct WebGame {
     bp::web::WebDesktop desktop;
     std::optional<bp::HttpBackendClient> backend;
     std::optional<bp::GameLoop> loop;
+    bool offlineNoticeShown = false;
     double titleShownAt = -1;  // ms after the page started, when the game scene was first drawn
     long framesAtSceneLoad = -1;
 };
@@ -96,6 +98,16 @@ void showRefusalNotice(WebGame& game) {
     game.lastRefusalNotice = now;
     bp::GameManager& manager = game.loop->scene().gameManager();
     manager.notice(manager.localiser.fixed(bp::FixedText::StorageRefused));
+}
+
+// Once a page: a game started from the service worker's files with no network (or its service
+// down) tells the player it plays offline, once the login has given up.
+void showOfflineNotice(WebGame& game) {
+    if (game.offlineNoticeShown || !game.loop->sceneLoaded()) return;
+    bp::GameManager& manager = game.loop->scene().gameManager();
+    if (!manager.backendController->logginErr || manager.waiting->shown()) return;
+    game.offlineNoticeShown = true;
+    manager.notice(manager.LocaliseOther(kOfflineText));
 }
 
 }  // namespace
@@ -140,6 +152,7 @@ int main() {
         game->loop->step();
         noteFirstTitleFrame(*game);
         showRefusalNotice(*game);
+        showOfflineNotice(*game);
     });
     return 0;
 }

@@ -345,7 +345,8 @@ async def case_refused_storage(ctx, browser):
 
 async def case_server_gone(ctx, browser):
     """The server turned off after the first visit: the page starts from the service worker, the
-    login fails, the game plays offline and the leaderboard shows the offline notice."""
+    login fails and the player is told once that the game is offline; the game plays on a local
+    seed and the leaderboard shows the offline notice."""
     await browser.open(ctx.server.url + '/?lang=en')
     await game_ready(browser)
     await settle(browser)
@@ -356,6 +357,7 @@ async def case_server_gone(ctx, browser):
     await browser.open(ctx.server.url + '/?lang=en')
     await game_ready(browser)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).loginFailed', 30)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).waitingText == "You\'re offline"', 5, interval=0.05)
     await settle(browser)
     state = await browser.state()
     if state['nameEntryShown']:
@@ -371,11 +373,12 @@ async def case_server_gone(ctx, browser):
     await asyncio.sleep(1.0)
     await browser.tap(*START_PLAY)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 10)
+    assert not (await browser.state())['verifiedGame'], 'offline, the game plays on a local seed'
 
 
 async def case_silent_server(ctx, browser):
     """?server= names a service that takes the connection and never answers: the login ends in
-    the ten-second time-out, exactly once, and the game plays offline."""
+    the ten-second time-out, exactly once, and the game plays offline after a brief notice."""
     silent = socket.socket()
     silent.bind(('127.0.0.1', 0))
     silent.listen(16)
@@ -387,7 +390,9 @@ async def case_silent_server(ctx, browser):
         waited = time.monotonic() - started
         state = await browser.state()
         assert 9 <= waited <= 15, 'the login waited %.1f s' % waited
-        assert state['backendPending'] == 0 and not state['waitingShown'], state
+        # The offline notice, not "Loading", and briefly.
+        assert state['backendPending'] == 0 and (not state['waitingShown'] or state['waitingText'] == "You're offline"), state
+        await settle(browser, 3)
     finally:
         silent.close()
 

@@ -444,10 +444,46 @@ async def case_data_that_fails_to_load(ctx, browser):
     assert await browser.evaluate('document.getElementById("load-trouble") === null')
 
 
+async def case_phone_page(ctx, browser):
+    """The page as a phone's browser treats it: installable (its manifest, icons and service
+    worker pass the browser's own check), and drags, pinches, wheels and long presses neither
+    scroll, zoom nor select anything."""
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    await browser.wait_for('navigator.serviceWorker.ready.then(() => true)', 20)
+    manifest = await browser.send('Page.getAppManifest')
+    assert not manifest.get('errors'), manifest
+    parsed = json.loads(manifest['data'])
+    assert parsed['name'] == 'Bobblepip' and parsed['display'] == 'standalone', parsed
+    for icon in parsed['icons']:
+        size = int(icon['sizes'].split('x')[0])
+        head = await browser.evaluate('fetch("%s").then(r => r.arrayBuffer()).then(b => Array.from(new Uint8Array(b, 0, 24)))'
+                                      % icon['src'])
+        assert bytes(head[:8]) == b'\x89PNG\r\n\x1a\n' and int.from_bytes(bytes(head[16:20]), 'big') == size, icon
+    errors = (await browser.send('Page.getInstallabilityErrors'))['installabilityErrors']
+    assert not errors, 'the browser would not offer to install the page: %s' % errors
+
+    px, py = browser.page_point(*BOARD_CENTRE)
+    await browser.touch('touchStart', [(px, py)])
+    for i in range(1, 8):
+        await browser.touch('touchMove', [(px, py - 60 * i)])
+    await browser.touch('touchEnd', [])
+    await browser.send('Input.dispatchMouseEvent', type='mouseWheel', x=px, y=py, deltaX=0, deltaY=800)
+    await browser.send('Input.synthesizePinchGesture', x=px, y=py, scaleFactor=2.5, gestureSourceType='touch')
+    await browser.send('Input.synthesizeTapGesture', x=px, y=py, duration=1200, tapCount=1, gestureSourceType='touch')
+    await asyncio.sleep(0.3)
+    page = await browser.evaluate(
+        '({scrollX: window.scrollX, scrollY: window.scrollY, zoom: visualViewport.scale,'
+        ' top: document.scrollingElement.scrollTop, selected: String(window.getSelection()),'
+        ' menuRefused: !document.dispatchEvent(new MouseEvent("contextmenu", {bubbles: true, cancelable: true}))})')
+    assert page == {'scrollX': 0, 'scrollY': 0, 'zoom': 1, 'top': 0, 'selected': '', 'menuRefused': True}, page
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
-         case_server_gone]
+         case_phone_page, case_server_gone]
 
 
 async def run_case(ctx, case):

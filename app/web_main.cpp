@@ -172,6 +172,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         bp::GameScene& scene = theGame->loop->scene();
         const bp::TokyoManager& board = scene.tokyoManager();
         state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
+        state["nameFieldShows"] = scene.gameManager().nameEntry->field().label()->txt().text;
         state["titlePage"] = scene.gameManager().titleMenu->view;
         state["gameStarted"] = board.isGameStart;
         state["animating"] = scene.animating();

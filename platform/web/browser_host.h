@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/frame_host.h"
@@ -35,6 +36,8 @@ public:
     void run(std::function<void()> step);
     // Asks for a step soon (a server's answer arrived). Main thread only, as the browser is.
     static void wake();
+    // The page's text field composes `text` with an input method ("" when it ended).
+    static void compose(std::string text);
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
     // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
@@ -49,6 +52,7 @@ private:
     void sleepFor(float seconds);
 
     std::unique_ptr<sdl::SdlHost> window_;
+    std::optional<std::string> composing_;  // from the page's text field, for the next step
     std::function<void()> step_;
     float requestedWait_ = 0;
     bool inputArrived_ = false;

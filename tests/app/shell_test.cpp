@@ -247,6 +247,33 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
 }
 
+// An input method's composition shows underlined after the text, and only its commit types.
+TEST_F(Shell, NameFieldShowsTheTextAnInputMethodComposes) {
+    openScene();
+    ui::TextField& field = shell().nameEntry->field();
+    tap(*field.root());
+    ASSERT_TRUE(field.focused());
+    const auto compose = [&](std::string text, std::string commit = "") {
+        InputFrame frame;
+        frame.composing = std::move(text);
+        frame.typed = std::move(commit);
+        frame.anyEvent = true;
+        host.queue(frame);
+        loop->step();
+    };
+    compose("ㅂ");
+    EXPECT_EQ(field.label()->txt().text, "<u>ㅂ</u>|");
+    compose("바");
+    EXPECT_EQ(field.label()->txt().text, "<u>바</u>|");
+    EXPECT_EQ(field.text(), "") << "nothing is typed until the input method commits";
+    compose("", "바");
+    EXPECT_EQ(field.text(), "바");
+    EXPECT_EQ(field.label()->txt().text, "바|");
+    compose("ㄴ");
+    field.blur();
+    EXPECT_EQ(field.label()->txt().text, "바") << "leaving the field drops what was not committed";
+}
+
 TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {
     openScene();
     save(*store, keys::USER_NAME, "Kept");

@@ -480,10 +480,29 @@ async def case_phone_page(ctx, browser):
     assert page == {'scrollX': 0, 'scrollY': 0, 'zoom': 1, 'top': 0, 'selected': '', 'menuRefused': True}, page
 
 
+async def case_name_while_composing(ctx, browser):
+    """A phone keyboard's input method: the name field shows the text being composed, underlined,
+    and takes the text once it is committed."""
+    await browser.open(ctx.server.url + '/?lang=ko')
+    await game_ready(browser)
+    await settle(browser)
+    await browser.tap(*NAME_FIELD)
+    await browser.wait_for('document.activeElement && document.activeElement.id == "text-entry"', 5)
+    await browser.send('Input.imeSetComposition', text='토', selectionStart=1, selectionEnd=1)
+    await browser.send('Input.imeSetComposition', text='토끼', selectionStart=2, selectionEnd=2)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).nameFieldShows == "<u>토끼</u>|"', 5, interval=0.05)
+    await asyncio.sleep(0.3)
+    await browser.screenshot(os.path.join(ctx.shots, 'name-composing.png'), canvas_box=(100, 500, 620, 680), scale=2)
+    await browser.type_text('토끼')
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).nameFieldShows == "토끼|"', 5, interval=0.05)
+    await browser.tap(*NAME_OK)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).userName == "토끼\u3000\u3000"', 10)
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
-         case_phone_page, case_server_gone]
+         case_phone_page, case_name_while_composing, case_server_gone]
 
 
 async def run_case(ctx, case):

@@ -19,7 +19,12 @@
     if (textEntry.value) Module.ccall('bp_web_typed', null, ['string'], [textEntry.value]);
     textEntry.value = '';
   });
+  // While an input method composes, the game shows the text being composed (underlined).
+  textEntry.addEventListener('compositionupdate', (event) => {
+    Module.ccall('bp_web_composing', null, ['string'], [event.data || '']);
+  });
   textEntry.addEventListener('compositionend', () => {
+    Module.ccall('bp_web_composing', null, ['string'], ['']);
     if (textEntry.value) Module.ccall('bp_web_typed', null, ['string'], [textEntry.value]);
     textEntry.value = '';
   });

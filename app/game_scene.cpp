@@ -24,6 +24,7 @@ void GameScene::start() { gameManager_.Start(); }
 
 // A replay at x2 or x4 runs everything that counts time faster.
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
+    if (input.backReleased) back_.closeTop();
     gameManager_.handleInput(input);
     gameManager_.Update();
     advance(input, frameSeconds * tokyoManager_.replaySpeed());

@@ -157,6 +157,14 @@ int main() {
     return 0;
 }
 
+// The browser's back: closes what the game has open on top; 0 when nothing was open, so the
+// page lets the browser go back.
+extern "C" EMSCRIPTEN_KEEPALIVE int bp_web_back() {
+    if (!theGame->loop->sceneLoaded() || !theGame->loop->scene().back().closeTop()) return 0;
+    bp::web::BrowserHost::wake();
+    return 1;
+}
+
 // What tests and benchmarks read about the running game (Module.bobblepipState in page.js).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     static std::string text;

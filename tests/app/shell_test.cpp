@@ -11,6 +11,7 @@
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
+#include "book/sushi_book.h"
 #include "tests/app/game_scene_fixture.h"
 
 namespace bp::testing {
@@ -245,6 +246,36 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     EXPECT_EQ(load(*store, keys::myName), "Pip");
     EXPECT_FALSE(petName.hintLabel()->active);
     EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
+}
+
+// Back (Esc, a browser's back) closes one thing at a time, the top one first, and says when
+// nothing was open, so the platform may leave.
+TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    const auto back = [&] {
+        InputFrame frame;
+        frame.backReleased = frame.anyEvent = true;
+        host.queue(frame);
+        loop->step();
+        run(0.5f);
+    };
+    shell().sushiBook->BookOpen();
+    shell().popupManager.PopMess(25);
+    run(0.5f);
+    ASSERT_TRUE(shell().popups.anyShown());
+    back();
+    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_TRUE(shell().sushiBook->shown());
+    back();
+    EXPECT_FALSE(shell().sushiBook->shown());
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.5f);
+    EXPECT_TRUE(loop->scene().back().anythingOpen());
+    back();
+    EXPECT_EQ(shell().titleMenu->view, 0);
+    EXPECT_FALSE(loop->scene().back().anythingOpen());
+    EXPECT_FALSE(loop->scene().back().closeTop());
 }
 
 // An input method's composition shows underlined after the text, and only its commit types.

@@ -208,6 +208,12 @@ class Browser:
         window = await self.send('Browser.getWindowForTarget')
         await self.send('Browser.setWindowBounds', windowId=window['windowId'], bounds={'windowState': state})
 
+    async def go_back(self):
+        """The browser's own back (button or gesture): to the previous entry of the history."""
+        history = await self.send('Page.getNavigationHistory')
+        previous = history['entries'][history['currentIndex'] - 1]
+        await self.send('Page.navigateToHistoryEntry', entryId=previous['id'])
+
     async def type_text(self, text):
         await self.send('Input.insertText', text=text)
 

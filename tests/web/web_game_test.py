@@ -499,10 +499,35 @@ async def case_name_while_composing(ctx, browser):
     await browser.wait_for('JSON.parse(Module.bobblepipState()).userName == "토끼\u3000\u3000"', 10)
 
 
+async def case_back_closes_before_leaving(ctx, browser):
+    """The browser's back closes what the game has open, one at a time (the book, then a title
+    page other than the first), and only then leaves the game."""
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    await name_player(browser, 'Back')
+    await browser.evaluate('window.samePage = true')
+    await browser.tap(*START_BOOK)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).listNodes > 0', 5)
+    await asyncio.sleep(0.5)
+    await browser.go_back()
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).listNodes == 0', 5)
+    await browser.tap(*SETTINGS_TAB)
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).titlePage == 2', 5)
+    await asyncio.sleep(0.5)
+    await browser.go_back()
+    await browser.wait_for('JSON.parse(Module.bobblepipState()).titlePage == 0', 5)
+    assert await browser.evaluate('window.samePage === true'), 'the game stayed while back closed its views'
+    await asyncio.sleep(0.5)
+    await browser.go_back()
+    await browser.wait_for('location.href == "about:blank"', 10)
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
-         case_phone_page, case_name_while_composing, case_server_gone]
+         case_phone_page, case_name_while_composing,
+         case_back_closes_before_leaving, case_server_gone]
 
 
 async def run_case(ctx, case):

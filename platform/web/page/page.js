@@ -33,6 +33,24 @@
     if (event.inputType === 'insertLineBreak') Module.ccall('bp_web_key', null, ['number'], [1]);
   });
 
+  // The browser's back closes what the game has open (a popup, a page) before it leaves the
+  // game: one history entry of our own stands in front of the page's. Browsers skip entries
+  // made without a gesture, so it is made at the first touch or key.
+  let gameRunning = false, backGuarded = false;
+  const guardBack = () => {
+    if (backGuarded || !gameRunning) return;
+    history.pushState({bobblepipBack: true}, '');
+    backGuarded = true;
+  };
+  for (const type of ['touchend', 'mouseup', 'keyup'])
+    document.addEventListener(type, guardBack, {capture: true, passive: true});
+  window.addEventListener('popstate', () => {
+    if (!backGuarded) return;
+    backGuarded = false;
+    if (Module.ccall('bp_web_back', 'number', [], [])) guardBack();
+    else history.back();
+  });
+
   window.Module = {
     canvas: canvas,
     bobblepipTextEntry(on) {
@@ -45,6 +63,7 @@
     bobblepipState: () => Module.ccall('bp_web_state', 'string', [], []),
     onRuntimeInitialized() {
       starting.remove();
+      gameRunning = true;
     },
   };
 

@@ -57,6 +57,8 @@ enum class FixedText : int {
     ReplayHeading,      // a verified game's replay: its caption, before the player's name
     ReplayEnded,        // shown over the final board
     ReplayUnavailable,  // brief notice when a replay cannot be fetched
+    SettingsVibrationOn,   // settings page: the vibration toggle as it stands
+    SettingsVibrationOff,
     Count
 };
 
@@ -70,7 +72,8 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "board_best",       "board_hint",       "close",             "result_heading",   "share_copied",
     "ad_heading",       "ad_skipdash",      "ad_tumblebox",      "ad_reward_in",     "ad_reward_ready",
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
-    "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
+    "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable", "settings_vibration_on",
+    "settings_vibration_off",
 };
 
 }  // namespace bp

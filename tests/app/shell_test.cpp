@@ -248,6 +248,26 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
 }
 
+// The vibration toggle shows on the effects row where the device can vibrate.
+TEST_F(Shell, TheSettingsToggleSavesVibrationAndShowsWhereItStands) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.5f);
+    ui::Node& page = shell().titleMenu->page(TitleMenu::kSettingsPage);
+    ui::Node* on = page.find("vibrationOn");
+    ui::Node* off = page.find("vibrationOff");
+    ASSERT_TRUE(on && off);
+    EXPECT_TRUE(on->activeInHierarchy());
+    EXPECT_FALSE(off->activeInHierarchy());
+    tap(*on);
+    EXPECT_FALSE(load(*store, keys::vibration));
+    EXPECT_TRUE(off->activeInHierarchy());
+    EXPECT_FALSE(on->activeInHierarchy());
+    tap(*off);
+    EXPECT_TRUE(load(*store, keys::vibration));
+}
+
 // Back (Esc, a browser's back) closes one thing at a time, the top one first, and says when
 // nothing was open, so the platform may leave.
 TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {

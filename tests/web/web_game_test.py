@@ -40,6 +40,7 @@ BOARD_AREA = (100, 380, 620, 1000)
 PUZZLE_TAB = (360 - 1.5 * 170, 1201)
 PET_TAB = (360 - 0.5 * 170, 1201)
 SETTINGS_TAB = (360 + 0.5 * 170, 1201)
+VIBRATION_TOGGLE = (360 + 165, 640 - 300)
 
 
 def png_pixels(data):
@@ -523,11 +524,47 @@ async def case_back_closes_before_leaving(ctx, browser):
     await browser.wait_for('location.href == "about:blank"', 10)
 
 
+async def case_vibration(ctx, browser):
+    """Merges are felt through navigator.vibrate (a stub records them); the settings page turns
+    it off, and then nothing vibrates."""
+    await browser.send('Page.addScriptToEvaluateOnNewDocument', source='''
+        window.vibrations = [];
+        navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };''')
+
+    async def flicks_felt(count):
+        await browser.open(ctx.server.url + '/?seed=21&lang=en&demo=board')
+        await browser.wait_for('(s => s.gameStarted && !s.animating)(JSON.parse(Module.bobblepipState()))', 30)
+        x, y = BOARD_CENTRE
+        for i in range(count):
+            if (await browser.state())['ended']:
+                break
+            await browser.flick(x + 150 * (1 if i % 2 else -1), y, x - 150 * (1 if i % 2 else -1), y)
+            await browser.wait_for('!JSON.parse(Module.bobblepipState()).animating', 10, interval=0.05)
+        return await browser.evaluate('window.vibrations')
+
+    felt = await flicks_felt(6)
+    assert felt and all(isinstance(ms, int) and 0 < ms <= 200 for ms in felt), 'merges vibrate: %s' % felt
+
+    await browser.open(ctx.server.url + '/?lang=en')
+    await game_ready(browser)
+    await settle(browser)
+    if (await browser.state())['nameEntryShown']:
+        await name_player(browser, 'Buzz')
+    await browser.tap(*SETTINGS_TAB)
+    await asyncio.sleep(1.2)
+    await browser.screenshot(os.path.join(ctx.shots, 'settings-vibration-on.png'))
+    await browser.tap(*VIBRATION_TOGGLE)
+    await browser.wait_for('localStorage.getItem("bobblepip.save.vibration") == "bool|i|0"', 5)
+    await asyncio.sleep(0.3)
+    await browser.screenshot(os.path.join(ctx.shots, 'settings-vibration-off.png'))
+    assert await flicks_felt(6) == [], 'nothing vibrates once it is turned off'
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
          case_phone_page, case_name_while_composing,
-         case_back_closes_before_leaving, case_server_gone]
+         case_back_closes_before_leaving, case_vibration, case_server_gone]
 
 
 async def run_case(ctx, case):

@@ -79,8 +79,9 @@ class Server:
 class Browser:
     """One headless Chromium and one page of it, driven over the DevTools protocol."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, autoplay=True):
         self.profile = profile or tempfile.mkdtemp(prefix='bobblepip-chromium-')
+        self.autoplay = autoplay  # False: sound waits for a gesture, as on a phone
         self.process = None
         self.socket = None
         self.next_id = 0
@@ -92,8 +93,9 @@ class Browser:
         flags = ['--headless=new', '--remote-debugging-port=0', '--user-data-dir=' + self.profile,
                  '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
                  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-                 '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
-                 '--window-size=390,844', 'about:blank']
+                 '--disable-background-timer-throttling', '--window-size=390,844', 'about:blank']
+        if self.autoplay:
+            flags.insert(-1, '--autoplay-policy=no-user-gesture-required')
         if os.geteuid() == 0:
             flags.insert(0, '--no-sandbox')  # Chromium refuses to run its sandbox as root
         self.process = subprocess.Popen([shutil.which('chromium') or '/usr/bin/chromium'] + flags,

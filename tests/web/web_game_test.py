@@ -560,11 +560,26 @@ async def case_vibration(ctx, browser):
     assert await flicks_felt(6) == [], 'nothing vibrates once it is turned off'
 
 
+async def case_sound_starts_at_the_first_touch(ctx, _):
+    """As on a phone, the browser holds sound back until a gesture: the first touch starts it."""
+    browser = await Browser(autoplay=False).start()
+    try:
+        await browser.open(ctx.server.url + '/?lang=en')
+        await game_ready(browser)
+        await settle(browser)
+        assert await browser.evaluate('Module.bobblepipAudio.context.state') == 'suspended'
+        await browser.tap(360, 300)
+        await browser.wait_for('Module.bobblepipAudio.context.state == "running"', 5)
+    finally:
+        await browser.close()
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
          case_refused_storage, case_silent_server, case_other_server_gets_no_account, case_data_that_fails_to_load,
          case_phone_page, case_name_while_composing,
-         case_back_closes_before_leaving, case_vibration, case_server_gone]
+         case_back_closes_before_leaving, case_vibration,
+         case_sound_starts_at_the_first_touch, case_server_gone]
 
 
 async def run_case(ctx, case):

@@ -36,7 +36,8 @@
   // The browser's back closes what the game has open (a popup, a page) before it leaves the
   // game: one history entry of our own stands in front of the page's. Browsers skip entries
   // made without a gesture, so it is made at the first touch or key.
-  let gameRunning = false, backGuarded = false;
+  // A reload keeps the entry the page made before it.
+  let gameRunning = false, backGuarded = !!(history.state && history.state.bobblepipBack);
   const guardBack = () => {
     if (backGuarded || !gameRunning) return;
     history.pushState({bobblepipBack: true}, '');

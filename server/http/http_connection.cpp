@@ -299,9 +299,9 @@ void HttpConnection::write(HttpAnswer answer, bool closeAfter) {
 // Each step the client takes gives it another send time-out, up to the answer's own bound.
 void HttpConnection::writeSome(std::shared_ptr<Job> job) {
     setDeadline(std::min(sendBy_, Clock::now() + context_.limits.sendTimeout));
-    const std::size_t headLeft = job->head.size() - std::min(job->sent, job->head.size());
-    const std::size_t bodySent = job->sent - (job->head.size() - headLeft);
-    std::array<net::const_buffer, 2> buffers{net::buffer(job->head.data() + job->head.size() - headLeft, headLeft),
+    const std::size_t headSent = std::min(job->sent, job->head.size());
+    const std::size_t bodySent = job->sent - headSent;
+    std::array<net::const_buffer, 2> buffers{net::buffer(job->head.data() + headSent, job->head.size() - headSent),
                                              net::buffer(job->body.data() + bodySent, job->body.size() - bodySent)};
     socket_.async_write_some(buffers, [self = shared_from_this(), job](error_code ec, std::size_t written) {
         if (self->phase_ != Phase::Writing) return;

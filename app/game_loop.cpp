@@ -64,6 +64,7 @@ bool GameLoop::step(float longestWait) {
         scene_->elapse(stillPointer(lastInput_), seconds);
         seconds = 0;
     }
+    longestAnimationStep_ = std::max(longestAnimationStep_, seconds);
     lastInput_ = input;
     // Backend answers arrive between frames, before the scene handles its input.
     services_.backend.deliver();

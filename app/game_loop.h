@@ -38,6 +38,9 @@ public:
     std::filesystem::path screenshotDir;
     // Draws the current scene whole and saves it.
     bool saveScreenshot(const std::filesystem::path& file);
+    // The most animation time one step has handed the scene so far: idle waits and time the
+    // page spent hidden are none of it.
+    float longestAnimationStep() const { return longestAnimationStep_; }
 
 private:
     void loadScene();
@@ -52,6 +55,7 @@ private:
     bool needsDraw_ = true;
     std::uint64_t drawnDigest_ = 0;  // of the scene as last drawn
     InputFrame lastInput_;
+    float longestAnimationStep_ = 0;
 };
 
 }  // namespace bp

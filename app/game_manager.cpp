@@ -116,6 +116,7 @@ void GameManager::Start() {
     housyu = saved.housyu;
     BGMVol = saved.BGMVol;
     SEVol = saved.SEVol;
+    vibrationOn = saved.vibration;
     pet->loadBackground(saved);
     audio.setBgmBaseVolume(BGMVol);
     audio.setSeBaseVolume(SEVol);
@@ -296,6 +297,15 @@ void GameManager::applyAndSaveVolumes() {
     audio.setSeBaseVolume(SEVol);
     save(store, keys::BGMVol, BGMVol);
     save(store, keys::SEVol, SEVol);
+}
+
+void GameManager::vibrate(int milliseconds) {
+    if (vibrationOn && SEVol > 0 && desktop.canVibrate()) desktop.vibrate(milliseconds);
+}
+
+void GameManager::setVibration(bool on) {
+    vibrationOn = on;
+    save(store, keys::vibration, on);
 }
 
 void GameManager::Twitter() {

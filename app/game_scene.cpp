@@ -31,6 +31,7 @@ GameScene::~GameScene() { tweens_.killAll(); }
 void GameScene::start() { gameManager_.Start(); }
 
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
+    if (input.backReleased) back_.closeTop();
     gameManager_.handleInput(input);
     gameManager_.Update();
     advanceBy(input, frameSeconds);

@@ -1,6 +1,7 @@
 // bobblepip in a browser: the same game over the web back ends (the page's canvas, fetch,
 // localStorage), started by the page shell. Query parameters: server=URL, lang=CODE,
-// seed=N and demo=1 (a nearly full board played by itself, for tests and benchmarks).
+// seed=N, demo=1 (a nearly full board played by itself) and demo=board (a nearly full board
+// for the player's own flicks), the last two for tests and benchmarks.
 #include <emscripten.h>
 
 #include <iostream>
@@ -74,11 +75,11 @@ struct WebGame {
 
 WebGame* theGame = nullptr;
 
-// A nearly full board that plays by itself, straight from the start.
-void startDemo(bp::GameScene& scene) {
+// A nearly full board straight from the start, played by itself or by the player.
+void startDemo(bp::GameScene& scene, bool playsItself) {
     bp::playStraightAway(scene, true);
     scene.tokyoManager().growForDemo();
-    scene.tokyoManager().AutoMode();
+    if (playsItself) scene.tokyoManager().AutoMode();
 }
 
 void noteFirstTitleFrame(WebGame& game) {
@@ -111,9 +112,10 @@ int main() {
     const std::optional<int> forcedLanguage = bp::languageFromCode(queryParameter("lang").value_or(""));
     std::optional<std::uint64_t> seed;
     if (const auto text = queryParameter("seed")) seed = std::strtoull(text->c_str(), nullptr, 10);
-    const bool demo = queryParameter("demo").value_or("") == "1";
+    const std::string demo = queryParameter("demo").value_or("");
 
-    game->store = bp::web::openBrowserSaveStore([game] { game->storageRefused = true; });
+    const bp::web::PageService service = bp::web::pageService();
+    game->store = bp::web::openBrowserSaveStore(service.saveSpace, [game] { game->storageRefused = true; });
     game->random.emplace(seed.value_or(static_cast<std::uint64_t>(bp_fresh_seed())));
     game->host = bp::web::BrowserHost::open({.fonts = {.regular = "/fonts/ui-regular.ttc", .bold = "/fonts/ui-bold.ttc"},
                                              .assetDir = kAssetDir},
@@ -123,16 +125,16 @@ int main() {
         return 1;
     }
     game->audio.emplace(kAssetDir);
-    game->backend.emplace(std::make_unique<bp::web::FetchTransport>(bp::web::pageServiceUrl(), kRequestTimeout),
+    game->backend.emplace(std::make_unique<bp::web::FetchTransport>(service.url, kRequestTimeout),
                           &bp::web::BrowserHost::wake);
     const bp::AdClientFactory adClients = bp::adClientFactory(/*noAds=*/false);
     game->loop.emplace(*game->host,
                        bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->content,
                                     *game->backend, adClients, forcedLanguage},
                        bp::Loadings::picturesOf(std::string(kAssetDir) + "/assets.txt"));
-    if (demo)
-        game->loop->onSceneLoaded = [first = true](bp::GameScene& scene) mutable {
-            if (first) startDemo(scene);
+    if (demo == "1" || demo == "board")
+        game->loop->onSceneLoaded = [first = true, playsItself = demo == "1"](bp::GameScene& scene) mutable {
+            if (first) startDemo(scene, playsItself);
             first = false;
         };
     game->host->run([game] {
@@ -143,13 +145,21 @@ int main() {
     return 0;
 }
 
+// The browser's back: closes what the game has open on top; 0 when nothing was open, so the
+// page lets the browser go back.
+extern "C" EMSCRIPTEN_KEEPALIVE int bp_web_back() {
+    if (!theGame->loop->sceneLoaded() || !theGame->loop->scene().back().closeTop()) return 0;
+    bp::web::BrowserHost::wake();
+    return 1;
+}
+
 // What tests and benchmarks read about the running game (Module.bobblepipState in page.js).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     static std::string text;
     nlohmann::json state{{"titleShownAt", theGame->titleShownAt},
                          {"framesDrawn", theGame->host->framesDrawn()},
                          {"steps", theGame->host->steps()},
-                         {"longestStep", theGame->host->longestStep()},
+                         {"longestStep", theGame->loop->longestAnimationStep()},
                          {"drawingStepMs", theGame->host->drawingStepMs()},
                          {"sceneLoaded", theGame->loop->sceneLoaded()},
                          {"loggedIn", theGame->backend->loggedIn()},
@@ -158,8 +168,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         bp::GameScene& scene = theGame->loop->scene();
         const bp::TokyoManager& board = scene.tokyoManager();
         state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
+        state["nameFieldShows"] = scene.gameManager().nameEntry->field().label()->txt().text;
         state["titlePage"] = scene.gameManager().titleMenu->view;
         state["gameStarted"] = board.isGameStart;
+        state["animating"] = scene.animating();
         state["ended"] = board.ended();
         state["verifiedGame"] = board.issuedGameId();
         state["score"] = board.rules().score();

@@ -25,6 +25,9 @@ constexpr float kFlourishGrowSeconds = 0.2f;
 constexpr float kFlourishShrinkSeconds = 0.2f;
 constexpr auto kStartDelaySeconds = static_cast<float>(rules::kStartDelaySeconds);
 constexpr float kDebugTurnSeconds = 1.0f;
+// Felt, not heard: a tap for a move that merged, a longer one for the game's end.
+constexpr int kMergeVibrationMs = 25;
+constexpr int kGameEndVibrationMs = 150;
 constexpr float kCellUnits = 3.0f;
 constexpr float kPlateMarginUnits = 1.6f;
 constexpr float kStageUpSeconds = 0.35f;
@@ -225,6 +228,7 @@ void TokyoManager::InMoveFinish() {
         gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
 
     const rules::Outcome finish = take(rules::Event::moveFinish());
+    if (!finish.merges.empty() && !replaying()) gameManager_.vibrate(kMergeVibrationMs);
     for (const rules::PieceOutcome& outcome : finish.merges) {
         auto found = pieces_.find(key(outcome.id));
         if (found == pieces_.end()) continue;
@@ -474,6 +478,7 @@ void TokyoManager::GameEnd() {
 }
 
 void TokyoManager::GameEnd_() {
+    if (!replaying()) gameManager_.vibrate(kGameEndVibrationMs);
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
     const int reachedCount = rules().reachedCount();

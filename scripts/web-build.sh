@@ -75,7 +75,8 @@ cmake --build build/web-cmake -j "$jobs"
 step "page, manifest, icons and service worker"
 rm -rf "$site" && mkdir -p "$site"
 cp build/web-cmake/site/bobblepip.js build/web-cmake/site/bobblepip.wasm build/web-cmake/site/bobblepip.data "$site/"
-cp platform/web/page/index.html platform/web/page/page.js platform/web/page/manifest.webmanifest "$site/"
+cp platform/web/page/index.html platform/web/page/page.js platform/web/page/load_trouble.js \
+  platform/web/page/manifest.webmanifest "$site/"
 mkdir -p "$site/icons"
 for size in 192 512; do
   cp "$native_assets/icons/hicolor/${size}x${size}/apps/bobblepip.png" "$site/icons/icon-$size.png"

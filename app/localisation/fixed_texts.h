@@ -66,6 +66,8 @@ enum class FixedText : int {
     RankingEmpty,       // leaderboard: no scores posted yet
     RankingUnavailable, // leaderboard: the read failed or the game is offline
     TurnUpright,        // a phone held sideways: asks to turn it upright
+    SettingsVibrationOn,   // settings page: the vibration toggle as it stands
+    SettingsVibrationOff,
     Count
 };
 
@@ -82,7 +84,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
     "sent_when_online", "save_recovered",
     "name_blank",       "name_refused",     "ad_unavailable",    "pet_unnamed",
-    "ranking_empty",    "ranking_unavailable", "turn_upright",
+    "ranking_empty",    "ranking_unavailable", "turn_upright",   "settings_vibration_on", "settings_vibration_off",
 };
 
 }  // namespace bp

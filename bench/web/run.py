@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Web benchmark in headless Chromium (SwiftShader WebGL) on a phone's viewport, against
 bobblepip-server --web-root on a loopback port: first and repeat visit (time to the first
-drawn title frame, bytes over the wire), main-thread time per frame while a full 5 x 5 board
-turns, and the renderer's CPU while the title and the pet room stand idle.
+drawn title frame, bytes over the wire), main-thread time per frame while real flicks turn a
+nearly full 5 x 5 board, and the renderer's CPU while the title and the pet room stand idle.
 
     bench/web/run.py SERVER_BINARY WEB_ROOT [--out FILE]
 
@@ -22,9 +22,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from browser import Browser, Server  # noqa: E402
 
 IDLE_SECONDS = 10
-WARM_UP_SECONDS = 6
-MEASURED_SECONDS = 8
+WARM_UP_FLICKS = 3
+MEASURED_FLICKS = 12
+MAX_BOARDS = 6  # a board that ends early is followed by a fresh one, this many at most
 PET_TAB = (360 - 0.5 * 170, 1201)
+# A flick across the board's middle, in the game's 720 x 1280 canvas.
+FLICK_FROM, FLICK_TO, BOARD_MIDDLE = 210, 510, 560
 
 
 def transferred(events):
@@ -90,6 +93,34 @@ async def idle_cpu(browser, seconds):
             'steps': after['steps'] - state['steps']}
 
 
+async def flick_frames(browser, server):
+    """Main-thread time of the frames that real flicks draw on a nearly full 5 x 5 board: each
+    flick is a touch drag, and its frames are those drawn until the move has come to rest."""
+    timed, flicks, page = [], 0, 0
+    while flicks < MEASURED_FLICKS and page < MAX_BOARDS:
+        await browser.open(server.url + '/?lang=en&seed=%d&demo=board' % (9 + page))
+        page += 1
+        await browser.wait_for('(s => s.gameStarted && !s.animating)(JSON.parse(Module.bobblepipState()))', 60)
+        for turn in range(WARM_UP_FLICKS + MEASURED_FLICKS):
+            state = await browser.state()
+            if state['ended'] or flicks == MEASURED_FLICKS:
+                break
+            x0, x1 = (FLICK_FROM, FLICK_TO) if turn % 2 else (FLICK_TO, FLICK_FROM)
+            await browser.flick(x0, BOARD_MIDDLE, x1, BOARD_MIDDLE)
+            await browser.wait_for('!JSON.parse(Module.bobblepipState()).animating', 10, interval=0.05)
+            after = await browser.state()
+            drawn = after['framesDrawn'] - state['framesDrawn']
+            # The first flicks load each piece's picture once; the flicks after them are the measure.
+            turned = after['turnDegrees'] != state['turnDegrees']
+            if turn >= WARM_UP_FLICKS and turned and drawn > 1:
+                assert drawn <= len(after['drawingStepMs']), 'the game keeps the times of its latest 600 frames only'
+                timed += after['drawingStepMs'][-drawn:]
+                flicks += 1
+    assert timed, 'no flick moved a board'
+    return {'flicks': flicks, 'frames': len(timed), 'median': round(statistics.median(timed), 2),
+            'p95': round(sorted(timed)[int(len(timed) * 0.95) - 1], 2), 'max': round(max(timed), 2)}
+
+
 async def measure(server):
     figures = {}
     profile = tempfile.mkdtemp(prefix='bobblepip-bench-web-')
@@ -110,18 +141,7 @@ async def measure(server):
         await asyncio.sleep(2)
         figures['idle_pet_room'] = await idle_cpu(browser, IDLE_SECONDS)
 
-        await browser.open(server.url + '/?lang=en&seed=9&demo=1')
-        await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 60)
-        # The first turns load each piece's picture once; the turns after them are the measure.
-        await asyncio.sleep(WARM_UP_SECONDS)
-        before = len((await browser.state())['drawingStepMs'])
-        await asyncio.sleep(MEASURED_SECONDS)
-        timed = (await browser.state())['drawingStepMs']
-        assert len(timed) < 600, 'the game keeps the times of its latest 600 frames only'
-        steps = timed[before:]
-        figures['full_board_frame_ms'] = {'frames': len(steps), 'median': round(statistics.median(steps), 2),
-                                          'p95': round(sorted(steps)[int(len(steps) * 0.95) - 1], 2),
-                                          'max': round(max(steps), 2)}
+        figures['full_board_frame_ms'] = await flick_frames(browser, server)
     finally:
         await browser.close()
     return figures

@@ -86,8 +86,11 @@ public:
     }
     std::string preferredLocale() override { return locale; }
     void setTextEntry(bool on) override { textEntry = on; }
+    bool canVibrate() const override { return true; }
+    void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
 
     std::vector<std::string> opened, shared;
+    std::vector<int> vibrations;
     std::string locale = "en_US";
     bool textEntry = false;
 };

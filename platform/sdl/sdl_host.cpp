@@ -181,6 +181,9 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
         case SDL_TEXTINPUT:
             frame.typed += event.text.text;
             break;
+        case SDL_TEXTEDITING:
+            frame.composing = event.edit.text;
+            break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE) frame.backspace = true;
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) frame.enter = true;

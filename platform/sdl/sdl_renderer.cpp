@@ -259,7 +259,7 @@ void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScre
         const float baseline = top - line.height;
         for (const ui::LaidRun& run : line.runs) {
             const int pixels = std::max(1, static_cast<int>(std::lround(run.run.size * density)));
-            const TextTexture t = textTexture(text.font, text.bold, pixels, run.run.text);
+            const TextTexture t = textTexture(text.font, text.bold, run.run.underline, pixels, run.run.text);
             const float width = static_cast<float>(t.width) / density, height = static_cast<float>(t.height) / density;
             if (t.texture) addQuad({t.texture, t.serial}, toScreen, x, baseline + height, width, height, 0, 1, text.color);
             x += run.extent.width;
@@ -292,9 +292,9 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     return pictures_[name] = {texture, ++lastSerial_, opaque, fileWidth, fileHeight};
 }
 
-SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,
+SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, bool underline, int pixelSize,
                                                       const std::string& text) {
-    const auto key = std::make_tuple(face, bold, pixelSize, text);
+    const auto key = std::make_tuple(face, bold, underline, pixelSize, text);
     if (auto it = texts_.find(key); it != texts_.end()) return it->second;
     if (texts_.size() >= kMaxCachedTexts) {
         // Quads laid out earlier in this frame may still use them: freed before the next one.
@@ -304,6 +304,7 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
     }
     TextTexture result;
     if (TTF_Font* f = fonts_.fontFor(face, bold, pixelSize, text)) {
+        if (underline) TTF_SetFontStyle(f, TTF_GetFontStyle(f) | TTF_STYLE_UNDERLINE);
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             result.serial = ++lastSerial_;

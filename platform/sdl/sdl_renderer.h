@@ -59,7 +59,7 @@ private:
     Picture picture(const std::string& name);
     void dropPicturesIfScaleChanged();
     void destroyRetiredTexts();
-    TextTexture textTexture(const std::string& face, bool bold, int pixelSize, const std::string& text);
+    TextTexture textTexture(const std::string& face, bool bold, bool underline, int pixelSize, const std::string& text);
     float pixelDensity() const;
 
     SDL_Renderer* renderer_;
@@ -68,7 +68,7 @@ private:
     std::unordered_map<std::string, Picture> pictures_;
     std::uint64_t lastSerial_ = 0;
     float picturesDensity_ = 0;  // output pixels per logical pixel the pictures were sized for
-    std::map<std::tuple<std::string, bool, int, std::string>, TextTexture> texts_;
+    std::map<std::tuple<std::string, bool, bool, int, std::string>, TextTexture> texts_;
     std::vector<SDL_Texture*> retiredTexts_;  // dropped from the cache, freed once drawn
     std::vector<Placed> scratch_;
     DrawList* out_ = nullptr;  // the list being laid out

@@ -46,14 +46,15 @@ std::size_t utf8Length(const std::string& text) {
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale) {
     std::vector<TextLine> lines(1);
     std::vector<float> sizes{baseSize};
+    bool underline = false;
     std::string pending;
     auto flush = [&] {
         if (pending.empty()) return;
         TextLine& line = lines.back();
-        if (!line.empty() && line.back().size == sizes.back())
+        if (!line.empty() && line.back().size == sizes.back() && line.back().underline == underline)
             line.back().text += pending;
         else
-            line.push_back({pending, sizes.back()});
+            line.push_back({pending, sizes.back(), underline});
         pending.clear();
     };
 
@@ -69,6 +70,10 @@ std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float
             flush();
             sizes.pop_back();
             i += 7;
+        } else if (rest.starts_with("<u>") || (underline && rest.starts_with("</u>"))) {
+            flush();
+            underline = !underline;
+            i += underline ? 3 : 4;
         } else if (text[i] == '\n') {
             flush();
             lines.emplace_back();
@@ -91,7 +96,7 @@ LaidText layOutAt(const std::vector<TextLine>& lines, float lineSize, float scal
         LaidLine& out = laid.lines.emplace_back();
         out.height = lineSize * scale * 1.2f;
         for (const TextRun& run : line) {
-            TextRun scaled{run.text, run.size * scale};
+            TextRun scaled{run.text, run.size * scale, run.underline};
             const RunExtent extent = measure(scaled);
             out.runs.push_back({std::move(scaled), extent});
             out.width += extent.width;

@@ -15,6 +15,7 @@ namespace bp::ui {
 struct TextRun {
     std::string text;
     float size = 0;
+    bool underline = false;  // between <u> and </u>: text an input method is still composing
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
@@ -24,7 +25,8 @@ using TextLine = std::vector<TextRun>;
 void popUtf8(std::string& text);
 std::size_t utf8Length(const std::string& text);
 
-// Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>.
+// Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>;
+// <u>…</u> underlines.
 // Tag sizes are multiplied by `markupScale`.
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale = 1);
 

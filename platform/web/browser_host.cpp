@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace bp::web {
 namespace {
@@ -69,10 +70,20 @@ void BrowserHost::wake() {
     if (theHost) theHost->requestFrame();
 }
 
+void BrowserHost::compose(std::string text) {
+    if (!theHost) return;
+    theHost->composing_ = std::move(text);
+    theHost->requestFrame();
+}
+
 InputFrame BrowserHost::poll(float maxWaitSeconds) {
     InputFrame input = window_->poll(0);
     // Browsers hand Enter to text input as "\r" as well as a key.
     std::erase_if(input.typed, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (composing_) {
+        input.composing = std::exchange(composing_, std::nullopt);
+        input.anyEvent = true;
+    }
     requestedWait_ = maxWaitSeconds;
     inputArrived_ = input.anyEvent;
     return input;
@@ -83,7 +94,6 @@ float BrowserHost::frameSeconds() {
     const float seconds = countFromNow_ ? 0.0f : static_cast<float>((now - lastStepMs_) / 1000.0);
     countFromNow_ = false;
     lastStepMs_ = now;
-    longestStep_ = std::max(longestStep_, std::min(seconds, kLongestStepSeconds));
     return std::min(seconds, kLongestStepSeconds);
 }
 
@@ -146,3 +156,5 @@ void BrowserHost::tick() {
 }
 
 }  // namespace bp::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_composing(const char* text) { bp::web::BrowserHost::compose(text); }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/frame_host.h"
@@ -36,10 +37,10 @@ public:
     void run(std::function<void()> step);
     // Asks for a step soon (a server's answer arrived). Main thread only, as the browser is.
     static void wake();
+    // The page's text field composes `text` with an input method ("" when it ended).
+    static void compose(std::string text);
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
-    // The longest frame step handed to the game so far, in seconds.
-    float longestStep() const { return longestStep_; }
     // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
     const std::deque<float>& drawingStepMs() const { return drawingStepMs_; }
     static constexpr std::size_t kTimedSteps = 600;
@@ -52,6 +53,7 @@ private:
     void sleepFor(float seconds);
 
     std::unique_ptr<sdl::SdlHost> window_;
+    std::optional<std::string> composing_;  // from the page's text field, for the next step
     std::function<void()> step_;
     float requestedWait_ = 0;
     bool inputArrived_ = false;
@@ -61,7 +63,6 @@ private:
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
     bool insetsStale_ = false;  // the window changed: read the safe area again
     long steps_ = 0;
-    float longestStep_ = 0;
     std::deque<float> drawingStepMs_;
 };
 

@@ -21,6 +21,17 @@ EM_JS(void, bp_audio_open, (), {
     };
     for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
         document.addEventListener(type, start, {capture: true, passive: true});
+    // A hidden page is silent; shown again, it plays on from where it stood.
+    let resumeWhenShown = false;
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden && audio.context.state === "running") {
+            resumeWhenShown = true;
+            audio.context.suspend();
+        } else if (!document.hidden && resumeWhenShown) {
+            resumeWhenShown = false;
+            audio.context.resume();
+        }
+    });
     // Decoded once per file, from the packed data.
     audio.buffer = (file) => {
         if (!audio.buffers.has(file)) {

@@ -1,6 +1,8 @@
 // The board controller in a headless scene: turn and slide timings, input while busy,
-// the shown score, saving reached sushi at once, the game end and scene reloads.
+// the shown score, saving reached sushi at once, vibration, the game end and scene reloads.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/save/save_keys.h"
 #include "tests/app/game_scene_fixture.h"
@@ -129,6 +131,39 @@ TEST_F(BoardController, GameEndSavesTheBestScoreAndStopsTheBoard) {
     flick(120);
     run(0.6f);
     EXPECT_EQ(board().rules().turn(), turn);
+}
+
+// A short vibration for a move that merged and a longer one at the end, only while the
+// setting allows it and sound effects are on.
+struct VibrationCase {
+    const char* name;
+    bool setting;
+    float effectsVolume;
+    bool felt;
+};
+
+TEST_F(BoardController, MergesAndTheEndVibrateWhileTheSettingAndTheSoundAllowIt) {
+    const VibrationCase cases[] = {
+        {"on, with sound", true, 0.5f, true},
+        {"turned off in the settings", false, 0.5f, false},
+        {"sound effects off", true, 0.0f, false},
+    };
+    for (const VibrationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(*store, keys::vibration, c.setting);
+        save(*store, keys::SEVol, c.effectsVolume);
+        desktop.vibrations.clear();
+        startGame();
+        playUntilTheEnd();
+        run(0.5f);
+        if (!c.felt) {
+            EXPECT_TRUE(desktop.vibrations.empty());
+            continue;
+        }
+        ASSERT_GE(desktop.vibrations.size(), 2u);
+        EXPECT_LT(desktop.vibrations.front(), desktop.vibrations.back()) << "the end is felt longer than a merge";
+        EXPECT_EQ(std::count(desktop.vibrations.begin(), desktop.vibrations.end(), desktop.vibrations.back()), 1);
+    }
 }
 
 TEST_F(BoardController, RetryReloadsTheSceneAndDropsTheOldScenesTimers) {

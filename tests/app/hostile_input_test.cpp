@@ -46,6 +46,7 @@ public:
     }
     float frameSeconds() override { return seconds_; }
     void draw(const ui::Scene&) override { ++frames_; }
+    ui::CanvasSize canvas() const override { return {}; }
     long framesDrawn() const override { return frames_; }
     void preload(const std::string&) override {}
     bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }

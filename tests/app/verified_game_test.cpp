@@ -229,6 +229,7 @@ public:
     InputFrame poll(float maxWaitSeconds) override { return input_.poll(maxWaitSeconds); }
     float frameSeconds() override { return seconds; }
     void draw(const ui::Scene& scene) override { input_.draw(scene); }
+    ui::CanvasSize canvas() const override { return input_.canvas(); }
     long framesDrawn() const override { return input_.framesDrawn(); }
     void preload(const std::string& picture) override { input_.preload(picture); }
     bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }

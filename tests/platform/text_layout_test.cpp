@@ -31,6 +31,17 @@ TEST(TextLayout, LinesAreAsWideAsTheirRunsAndAtLeastOnePointTwoSizesTall) {
     EXPECT_FLOAT_EQ(laid.height, laid.lines[0].height + 24);
 }
 
+TEST(TextLayout, UnderlinedRunsKeepTheirPlaceAndAStrayCloseTagIsText) {
+    const LaidText laid = layOutText(textOf("名前<u>ぴっ</u>|</u>", 20), halfWide);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    const auto& runs = laid.lines[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].run, (TextRun{"名前", 20, false}));
+    EXPECT_EQ(runs[1].run, (TextRun{"ぴっ", 20, true}));
+    EXPECT_EQ(runs[2].run, (TextRun{"|</u>", 20, false}));
+    EXPECT_FLOAT_EQ(laid.width, 9 * 10);
+}
+
 struct FitCase {
     const char* name;
     const char* text;

@@ -20,9 +20,10 @@ InputFrame stillPointer(const InputFrame& last) {
 
 }  // namespace
 
-GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures)
+GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures,
+                   std::function<bool()> holdLoading)
     : host_(host), services_(services) {
-    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures));
+    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures), std::move(holdLoading));
 }
 
 GameLoop::~GameLoop() = default;
@@ -72,7 +73,7 @@ bool GameLoop::step(float longestWait) {
     if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
     // Redraw only when something could have changed what is on screen.
-    if (needsDraw_ || animating || input.anyEvent || scene_->animating()) {
+    if (needsDraw_ || animating || input.anyEvent || input.filesArrived || scene_->animating()) {
         host_.draw(scene_->scene());
         needsDraw_ = false;
     }

@@ -26,6 +26,8 @@ struct WindowOptions {
     // Without a graphics device, draw with SDL's software renderer rather than a software
     // OpenGL. A browser's WebGL needs no device node, so the page turns this off.
     bool softwareWithoutGraphicsDevice = true;
+    // Pictures and fonts that may come after the start (see SceneRenderer); none when null.
+    ArrivingFiles* arriving = nullptr;
 };
 
 class SdlHost final : public FrameHost {
@@ -40,6 +42,8 @@ public:
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string& picture) override { sceneRenderer_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override;
+    // Pictures and fonts arrived (see WindowOptions::arriving): the next draw uses them.
+    void filesArrived() { sceneRenderer_->filesArrived(); }
     // For tests and tools that read what the window shows.
     SDL_Window* window() const { return window_; }
 

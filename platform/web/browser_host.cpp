@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace bp::web {
 namespace {
@@ -54,8 +55,15 @@ void BrowserHost::wake() {
     if (theHost) theHost->requestFrame();
 }
 
+void BrowserHost::filesArrived() {
+    window_->filesArrived();
+    filesArrived_ = true;
+    requestFrame();
+}
+
 InputFrame BrowserHost::poll(float maxWaitSeconds) {
     InputFrame input = window_->poll(0);
+    input.filesArrived = std::exchange(filesArrived_, false);
     // Browsers hand Enter to text input as "\r" as well as a key.
     std::erase_if(input.typed, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     requestedWait_ = maxWaitSeconds;

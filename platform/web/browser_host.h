@@ -35,6 +35,8 @@ public:
     void run(std::function<void()> step);
     // Asks for a step soon (a server's answer arrived). Main thread only, as the browser is.
     static void wake();
+    // Pictures or fonts arrived: the next step draws with them.
+    void filesArrived();
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
     // The longest frame step handed to the game so far, in seconds.
@@ -54,6 +56,7 @@ private:
     std::function<void()> step_;
     float requestedWait_ = 0;
     bool inputArrived_ = false;
+    bool filesArrived_ = false;
     bool framePending_ = false;
     long timeout_ = 0;
     double lastStepMs_ = 0;

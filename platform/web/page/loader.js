@@ -1,0 +1,277 @@
+// The game's loader: starts the wasm (compiled while it streams) and the start pack at once,
+// shows their progress until the title is drawn, puts the packs' files into the game's file
+// system, and then brings the other packs one at a time, first the one the game asks for
+// (Module.bobblepipLoader.arriving). A failed download before the title shows an error with a
+// retry; a failed one later is tried again when the game next asks for one of its files.
+'use strict';
+
+(function () {
+  const view = document.getElementById('loading');
+  const fill = view.querySelector('.loading-fill');
+  const failure = view.querySelector('.loading-failure');
+  const retry = view.querySelector('.loading-retry');
+  // The share of the bar the bytes fill; the rest is the game's own start (pictures, fonts).
+  const BYTES_SHARE = 0.92;
+  const LATER_RETRY_MS = 5000;
+
+  const packs = new Map();  // name -> {entry, state: 'waiting' | 'fetching' | 'failed' | 'here', asked}
+  const packOfFile = new Map();
+  const progress = {received: 0, total: 0};
+  let manifest = null;
+  let fileSystemReady = false;
+  let titleShown = false;
+  let fetching = null;
+  let failedBeforeTitle = null;  // what to try again when the player taps retry
+
+  function showProgress(extra) {
+    const share = progress.total ? Math.min(1, progress.received / progress.total) * BYTES_SHARE : 0;
+    fill.style.width = (100 * Math.min(1, share + (extra || 0))).toFixed(1) + '%';
+  }
+
+  function showFailure(again) {
+    failedBeforeTitle = again;
+    view.classList.add('failed');
+    failure.hidden = false;
+    retry.hidden = false;
+  }
+
+  retry.addEventListener('click', () => {
+    const again = failedBeforeTitle;
+    failedBeforeTitle = null;
+    view.classList.remove('failed');
+    failure.hidden = true;
+    retry.hidden = true;
+    if (again) again();
+  });
+
+  // The body of `response` whole, counting what arrives into the progress when `counted`.
+  async function readAll(response, expected, counted) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status);
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      if (counted) {
+        progress.received += value.length;
+        showProgress();
+      }
+    }
+    if (length !== expected) throw new Error(response.url + ': ' + length + ' bytes, not ' + expected);
+    if (chunks.length === 1) return chunks[0];
+    const whole = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      whole.set(chunk, at);
+      at += chunk.length;
+    }
+    return whole;
+  }
+
+  // The pack's files into the file system; each keeps a view of the pack's bytes, no copy.
+  function unpack(pack, bytes) {
+    for (const [path, offset, size] of pack.entry.files) {
+      const slash = path.lastIndexOf('/');
+      Module.FS_createPath('/', path.slice(1, slash), true, true);
+      Module.FS_createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes.subarray(offset, offset + size),
+        true, true, true);
+    }
+    pack.state = 'here';
+  }
+
+  async function download(pack) {
+    const counted = !titleShown;
+    if (counted && !pack.counted) {
+      progress.total += pack.entry.bytes;
+      pack.counted = true;
+    }
+    const before = progress.received;
+    try {
+      return await readAll(await fetch(pack.entry.url), pack.entry.bytes, counted);
+    } catch (error) {
+      if (counted) progress.received = before;
+      throw error;
+    }
+  }
+
+  // --- Before the game runs: the manifest, the wasm and the start packs.
+
+  function loadManifest() {
+    return fetch('packs.json').then((response) => {
+      if (!response.ok) throw new Error('packs.json: ' + response.status);
+      return response.json();
+    }).then((loaded) => {
+      manifest = loaded;
+      for (const entry of manifest.packs) {
+        packs.set(entry.name, {entry: entry, state: 'waiting', asked: false, counted: false});
+        for (const [path] of entry.files) packOfFile.set(path, entry.name);
+      }
+      progress.total += manifest.wasmBytes;
+    });
+  }
+
+  let manifestArrives = loadManifest();
+
+  function startPacks() {
+    if (!manifest) manifestArrives = loadManifest();
+    return manifestArrives.then(() => Promise.all([...packs.values()].filter((pack) => pack.entry.when === 'start')
+      .map((pack) => (pack.bytes ? Promise.resolve(pack.bytes) : download(pack)).then((bytes) => {
+        pack.bytes = bytes;
+        return pack;
+      }))));
+  }
+
+  let startPacksArrive = startPacks();
+
+  // A page served by a worker from its cache compiles from the response as it is, so the
+  // browser can keep the compiled code with it; over the network the bytes are counted too.
+  function wasmResponse() {
+    return fetch('bobblepip.wasm').then(async (response) => {
+      if (!response.ok) throw new Error('bobblepip.wasm: ' + response.status);
+      await manifestArrives;
+      if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+        progress.received += manifest.wasmBytes;
+        return response;
+      }
+      const reader = response.body.getReader();
+      const counted = new ReadableStream({
+        async pull(controller) {
+          const {done, value} = await reader.read();
+          if (done) return controller.close();
+          progress.received += value.length;
+          showProgress();
+          controller.enqueue(value);
+        },
+      });
+      return new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
+    });
+  }
+
+  let wasmArrives = wasmResponse();
+
+  function instantiate(imports, receive) {
+    const before = progress.received;
+    wasmArrives.then((response) => WebAssembly.instantiateStreaming(response, imports))
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => {
+        console.warn('bobblepip: the game did not load', error);
+        progress.received = before;
+        showProgress();
+        showFailure(() => {
+          wasmArrives = wasmResponse();
+          instantiate(imports, receive);
+        });
+      });
+  }
+
+  // The game runs once these are in its file system.
+  function awaitStartPacks() {
+    startPacksArrive.then((arrived) => {
+      for (const pack of arrived) {
+        unpack(pack, pack.bytes);
+        delete pack.bytes;
+      }
+      fileSystemReady = true;
+      Module.removeRunDependency('bobblepip-start-packs');
+      fetchNext();
+    }).catch((error) => {
+      console.warn('bobblepip: the game\'s data did not load', error);
+      showFailure(() => {
+        startPacksArrive = startPacks();
+        awaitStartPacks();
+      });
+    });
+  }
+
+  // Packs fetched before the service worker served the page: it keeps them once it does.
+  const unkept = [];
+  function keepForOffline(url) {
+    const workers = navigator.serviceWorker;
+    if (!workers) return;
+    unkept.push(url);
+    if (workers.controller) workers.controller.postMessage({keepPacks: unkept.splice(0)});
+  }
+  if (navigator.serviceWorker) navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (unkept.length) navigator.serviceWorker.controller.postMessage({keepPacks: unkept.splice(0)});
+  });
+
+  // --- Once the game runs: one pack at a time, the asked-for ones first.
+
+  function nextPack() {
+    const open = [...packs.values()].filter((pack) => pack.state === 'waiting');
+    const asked = open.find((pack) => pack.asked);
+    if (asked || !titleShown) return asked;
+    for (const when of ['later', 'title', 'last']) {
+      const found = open.find((pack) => pack.entry.when === when);
+      if (found) return found;
+    }
+    return undefined;
+  }
+
+  function fetchNext() {
+    if (fetching || !fileSystemReady) return;
+    const pack = nextPack();
+    if (!pack) return;
+    pack.state = 'fetching';
+    fetching = download(pack).then((bytes) => {
+      unpack(pack, bytes);
+      keepForOffline(pack.entry.url);
+      Module.ccall('bp_web_files_arrived', null, [], []);
+    }).catch((error) => {
+      console.warn('bobblepip: ' + pack.entry.url + ' did not load', error);
+      pack.state = 'failed';
+      if (!titleShown) showFailure(() => {
+        pack.state = 'waiting';
+        fetchNext();
+      });
+      else setTimeout(() => {
+        if (pack.state === 'failed') pack.state = 'waiting';
+        fetchNext();
+      }, LATER_RETRY_MS);
+    }).finally(() => {
+      fetching = null;
+      fetchNext();
+    });
+  }
+
+  Module.instantiateWasm = (imports, receive) => {
+    instantiate(imports, receive);
+    return {};
+  };
+  (Module.preRun = Module.preRun || []).push(() => {
+    Module.addRunDependency('bobblepip-start-packs');
+    awaitStartPacks();
+  });
+
+  Module.bobblepipLoader = {
+    // Whether `path` is still on its way; if so and `ask`, its pack comes next.
+    arriving(path, ask) {
+      const name = packOfFile.get(path);
+      const pack = name && packs.get(name);
+      if (!pack || pack.state === 'here') return false;
+      if (ask && !pack.asked) {
+        pack.asked = true;
+        if (pack.state === 'failed') pack.state = 'waiting';
+        fetchNext();
+      }
+      return true;
+    },
+    // The game drew its title: the bar fills and goes, and the rest comes in the background.
+    titleShown() {
+      if (titleShown) return;
+      titleShown = true;
+      showProgress(1);
+      view.classList.add('done');
+      view.addEventListener('transitionend', () => view.remove(), {once: true});
+      setTimeout(() => view.remove(), 1000);
+      fetchNext();
+    },
+    // What tests and benchmarks read: each pack's state.
+    packStates() {
+      return Object.fromEntries([...packs.values()].map((pack) => [pack.entry.name, pack.state]));
+    },
+  };
+})();

@@ -2,7 +2,8 @@
 """The web build in headless Chromium on a phone's viewport with touch, served with the API by
 bobblepip-server --web-root on a loopback port: naming by tap and typing, flicks, a seeded
 game to its end and a reload, the score on the server and in the leaderboard, screenshots in
-every language, a hidden page, refused storage, and the server going away.
+every language, a hidden page, refused storage, the server going away, and a slow network
+(the loading view, the title before the rest, a part asked for first).
 
     web_game_test.py SERVER_BINARY WEB_ROOT SCREENSHOT_DIR
 """
@@ -339,9 +340,95 @@ async def case_silent_server(ctx, browser):
         silent.close()
 
 
+class HeldPacks:
+    """Lets the packs the title needs through and holds the others (in the order the page asks
+    for them) until released, through the DevTools protocol's request interception."""
+
+    def __init__(self, browser):
+        self.browser, self.order, self.held, self.releasing = browser, [], {}, False
+        self.task = None
+
+    @staticmethod
+    def for_the_title(name):
+        return name.startswith(('bobblepip-start.', 'bobblepip-lang-', 'bobblepip-font-'))
+
+    async def start(self):
+        await self.browser.send('Fetch.enable', patterns=[{'urlPattern': '*bobblepip-*.data'}])
+        self.task = asyncio.create_task(self._watch())
+
+    async def _watch(self):
+        seen = 0
+        while True:
+            events = self.browser.events
+            seen = min(seen, len(events))  # a navigation empties the list
+            while seen < len(events):
+                event = events[seen]
+                seen += 1
+                if event['method'] != 'Fetch.requestPaused':
+                    continue
+                name = event['params']['request']['url'].rsplit('/', 1)[1]
+                self.order.append(name)
+                if self.releasing or self.for_the_title(name):
+                    await self.browser.send('Fetch.continueRequest', requestId=event['params']['requestId'])
+                else:
+                    self.held[name] = event['params']['requestId']
+            await asyncio.sleep(0.02)
+
+    async def release(self, name=None):
+        """One held pack, or (without a name) every pack from now on."""
+        if name is None:
+            self.releasing = True
+        for held in [name] if name else list(self.held):
+            await self.browser.send('Fetch.continueRequest', requestId=self.held.pop(held))
+
+    def stop(self):
+        self.task.cancel()
+
+
+async def case_slow_network(ctx, browser):
+    """On a slow network the loading view shows its progress; the title comes while the
+    background packs are still on their way; the pet room, opened before its pack, brings that
+    pack next (before the next in line) and draws it once it is in."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
+    await browser.send('Network.emulateNetworkConditions', offline=False, latency=150,
+                       downloadThroughput=500_000, uploadThroughput=100_000)
+    packs = HeldPacks(browser)
+    await packs.start()
+    try:
+        await browser.open(ctx.server.url + '/?lang=ja')
+        await browser.wait_for('(f => f && parseFloat(f.style.width) > 10)(document.querySelector(".loading-fill"))',
+                               30, interval=0.05)
+        await browser.screenshot(os.path.join(ctx.shots, 'loading.png'))
+        await game_ready(browser, 60)
+        states = await browser.evaluate('Module.bobblepipLoader.packStates()')
+        assert states['start'] == states['lang-ja'] == states['font-jp'] == 'here', states
+        assert states['puzzle'] == 'fetching' and states['pet'] == 'waiting', 'the title came before the rest: %s' % states
+        await browser.wait_for('!document.getElementById("loading")', 5)
+        await settle(browser)
+        await name_player(browser, 'Slow')
+        await browser.screenshot(os.path.join(ctx.shots, 'title-before-the-rest.png'))
+
+        await browser.tap(*PET_TAB)
+        await asyncio.sleep(1.2)
+        assert (await browser.state())['titlePage'] == 1
+        before = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
+        await packs.release('bobblepip-puzzle.data')
+        await browser.wait_for('Module.bobblepipLoader.packStates().puzzle == "here"', 60, interval=0.05)
+        await browser.wait_for('Module.bobblepipLoader.packStates().pet == "fetching"', 5, interval=0.05)
+        assert packs.order.index('bobblepip-pet.data') == packs.order.index('bobblepip-puzzle.data') + 1, packs.order
+        await packs.release()
+        await browser.wait_for('Module.bobblepipLoader.packStates().pet == "here"', 60, interval=0.05)
+        await asyncio.sleep(0.5)
+        after = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
+        assert share_changed(before, after) > 0.05, 'the pet room drew its pictures once they arrived'
+        await browser.screenshot(os.path.join(ctx.shots, 'pet-room-after-its-pack.png'))
+    finally:
+        packs.stop()
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_server_gone]
+         case_refused_storage, case_silent_server, case_server_gone, case_slow_network]
 
 
 async def run_case(ctx, case):

@@ -43,9 +43,10 @@ INTERFACE = ranges((0x20, 0x7E), (0xA0, 0xFF), (0x2010, 0x206F), (0x2190, 0x21FF
                    (0x3000, 0x30FF), (0x31F0, 0x31FF), (0xFF00, 0xFFEF))
 HANGUL = ranges((0xAC00, 0xD7A3), (0x3130, 0x318F))
 # What every face's first font carries besides its languages' table texts: Latin, punctuation,
-# the interface's symbols, and the languages' own names (the language setting shows them).
+# the interface's symbols, the languages' own names (the language setting shows them) and the
+# name a pet has before it is named.
 START_COMMON = ranges((0x20, 0x7E), (0xA0, 0xFF), (0x2010, 0x206F), (0x2190, 0x21FF), (0x3000, 0x303F),
-                      (0xFF01, 0xFF5E)) | {ord(c) for c in '日本語中文（简体字繁）한국'}
+                      (0xFF01, 0xFF5E)) | {ord(c) for c in '日本語中文（简体字繁）한국请输入昵称'}
 KANA = ranges((0x3040, 0x30FF), (0x31F0, 0x31FF))
 # The table columns each face draws, and what it adds to them.
 START_FACES = {'jp': (0, ('ja', 'en'), KANA), 'kr': (1, ('ko',), set()), 'sc': (2, ('zh-Hans',), set()),

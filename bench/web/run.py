@@ -89,7 +89,9 @@ async def pack_states(browser):
 
 async def first_visit_on_fast_3g(browser, url, figures):
     """The title's time and bytes, and the bytes once the first puzzle's pack is in; then the
-    rest unthrottled until every pack is in (and so in the service worker's cache)."""
+    rest unthrottled until every pack is in (and so in the service worker's cache). The page's
+    requests bypass the worker meanwhile, so that the bytes it would fetch count as the page's."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
     await browser.send('Network.emulateNetworkConditions', **FAST_3G)
     figures['first_visit_fast_3g_ms'] = round(await visit(browser, url))
     figures['first_visit_bytes_before_title'] = transferred(browser.events)
@@ -99,6 +101,7 @@ async def first_visit_on_fast_3g(browser, url, figures):
     await browser.wait_for('Object.values(Module.bobblepipLoader.packStates()).every(s => s == "here")', 60)
     await asyncio.sleep(3)  # the service worker keeps the packs fetched before it served the page
     figures['first_visit_bytes'] = transferred(browser.events)
+    await browser.send('Network.setBypassServiceWorker', bypass=False)
 
 
 async def idle_cpu(browser, seconds):

@@ -33,7 +33,8 @@ if [[ ! -f "$fonts/ui-regular.ttc" || ! -f "$fonts/ui-bold.ttc" || ! -f "$fonts/
   mv "$fonts.partial" "$fonts"
 fi
 
-# Pictures lose colours they do not need (pngquant keeps what the eye sees), music is kept
+# Pictures lose colours they do not need (pngquant keeps what the eye sees) and are deflated
+# harder (zopflipng, lossless; slow, so its results are kept), music is kept
 # mono at 22 kHz in mu-law WAV (every browser decodes it, and it loops without a gap) and the
 # sound effects are mu-law at their own rate: together they halve the download. Each prepared file is kept
 # under its source's hash, so only a changed picture or sound is prepared again.
@@ -45,10 +46,13 @@ prepare() {  # source file, relative path
   local source=$1 relative=$2 hash kept
   hash=$(sha256sum "$source" | cut -c1-32)
   case "$relative" in
-    *.png) kept="$prepared/$hash.png"
-      [[ -f "$kept" ]] || pngquant --quality 65-95 --speed 3 --strip --skip-if-larger --force --output "$kept.tmp" "$source" 2>/dev/null ||
-        cp "$source" "$kept.tmp"
-      [[ -f "$kept" ]] || mv "$kept.tmp" "$kept" ;;
+    *.png) kept="$prepared/$hash-z.png"
+      if [[ ! -f "$kept" ]]; then
+        pngquant --quality 65-95 --speed 3 --strip --skip-if-larger --force --output "$kept.tmp" "$source" 2>/dev/null ||
+          cp "$source" "$kept.tmp"
+        zopflipng -y --iterations=1 "$kept.tmp" "$kept.tmp2" >/dev/null 2>&1 && mv "$kept.tmp2" "$kept.tmp"
+        mv "$kept.tmp" "$kept"
+      fi ;;
     BGM/*.wav) kept="$prepared/$hash-bgm.wav"
       [[ -f "$kept" ]] || { sox "$source" -r 22050 -c 1 -e u-law "$kept.tmp.wav" && mv "$kept.tmp.wav" "$kept"; } ;;
     SE/*.wav) kept="$prepared/$hash-se.wav"
@@ -61,7 +65,7 @@ prepare() {  # source file, relative path
 export -f prepare
 export prepared web_assets
 rm -rf "$web_assets" && mkdir -p "$web_assets"
-(cd "$native_assets" && find . -type f \( -name '*.png' -o -name '*.wav' -o -name 'assets.txt' \) -printf '%P\n') |
+(cd "$native_assets" && find . -type f ! -path './icons/*' \( -name '*.png' -o -name '*.wav' -o -name 'assets.txt' \) -printf '%P\n') |
   xargs -P "$jobs" -I{} bash -c 'prepare "$0/{}" "{}"' "$native_assets"
 
 step "game (emscripten)"

@@ -12,7 +12,7 @@ import json
 import os
 import sys
 
-WHEN = ('start', 'title', 'later', 'last')
+WHEN = ('start', 'title', 'later', 'last', 'none')
 
 
 def read_table(path):
@@ -61,8 +61,9 @@ def main():
             sys.exit('web-packs: pack %s is fetched at one time only' % row['pack'])
     for path, disk in game_files(mounts):
         row = next((r for r in rows if fnmatch.fnmatchcase(path, r['pattern'])), None)
-        if row:
+        if row and row['when'] != 'none':
             packs[row['pack']]['files'].append((path, disk))
+    packs = {name: pack for name, pack in packs.items() if pack['when'] != 'none'}
 
     manifest = {'wasmBytes': os.path.getsize(args.wasm), 'packs': []}
     for pack in packs.values():

@@ -2,8 +2,8 @@
 """The web build in headless Chromium on a phone's viewport with touch, served with the API by
 bobblepip-server --web-root on a loopback port: naming by tap and typing, flicks, a seeded
 game to its end and a reload, the score on the server and in the leaderboard, screenshots in
-every language, a hidden page, refused storage, the server going away, and a slow network
-(the loading view, the title before the rest, a part asked for first).
+every language, a hidden page, refused storage, the server going away, a slow network (the
+loading view, the title before the rest, a part asked for first) and a failed load tried again.
 
     web_game_test.py SERVER_BINARY WEB_ROOT SCREENSHOT_DIR
 """
@@ -426,9 +426,28 @@ async def case_slow_network(ctx, browser):
         packs.stop()
 
 
+async def case_loading_fails_and_is_tried_again(ctx, browser):
+    """A pack the title needs does not arrive: the loading view says so and offers a retry, which
+    brings the title once the network is back."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
+    await browser.send('Network.setBlockedURLs', urls=['*bobblepip-start.data'])
+    await browser.open(ctx.server.url + '/?lang=en')
+    await browser.wait_for('!document.querySelector(".loading-retry").hidden', 30)
+    await browser.screenshot(os.path.join(ctx.shots, 'loading-failed.png'))
+    assert not (await browser.evaluate('!!(window.Module && Module.calledRun)')), 'the game waits for its data'
+    await browser.send('Network.setBlockedURLs', urls=[])
+    box = await browser.evaluate('(r => [r.x + r.width / 2, r.y + r.height / 2])('
+                                 'document.querySelector(".loading-retry").getBoundingClientRect())')
+    await browser.send('Input.dispatchMouseEvent', type='mousePressed', x=box[0], y=box[1], button='left', clickCount=1)
+    await browser.send('Input.dispatchMouseEvent', type='mouseReleased', x=box[0], y=box[1], button='left', clickCount=1)
+    await game_ready(browser)
+    await settle(browser)
+
+
 LONG_CASES = [case_name_and_flicks]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_screenshots, case_hidden_page,
-         case_refused_storage, case_silent_server, case_server_gone, case_slow_network]
+         case_refused_storage, case_silent_server, case_server_gone, case_slow_network,
+         case_loading_fails_and_is_tried_again]
 
 
 async def run_case(ctx, case):

@@ -13,6 +13,8 @@
   // The share of the bar the bytes fill; the rest is the game's own start (pictures, fonts).
   const BYTES_SHARE = 0.92;
   const LATER_RETRY_MS = 5000;
+  // Packs the game asked for may come side by side; the others come one at a time.
+  const MOST_AT_ONCE = 3;
 
   const packs = new Map();  // name -> {entry, state: 'waiting' | 'fetching' | 'failed' | 'here', asked}
   const packOfFile = new Map();
@@ -20,8 +22,8 @@
   let manifest = null;
   let fileSystemReady = false;
   let titleShown = false;
-  let fetching = null;
-  let failedBeforeTitle = null;  // what to try again when the player taps retry
+  let inFlight = 0;
+  const tryAgain = [];  // what failed before the title, tried again when the player taps retry
 
   function showProgress(extra) {
     const share = progress.total ? Math.min(1, progress.received / progress.total) * BYTES_SHARE : 0;
@@ -29,19 +31,17 @@
   }
 
   function showFailure(again) {
-    failedBeforeTitle = again;
+    tryAgain.push(again);
     view.classList.add('failed');
     failure.hidden = false;
     retry.hidden = false;
   }
 
   retry.addEventListener('click', () => {
-    const again = failedBeforeTitle;
-    failedBeforeTitle = null;
     view.classList.remove('failed');
     failure.hidden = true;
     retry.hidden = true;
-    if (again) again();
+    for (const again of tryAgain.splice(0)) again();
   });
 
   // The body of `response` whole, counting what arrives into the progress when `counted`.
@@ -116,7 +116,7 @@
   let manifestArrives = loadManifest();
 
   function startPacks() {
-    if (!manifest) manifestArrives = loadManifest();
+    manifestArrives = manifestArrives.catch(loadManifest);
     return manifestArrives.then(() => Promise.all([...packs.values()].filter((pack) => pack.entry.when === 'start')
       .map((pack) => (pack.bytes ? Promise.resolve(pack.bytes) : download(pack)).then((bytes) => {
         pack.bytes = bytes;
@@ -212,11 +212,14 @@
   }
 
   function fetchNext() {
-    if (fetching || !fileSystemReady) return;
-    const pack = nextPack();
-    if (!pack) return;
+    if (!fileSystemReady) return;
+    for (let pack = nextPack(); pack && inFlight < (pack.asked ? MOST_AT_ONCE : 1); pack = nextPack()) fetchPack(pack);
+  }
+
+  function fetchPack(pack) {
     pack.state = 'fetching';
-    fetching = download(pack).then((bytes) => {
+    ++inFlight;
+    download(pack).then((bytes) => {
       unpack(pack, bytes);
       keepForOffline(pack.entry.url);
       Module.ccall('bp_web_files_arrived', null, [], []);
@@ -232,7 +235,7 @@
         fetchNext();
       }, LATER_RETRY_MS);
     }).finally(() => {
-      fetching = null;
+      --inFlight;
       fetchNext();
     });
   }

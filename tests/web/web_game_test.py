@@ -388,7 +388,7 @@ class HeldPacks:
 async def case_slow_network(ctx, browser):
     """On a slow network the loading view shows its progress; the title comes while the
     background packs are still on their way; the pet room, opened before its pack, brings that
-    pack next (before the next in line) and draws it once it is in."""
+    pack at once (before the next in line) and draws it once it is in."""
     await browser.send('Network.setBypassServiceWorker', bypass=True)
     await browser.send('Network.emulateNetworkConditions', offline=False, latency=150,
                        downloadThroughput=500_000, uploadThroughput=100_000)
@@ -412,10 +412,9 @@ async def case_slow_network(ctx, browser):
         await asyncio.sleep(1.2)
         assert (await browser.state())['titlePage'] == 1
         before = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
-        await packs.release('bobblepip-puzzle.data')
-        await browser.wait_for('Module.bobblepipLoader.packStates().puzzle == "here"', 60, interval=0.05)
+        # Asked for, it comes beside the background pack on its way, before the next in line.
         await browser.wait_for('Module.bobblepipLoader.packStates().pet == "fetching"', 5, interval=0.05)
-        assert packs.order.index('bobblepip-pet.data') == packs.order.index('bobblepip-puzzle.data') + 1, packs.order
+        assert 'bobblepip-sounds.data' not in packs.order, packs.order
         await packs.release()
         await browser.wait_for('Module.bobblepipLoader.packStates().pet == "here"', 60, interval=0.05)
         await asyncio.sleep(0.5)

@@ -2,7 +2,7 @@
 // shows their progress until the title is drawn, puts the packs' files into the game's file
 // system, and then brings the other packs one at a time, first the one the game asks for
 // (Module.bobblepipLoader.arriving). A failed download before the title shows an error with a
-// retry; a failed one later is tried again when the game next asks for one of its files.
+// retry; a failed one later is tried again a few times, and when the game next asks for it.
 'use strict';
 
 (function () {
@@ -12,7 +12,9 @@
   const retry = view.querySelector('.loading-retry');
   // The share of the bar the bytes fill; the rest is the game's own start (pictures, fonts).
   const BYTES_SHARE = 0.92;
+  // A later pack that failed is tried again a few times, then when the game next asks for it.
   const LATER_RETRY_MS = 5000;
+  const LATER_ATTEMPTS = 3;
   // Packs the game asked for may come side by side; the others come one at a time.
   const MOST_AT_ONCE = 3;
 
@@ -106,7 +108,7 @@
     }).then((loaded) => {
       manifest = loaded;
       for (const entry of manifest.packs) {
-        packs.set(entry.name, {entry: entry, state: 'waiting', asked: false, counted: false});
+        packs.set(entry.name, {entry: entry, state: 'waiting', asked: false, counted: false, failures: 0});
         for (const [path] of entry.files) packOfFile.set(path, entry.name);
       }
       progress.total += manifest.wasmBytes;
@@ -226,14 +228,15 @@
     }).catch((error) => {
       console.warn('bobblepip: ' + pack.entry.url + ' did not load', error);
       pack.state = 'failed';
+      pack.failedAt = performance.now();
       if (!titleShown) showFailure(() => {
         pack.state = 'waiting';
         fetchNext();
       });
-      else setTimeout(() => {
+      else if (++pack.failures < LATER_ATTEMPTS) setTimeout(() => {
         if (pack.state === 'failed') pack.state = 'waiting';
         fetchNext();
-      }, LATER_RETRY_MS);
+      }, LATER_RETRY_MS * pack.failures);
     }).finally(() => {
       --inFlight;
       fetchNext();
@@ -255,11 +258,11 @@
       const name = packOfFile.get(path);
       const pack = name && packs.get(name);
       if (!pack || pack.state === 'here') return false;
-      if (ask && !pack.asked) {
-        pack.asked = true;
-        if (pack.state === 'failed') pack.state = 'waiting';
-        fetchNext();
-      }
+      if (!ask) return true;
+      pack.asked = true;
+      // Asked for again after it failed: tried again, though not more often than the retries.
+      if (pack.state === 'failed' && performance.now() - pack.failedAt > LATER_RETRY_MS) pack.state = 'waiting';
+      if (pack.state === 'waiting') fetchNext();
       return true;
     },
     // The game drew its title: the bar fills and goes, and the rest comes in the background.

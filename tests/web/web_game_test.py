@@ -415,8 +415,11 @@ async def case_slow_network(ctx, browser):
         # Asked for, it comes beside the background pack on its way, before the next in line.
         await browser.wait_for('Module.bobblepipLoader.packStates().pet == "fetching"', 5, interval=0.05)
         assert 'bobblepip-sounds.data' not in packs.order, packs.order
+        assert await browser.evaluate('!document.getElementById("fetching").hidden'), 'a bar shows what the room waits on'
+        await browser.screenshot(os.path.join(ctx.shots, 'pet-room-waiting-for-its-pack.png'))
         await packs.release()
         await browser.wait_for('Module.bobblepipLoader.packStates().pet == "here"', 60, interval=0.05)
+        await browser.wait_for('document.getElementById("fetching").hidden', 5)
         await asyncio.sleep(0.5)
         after = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
         assert share_changed(before, after) > 0.05, 'the pet room drew its pictures once they arrived'

@@ -1,7 +1,7 @@
 // The game's loader: starts the wasm (compiled while it streams) and the start pack at once,
 // shows their progress until the title is drawn, puts the packs' files into the game's file
 // system, and then brings the other packs one at a time, first the one the game asks for
-// (Module.bobblepipLoader.arriving). A failed download before the title shows an error with a
+// (Module.bobblepipLoader.arriving), whose progress shows on a small bar while it comes. A failed download before the title shows an error with a
 // retry; a failed one later is tried again a few times, and when the game next asks for it.
 'use strict';
 
@@ -21,6 +21,10 @@
   const packs = new Map();  // name -> {entry, state: 'waiting' | 'fetching' | 'failed' | 'here', asked}
   const packOfFile = new Map();
   const progress = {received: 0, total: 0};
+  // After the title: what the game asked for and waits on (a room opened before its pack came).
+  const asked = {received: 0, total: 0, inFlight: 0};
+  const askedView = document.getElementById('fetching');
+  const askedFill = askedView.querySelector('.loading-fill');
   let manifest = null;
   let fileSystemReady = false;
   let titleShown = false;
@@ -46,7 +50,12 @@
     for (const again of tryAgain.splice(0)) again();
   });
 
-  // The body of `response` whole, counting what arrives into the progress when `counted`.
+  function showAsked() {
+    askedView.hidden = asked.inFlight === 0;
+    askedFill.style.width = (100 * (asked.total ? asked.received / asked.total : 0)).toFixed(1) + '%';
+  }
+
+  // The body of `response` whole, counting what arrives into `counted` (a progress) when given.
   async function readAll(response, expected, counted) {
     if (!response.ok) throw new Error(response.url + ': ' + response.status);
     const reader = response.body.getReader();
@@ -58,8 +67,9 @@
       chunks.push(value);
       length += value.length;
       if (counted) {
-        progress.received += value.length;
-        showProgress();
+        counted.received += value.length;
+        if (counted === progress) showProgress();
+        else showAsked();
       }
     }
     if (length !== expected) throw new Error(response.url + ': ' + length + ' bytes, not ' + expected);
@@ -85,17 +95,28 @@
   }
 
   async function download(pack) {
-    const counted = !titleShown;
+    const counted = !titleShown ? progress : pack.asked ? asked : null;
     if (counted && !pack.counted) {
-      progress.total += pack.entry.bytes;
+      counted.total += pack.entry.bytes;
       pack.counted = true;
     }
-    const before = progress.received;
+    if (counted === asked) {
+      ++asked.inFlight;
+      showAsked();
+    }
+    const before = counted ? counted.received : 0;
     try {
       return await readAll(await fetch(pack.entry.url), pack.entry.bytes, counted);
     } catch (error) {
-      if (counted) progress.received = before;
+      if (counted) counted.received = before;
+      pack.counted = counted === progress && pack.counted;
+      if (counted === asked) asked.total -= pack.entry.bytes;
       throw error;
+    } finally {
+      if (counted === asked && --asked.inFlight === 0) {
+        asked.received = asked.total = 0;
+        showAsked();
+      }
     }
   }
 

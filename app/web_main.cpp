@@ -37,7 +37,6 @@ namespace {
 
 constexpr const char* kContentDir = "/data";
 constexpr const char* kAssetDir = "/assets";
-constexpr const char* kInterimFonts = "/fonts/start-{face}.ttc";
 constexpr auto kRequestTimeout = std::chrono::seconds(10);
 // The notice of refused storage comes again at most this often, not on every write.
 constexpr double kRefusalNoticeEverySeconds = 30;
@@ -100,13 +99,13 @@ void noteFirstTitleFrame(WebGame& game) {
 
 // What the title needs beyond the start pack, in the language it will show: its logo and the
 // interim font of its face. Asked for now; the loading scene holds until they are there.
-std::function<bool()> titleFilesComing(WebGame& game, std::optional<int> forcedLanguage) {
+std::function<bool()> titleFilesComing(WebGame& game, const bp::sdl::FontFiles& fonts,
+                                       std::optional<int> forcedLanguage) {
     const int language = bp::startLanguage(forcedLanguage, bp::load(*game.store, bp::keys::LANGUAGE),
                                            game.desktop.preferredLocale());
-    std::string font = kInterimFonts;
-    font.replace(font.find("{face}"), 6, bp::fontFace(language));
     const std::vector<std::filesystem::path> files{
-        font, std::filesystem::path(kAssetDir) / (bp::titleLogoPicture(language) + ".png")};
+        fonts.interimOf(bp::fontFace(language)),
+        std::filesystem::path(kAssetDir) / (bp::titleLogoPicture(language) + ".png")};
     for (const auto& file : files) game.packs.wanted(file);
     return [&game, files] {
         return std::any_of(files.begin(), files.end(), [&game](const auto& file) { return game.packs.coming(file); });
@@ -141,11 +140,9 @@ int main() {
 
     game->store = bp::web::openBrowserSaveStore([game] { game->storageRefused = true; });
     game->random.emplace(seed.value_or(static_cast<std::uint64_t>(bp_fresh_seed())));
-    game->host = bp::web::BrowserHost::open(
-        {.fonts = {.regular = "/fonts/ui-regular.ttc", .bold = "/fonts/ui-bold.ttc", .interim = kInterimFonts},
-         .assetDir = kAssetDir,
-         .arriving = &game->packs},
-        error);
+    const bp::sdl::FontFiles fonts{
+        .regular = "/fonts/ui-regular.ttc", .bold = "/fonts/ui-bold.ttc", .interim = "/fonts/start-{face}.ttc"};
+    game->host = bp::web::BrowserHost::open({.fonts = fonts, .assetDir = kAssetDir, .arriving = &game->packs}, error);
     if (!game->host) {
         std::cerr << "bobblepip: " << error << "\n";
         return 1;
@@ -158,7 +155,7 @@ int main() {
                        bp::Services{*game->store, *game->audio, *game->random, game->clock, game->desktop, *game->content,
                                     *game->backend, adClients, forcedLanguage},
                        bp::Loadings::picturesOf(std::string(kAssetDir) + "/assets.txt"),
-                       titleFilesComing(*game, forcedLanguage));
+                       titleFilesComing(*game, fonts, forcedLanguage));
     if (demo)
         game->loop->onSceneLoaded = [first = true](bp::GameScene& scene) mutable {
             if (first) startDemo(scene);

@@ -38,6 +38,12 @@ FontCache::~FontCache() {
         if (face.font) TTF_CloseFont(face.font);
 }
 
+std::filesystem::path FontFiles::interimOf(const std::string& face) const {
+    std::string file = interim;
+    if (const auto at = file.find("{face}"); at != std::string::npos) file.replace(at, 6, face);
+    return file;
+}
+
 std::optional<FontCache::OpenFace> FontCache::open(const std::string& face, bool bold, int pixelSize) {
     const auto& file = bold ? files_.bold : files_.regular;
     if (TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face)))
@@ -45,12 +51,11 @@ std::optional<FontCache::OpenFace> FontCache::open(const std::string& face, bool
     if (arriving_ && arriving_->coming(file)) {
         // The bold face draws as the regular one, emboldened, until it comes.
         if (bold || files_.interim.empty()) return std::nullopt;
-        std::string interim = files_.interim;
-        if (const auto at = interim.find("{face}"); at != std::string::npos) interim.replace(at, 6, face);
+        const std::filesystem::path interim = files_.interimOf(face);
         if (TTF_Font* opened = TTF_OpenFontIndex(interim.c_str(), pixelSize, notoFaceIndex(face)))
             return OpenFace{opened, pixelSize, true};
         if (arriving_->wanted(interim)) return std::nullopt;
-        Log::error("font missing: " + interim + " (" + TTF_GetError() + ")");
+        Log::error("font missing: " + interim.string() + " (" + TTF_GetError() + ")");
         return OpenFace{};
     }
     Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");

@@ -23,6 +23,9 @@ struct FontFiles {
     // A smaller regular font per face, drawn with while `regular` is still on its way: "{face}"
     // in it stands for the face's name. Empty: none.
     std::string interim;
+
+    // The interim font of `face`; empty when there is none.
+    std::filesystem::path interimOf(const std::string& face) const;
 };
 
 // Face index of each language's font inside the Noto Sans CJK collections.

@@ -10,9 +10,10 @@
 
 namespace bp {
 
-GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures)
+GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures,
+                   std::function<bool()> holdLoading)
     : host_(host), services_(services) {
-    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures));
+    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures), std::move(holdLoading));
 }
 
 GameLoop::~GameLoop() = default;
@@ -74,9 +75,9 @@ bool GameLoop::step(float longestWait) {
     if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
     // Draw exactly when what the scene shows changed, whatever changed it; an input may also
-    // have uncovered or resized the window.
+    // have uncovered or resized the window, and files that arrived draw what waited for them.
     const std::uint64_t shown = ui::visualDigest(scene_->scene());
-    if (needsDraw_ || input.anyEvent || shown != drawnDigest_) {
+    if (needsDraw_ || input.anyEvent || input.filesArrived || shown != drawnDigest_) {
         host_.draw(scene_->scene());
         drawnDigest_ = shown;
         needsDraw_ = false;

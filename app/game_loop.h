@@ -17,9 +17,10 @@ namespace bp {
 
 class GameLoop {
 public:
-    // With `pictures` the loading scene loads them first; without, the game scene opens at the
-    // first step.
-    GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {});
+    // With `pictures` the loading scene loads them first, and holds while `holdLoading` says so;
+    // without, the game scene opens at the first step.
+    GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {},
+             std::function<bool()> holdLoading = {});
     ~GameLoop();
 
     // Nothing wakes the loop but input and what comes due; an hour bounds a wait all the same.

@@ -124,12 +124,8 @@ void GameManager::Start() {
     gUIManager->Init();
     popupManager.Init(*this);
     audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
-    if (forcedLanguage_)
-        LANGUAGE = *forcedLanguage_;
-    else if (saved.LANGUAGE)
-        LANGUAGE = *saved.LANGUAGE;
-    else
-        DeviceLanguage();
+    LANGUAGE = startLanguage(forcedLanguage_, saved.LANGUAGE, desktop.preferredLocale());
+    if (!forcedLanguage_ && !saved.LANGUAGE) DeviceLanguage();
     localiser.Localise();
     nameEntry->showLanguageName();
     isFirstName = saved.isFirstName;

@@ -25,6 +25,7 @@ struct InputFrame {
     bool enter = false;
     float wheel = 0;  // scroll steps, positive away from the player
     bool anyEvent = false;  // something happened that may change what is drawn
+    bool filesArrived = false;  // files the game waited for arrived: pictures and texts may change
 };
 
 }  // namespace bp

@@ -86,7 +86,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         SDL_SetWindowIcon(host->window_, icon);
         SDL_FreeSurface(icon);
     }
-    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir, options.fonts);
+    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir, options.fonts, options.arriving);
     host->waitForEvents_ = options.waitForEvents;
     host->painter_ = std::make_unique<FramePainter>(host->renderer_, *host->sceneRenderer_, partialRepaints);
     wakeEventType();

@@ -27,6 +27,8 @@ struct WindowOptions {
     // Without a graphics device, draw with SDL's software renderer rather than a software
     // OpenGL. A browser's WebGL needs no device node, so the page turns this off.
     bool softwareWithoutGraphicsDevice = true;
+    // Pictures and fonts that may come after the start (see SceneRenderer); none when null.
+    ArrivingFiles* arriving = nullptr;
 };
 
 class SdlHost final : public FrameHost {
@@ -46,6 +48,8 @@ public:
     void setSafeInsets(float top, float bottom);
     // A phone or a tablet held in the hand: sideways and low, it asks to be turned upright.
     void setHandheld(bool handheld);
+    // Pictures and fonts arrived (see WindowOptions::arriving): the next draw uses them.
+    void filesArrived() { sceneRenderer_->filesArrived(); }
     // For tests and tools that read what the window shows.
     SDL_Window* window() const { return window_; }
 

@@ -114,8 +114,9 @@ bool clipQuad(DrawQuad& quad, const Area& clip) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts)
-    : renderer_(renderer), assetDir_(std::move(assetDir)), fonts_(std::move(fonts)) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts,
+                             ArrivingFiles* arriving)
+    : renderer_(renderer), assetDir_(std::move(assetDir)), arriving_(arriving), fonts_(std::move(fonts), arriving) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, picture] : pictures_)
@@ -146,7 +147,16 @@ void SceneRenderer::dropPicturesIfScaleChanged() {
 
 bool SceneRenderer::preload(const std::string& name) {
     dropPicturesIfScaleChanged();
+    if (arriving_ && !pictures_.contains(name) && arriving_->coming(assetDir_ / (name + ".png"))) return false;
     return picture(name).texture != nullptr;
+}
+
+void SceneRenderer::filesArrived() {
+    std::erase_if(pictures_, [](const auto& entry) { return entry.second.texture == nullptr; });
+    for (auto& [key, text] : texts_)
+        if (text.texture) retiredTexts_.push_back(text.texture);
+    texts_.clear();
+    fonts_.filesArrived();
 }
 
 void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
@@ -285,6 +295,8 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
         if (sized) SDL_FreeSurface(sized);
         SDL_FreeSurface(loaded);
     }
+    // On its way: nothing to draw yet, and nothing kept, so the draw after its arrival loads it.
+    if (!texture && arriving_ && arriving_->wanted(path)) return {};
     if (!texture)
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else

@@ -20,15 +20,21 @@ namespace bp::sdl {
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts = {});
+    // With `arriving`, a picture or font on its way draws nothing until it is there, and the
+    // first draw asks for it.
+    SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts = {},
+                  ArrivingFiles* arriving = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // The scene's quads in drawing order, replacing `out`'s content.
     void layout(const ui::Scene& scene, DrawList& out);
-    // Loads a picture ahead of its first use (loading screen); false when it is missing.
+    // Loads a picture ahead of its first use (loading screen); false when it is missing, or
+    // still on its way (then without asking for it).
     bool preload(const std::string& name);
+    // Files arrived: what was missing is looked for again, and texts are drawn anew.
+    void filesArrived();
 
 private:
     struct Placed {
@@ -64,6 +70,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetDir_;
+    ArrivingFiles* arriving_;
     FontCache fonts_;
     std::unordered_map<std::string, Picture> pictures_;
     std::uint64_t lastSerial_ = 0;

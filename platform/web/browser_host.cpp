@@ -76,8 +76,15 @@ void BrowserHost::compose(std::string text) {
     theHost->requestFrame();
 }
 
+void BrowserHost::filesArrived() {
+    window_->filesArrived();
+    filesArrived_ = true;
+    requestFrame();
+}
+
 InputFrame BrowserHost::poll(float maxWaitSeconds) {
     InputFrame input = window_->poll(0);
+    input.filesArrived = std::exchange(filesArrived_, false);
     // Browsers hand Enter to text input as "\r" as well as a key.
     std::erase_if(input.typed, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (composing_) {

@@ -39,6 +39,8 @@ public:
     static void wake();
     // The page's text field composes `text` with an input method ("" when it ended).
     static void compose(std::string text);
+    // Pictures or fonts arrived: the next step draws with them.
+    void filesArrived();
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
     // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
@@ -57,6 +59,7 @@ private:
     std::function<void()> step_;
     float requestedWait_ = 0;
     bool inputArrived_ = false;
+    bool filesArrived_ = false;
     bool framePending_ = false;
     long timeout_ = 0;
     double lastStepMs_ = 0;

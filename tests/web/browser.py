@@ -16,6 +16,9 @@ import urllib.request
 import websockets
 
 PHONE = {'width': 390, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True}
+# The game lays its controls out in a 720 x 1280 design area in the middle of the canvas, which
+# takes the phone's taller shape; the tab bar keeps to the canvas's bottom edge, this far below.
+BOTTOM_SHIFT = (PHONE['height'] * 720 / PHONE['width'] - 1280) / 2
 
 
 def free_port():

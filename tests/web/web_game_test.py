@@ -2,7 +2,8 @@
 """The web build in headless Chromium on a phone's viewport with touch, served with the API by
 bobblepip-server --web-root on a loopback port: naming by tap and typing, flicks, a seeded
 game to its end and a reload, the score on the server and in the leaderboard, screenshots in
-every language, a hidden page, refused storage, and the server going away.
+every language, a hidden page, refused storage, the server going away, a slow network (the
+loading view, the title before the rest, a part asked for first) and a failed load tried again.
 
     web_game_test.py SERVER_BINARY WEB_ROOT SCREENSHOT_DIR
 """
@@ -19,7 +20,7 @@ import traceback
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import PHONE, Browser, Server  # noqa: E402
+from browser import BOTTOM_SHIFT, PHONE, Browser, Server  # noqa: E402
 
 CASE_SECONDS = 120
 # A whole game on the server's seed takes as long as that game lasts.
@@ -28,9 +29,7 @@ LONG_CASE_SECONDS = 320
 LANGUAGES = ['ja', 'en', 'zh-Hans', 'zh-Hant', 'ko']
 NAME_SUFFIX = '\u3000\u3000'
 
-# Where the game draws its controls, in its own 720 x 1280 design area (see the views' layouts);
-# the canvas takes the phone's taller shape, and the tab bar keeps to its bottom edge.
-BOTTOM_SHIFT = (PHONE['height'] * 720 / PHONE['width'] - 1280) / 2
+# Where the game draws its controls, in its own 720 x 1280 design area (see the views' layouts).
 NAME_FIELD = (360, 590)
 NAME_OK = (360, 710)
 START_PLAY = (360, 840)
@@ -505,24 +504,6 @@ async def case_other_server_gets_no_account(ctx, browser):
     assert (await browser.state())['loggedIn']
 
 
-async def case_data_that_fails_to_load(ctx, browser):
-    """The game's data cut off on the way: the player is told, in the page's language, and the
-    button that tries again loads the game once the network is back."""
-    await browser.send('Network.setBlockedURLs', urls=['*.data'])
-    await browser.open(ctx.server.url + '/?lang=ja')
-    await browser.wait_for('document.querySelector("#load-trouble button") !== null', 20)
-    text = await browser.evaluate('document.getElementById("load-trouble").innerText')
-    assert 'ゲームを読み込めませんでした' in text, text
-    await browser.screenshot(os.path.join(ctx.shots, 'load-trouble.png'))
-    await browser.send('Network.setBlockedURLs', urls=[])
-    box = await browser.evaluate('(r => [r.x + r.width / 2, r.y + r.height / 2])('
-                                 'document.querySelector("#load-trouble button").getBoundingClientRect())')
-    await browser.touch('touchStart', [box])
-    await browser.touch('touchEnd', [])
-    await game_ready(browser)
-    assert await browser.evaluate('document.getElementById("load-trouble") === null')
-
-
 async def case_phone_page(ctx, browser):
     """The page as a phone's browser treats it: installable (its manifest, icons and service
     worker pass the browser's own check), and drags, pinches, wheels and long presses neither
@@ -652,12 +633,120 @@ async def case_sound_starts_at_the_first_touch(ctx, _):
         await browser.close()
 
 
+class HeldPacks:
+    """Lets the packs the title needs through and holds the others (in the order the page asks
+    for them) until released, through the DevTools protocol's request interception."""
+
+    def __init__(self, browser):
+        self.browser, self.order, self.held, self.releasing = browser, [], {}, False
+        self.task = None
+
+    @staticmethod
+    def for_the_title(name):
+        return name.startswith(('bobblepip-start.', 'bobblepip-lang-', 'bobblepip-font-'))
+
+    async def start(self):
+        await self.browser.send('Fetch.enable', patterns=[{'urlPattern': '*bobblepip-*.data'}])
+        self.task = asyncio.create_task(self._watch())
+
+    async def _watch(self):
+        seen = 0
+        while True:
+            events = self.browser.events
+            seen = min(seen, len(events))  # a navigation empties the list
+            while seen < len(events):
+                event = events[seen]
+                seen += 1
+                if event['method'] != 'Fetch.requestPaused':
+                    continue
+                name = event['params']['request']['url'].rsplit('/', 1)[1]
+                self.order.append(name)
+                if self.releasing or self.for_the_title(name):
+                    await self.browser.send('Fetch.continueRequest', requestId=event['params']['requestId'])
+                else:
+                    self.held[name] = event['params']['requestId']
+            await asyncio.sleep(0.02)
+
+    async def release(self, name=None):
+        """One held pack, or (without a name) every pack from now on."""
+        if name is None:
+            self.releasing = True
+        for held in [name] if name else list(self.held):
+            await self.browser.send('Fetch.continueRequest', requestId=self.held.pop(held))
+
+    def stop(self):
+        self.task.cancel()
+
+
+async def case_slow_network(ctx, browser):
+    """On a slow network the loading view shows its progress; the title comes while the
+    background packs are still on their way; the pet room, opened before its pack, brings that
+    pack at once (before the next in line) and draws it once it is in."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
+    await browser.send('Network.emulateNetworkConditions', offline=False, latency=150,
+                       downloadThroughput=500_000, uploadThroughput=100_000)
+    packs = HeldPacks(browser)
+    await packs.start()
+    try:
+        await browser.open(ctx.server.url + '/?lang=ja')
+        await browser.wait_for('(f => f && parseFloat(f.style.width) > 10)(document.querySelector(".loading-fill"))',
+                               30, interval=0.05)
+        await browser.screenshot(os.path.join(ctx.shots, 'loading.png'))
+        await game_ready(browser, 60)
+        states = await browser.evaluate('Module.bobblepipLoader.packStates()')
+        assert states['start'] == states['lang-ja'] == states['font-jp'] == 'here', states
+        assert states['puzzle'] == 'fetching' and states['pet'] == 'waiting', 'the title came before the rest: %s' % states
+        await browser.wait_for('!document.getElementById("loading")', 5)
+        await settle(browser)
+        await name_player(browser, 'Slow')
+        await browser.screenshot(os.path.join(ctx.shots, 'title-before-the-rest.png'))
+
+        await browser.tap(*PET_TAB)
+        await asyncio.sleep(1.2)
+        assert (await browser.state())['titlePage'] == 1
+        before = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
+        # Asked for, it comes beside the background pack on its way, before the next in line.
+        await browser.wait_for('Module.bobblepipLoader.packStates().pet == "fetching"', 5, interval=0.05)
+        assert 'bobblepip-sounds.data' not in packs.order, packs.order
+        assert await browser.evaluate('!document.getElementById("fetching").hidden'), 'a bar shows what the room waits on'
+        await browser.screenshot(os.path.join(ctx.shots, 'pet-room-waiting-for-its-pack.png'))
+        await packs.release()
+        await browser.wait_for('Module.bobblepipLoader.packStates().pet == "here"', 60, interval=0.05)
+        await browser.wait_for('document.getElementById("fetching").hidden', 5)
+        await asyncio.sleep(0.5)
+        after = await browser.screenshot(scale=0.5, canvas_box=(0, 0, 720, 1100))
+        assert share_changed(before, after) > 0.05, 'the pet room drew its pictures once they arrived'
+        await browser.screenshot(os.path.join(ctx.shots, 'pet-room-after-its-pack.png'))
+    finally:
+        packs.stop()
+
+
+async def case_loading_fails_and_is_tried_again(ctx, browser):
+    """A pack the title needs does not arrive: the loading view says so, in the page's language,
+    and offers a retry, which brings the title once the network is back."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
+    await browser.send('Network.setBlockedURLs', urls=['*bobblepip-start.data'])
+    await browser.open(ctx.server.url + '/?lang=ja')
+    await browser.wait_for('!document.querySelector(".loading-retry").hidden', 30)
+    text = await browser.evaluate('document.getElementById("loading").innerText')
+    assert 'ゲームを読み込めませんでした' in text, text
+    await browser.screenshot(os.path.join(ctx.shots, 'loading-failed.png'))
+    assert not (await browser.evaluate('!!(window.Module && Module.calledRun)')), 'the game waits for its data'
+    await browser.send('Network.setBlockedURLs', urls=[])
+    box = await browser.evaluate('(r => [r.x + r.width / 2, r.y + r.height / 2])('
+                                 'document.querySelector(".loading-retry").getBoundingClientRect())')
+    await browser.send('Input.dispatchMouseEvent', type='mousePressed', x=box[0], y=box[1], button='left', clickCount=1)
+    await browser.send('Input.dispatchMouseEvent', type='mouseReleased', x=box[0], y=box[1], button='left', clickCount=1)
+    await game_ready(browser)
+    await settle(browser)
+
+
 LONG_CASES = [case_name_and_flicks, case_result_sent_after_the_server_is_back]
 CASES = [case_name_and_flicks, case_seeded_game_survives_reload, case_turned_phone_keeps_the_game, case_screenshots,
          case_hidden_page, case_refused_storage, case_silent_server, case_other_server_gets_no_account,
-         case_data_that_fails_to_load, case_phone_page, case_name_while_composing, case_back_closes_before_leaving,
-         case_vibration, case_sound_starts_at_the_first_touch, case_server_gone,
-         case_result_sent_after_the_server_is_back]
+         case_phone_page, case_name_while_composing, case_back_closes_before_leaving, case_vibration,
+         case_sound_starts_at_the_first_touch, case_server_gone, case_result_sent_after_the_server_is_back,
+         case_slow_network, case_loading_fails_and_is_tried_again]
 
 
 async def run_case(ctx, case):

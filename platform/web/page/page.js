@@ -6,7 +6,6 @@
 (function () {
   const canvas = document.getElementById('canvas');
   const textEntry = document.getElementById('text-entry');
-  const starting = document.getElementById('starting');
 
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart'])
     document.addEventListener(type, (event) => event.preventDefault());
@@ -63,7 +62,6 @@
     // What the game reports about itself, for tests and benchmarks.
     bobblepipState: () => Module.ccall('bp_web_state', 'string', [], []),
     onRuntimeInitialized() {
-      starting.remove();
       gameRunning = true;
     },
   };

@@ -217,7 +217,15 @@ healthy() {
     grep -q "sync_standby" <<<"$lines"
 }
 
-wait_healthy() { wait_for "a leader with two streaming replicas" "${1:-120}" healthy; }
+# A rewound node becomes consistent only once the new leader writes past the point it rewound
+# to: on a quiet cluster, switch the leader's WAL now and then so that it does.
+healthy_or_nudge() {
+  healthy && return 0
+  if ((SECONDS % 5 == 0)); then superuser_psql "${address[lb]}" -tAc "SELECT pg_switch_wal()" >/dev/null 2>&1 || true; fi
+  return 1
+}
+
+wait_healthy() { wait_for "a leader with two streaming replicas" "${1:-120}" healthy_or_nudge; }
 
 start_haproxy() {
   local servers="" primary="" replicas="" host node
@@ -273,7 +281,7 @@ start_instances() {
     spawn "server-$host" "$host" root env PGPASSFILE="$dir/secrets/pgpass-service" "$server_binary" \
       --listen "${address[$host]}:8080" --data-dir "$dir/$host" --secret-file "$dir/secrets/server" \
       --db "postgresql://bobblepip@${address[lb]}:5000/bobblepip?connect_timeout=2" \
-      --threads 64 --db-connections 24 --request-timeout 10 --shutdown-grace 5
+      --config "$lab_files/service.json" --threads 64 --db-connections 24 --request-timeout 10 --shutdown-grace 5
   done
   wait_for "the service through HAProxy" 60 curl -sf -m 1 "$(service_url)/healthz"
 }
@@ -379,7 +387,7 @@ status() {
   local host
   for host in "${hosts[@]}"; do printf '  %-5s %-14s namespace bpl-%s\n' "$host" "${address[$host]}" "$host"; done
   echo "PostgreSQL primary: ${address[lb]}:5000, replicas: ${address[lb]}:5001 (from inside the lab)"
-  in_ns db1 patronictl -c "$(node_conf db1).yml" list 2>/dev/null || echo "patronictl list: no answer"
+  in_ns lb timeout 10 patronictl -c "$(node_conf db1).yml" list 2>/dev/null || echo "patronictl list: no answer"
 }
 
 # --- faults ----------------------------------------------------------------------------------
@@ -580,7 +588,11 @@ case "${1:-}" in
   backup) backup "${2:-incr}" ;;
   restore-check) [[ -n ${2:-} ]] || die "usage: $0 restore-check TIME"; restore_check "$2" ;;
   restore-stop) require_up; stop_restored ;;
-  check) require_up; shift; python3 "$root/tests/cluster/checker.py" --lab "$root/scripts/lab.sh" "${@:-$dir/record.jsonl}" ;;
+  check)
+    require_up
+    shift
+    python3 "$root/tests/cluster/checker.py" --lab "$root/scripts/lab.sh" --service "$(service_url)" "${@:-$dir/record.jsonl}"
+    ;;
   psql) shift; lab_psql "$@" ;;
   url) require_up; service_url ;;
   *)

@@ -253,7 +253,8 @@ ApiResponse Api::statistics(const ApiCall& call) {
         auto name = need(fields.string("name"));
         updates.push_back({std::move(name), need(fields.int32("value"))});
     }
-    return ok(api::toJson(api::Statistics{need(service_.updateStatistics(call.player(), updates))}));
+    const auto idempotency = idempotencyOf(call.request);
+    return ok(api::toJson(api::Statistics{need(service_.updateStatistics(call.player(), updates, idempotency))}));
 }
 
 ApiResponse Api::leaderboard(const ApiCall& call) {

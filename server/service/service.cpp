@@ -20,6 +20,9 @@ api::Error statisticNotFound(const std::string& name) {
 }
 
 api::Error inProgressError() { return {409, "in_progress", "A request with this Idempotency-Key is still running.", {}}; }
+api::Error keyReusedError() {
+    return {422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+}
 
 }  // namespace
 
@@ -92,7 +95,8 @@ void Service::setLanguage(const PlayerSession& session, const std::string& langu
 }
 
 Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSession& session,
-                                                              const std::vector<StatisticValue>& updates) {
+                                                              const std::vector<StatisticValue>& updates,
+                                                              const std::optional<IdempotencyUse>& idempotency) {
     std::vector<StatisticUpdate> changes;
     for (const auto& update : updates) {
         const auto* statistic = settings_.statistic(update.name);
@@ -103,7 +107,18 @@ Result<std::vector<StatisticValue>> Service::updateStatistics(const PlayerSessio
         }
         changes.push_back({update.name, statistic->aggregation, update.value});
     }
-    const auto stored = storage_.updateStatistics(session.account.id, changes);
+    std::optional<InFlightKeys::Claim> claim;
+    auto key = claimKey(session, idempotency, claim);
+    if (!key.ok()) return key.error();
+    std::vector<std::int32_t> stored;
+    if (key.value()) {
+        auto result = storage_.updateStatistics(session.account.id, changes, *key.value(), clock_.nowUtc());
+        if (result.kind == StatisticsResult::Kind::InProgress) return inProgressError();
+        if (result.kind == StatisticsResult::Kind::KeyReused) return keyReusedError();
+        stored = std::move(result.stored);
+    } else {
+        stored = storage_.updateStatistics(session.account.id, changes);
+    }
     std::vector<StatisticValue> answer;
     for (std::size_t i = 0; i < changes.size(); ++i) answer.push_back({changes[i].name, stored[i]});
     return answer;
@@ -175,7 +190,7 @@ Result<api::CurrencyChange> Service::changeCurrency(const PlayerSession& session
     case CurrencyResult::Kind::InProgress:
         return inProgressError();
     case CurrencyResult::Kind::KeyReused:
-        return api::Error{422, "idempotency_key_reused", "This Idempotency-Key was used for a different request.", {}};
+        return keyReusedError();
     case CurrencyResult::Kind::Done:
     case CurrencyResult::Kind::Replayed:
         break;

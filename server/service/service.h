@@ -49,7 +49,8 @@ public:
     void setDisplayName(const PlayerSession& session, const std::string& name);
     void setLanguage(const PlayerSession& session, const std::string& language);
     Result<std::vector<StatisticValue>> updateStatistics(const PlayerSession& session,
-                                                         const std::vector<StatisticValue>& updates);
+                                                         const std::vector<StatisticValue>& updates,
+                                                         const std::optional<IdempotencyUse>& idempotency = std::nullopt);
 
     // The same page as the API's answer text; the first places' page is encoded once per version.
     Result<std::shared_ptr<const std::string>> leaderboardAnswer(const std::string& statistic, std::int32_t start,

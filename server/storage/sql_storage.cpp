@@ -242,8 +242,10 @@ Result writeReturning(SqlEngine& engine, Work work) {
     return std::move(*result);
 }
 
-// The idempotency record of a game result, among the currency changes' (one key space per player).
+// The idempotency records of a game result and of a statistics post, among the currency
+// changes' (one key space per player).
 constexpr std::int64_t kGameResultRecord = 100;
+constexpr std::int64_t kStatisticsRecord = 101;
 
 // What an idempotency key recorded: the outcome's kind and two figures (a currency change's
 // balance and change; a game result's stored value and score).
@@ -280,6 +282,21 @@ void recordUse(SqlSession& session, std::int64_t playerId, const IdempotencyClai
         "VALUES(?, ?, ?, ?, ?, ?, ?)",
         {playerId, claim.key, Blob{claim.requestHash}, use.outcome, std::int64_t{use.balance}, std::int64_t{use.change},
          millis(now)});
+}
+
+// In statistic order (updates of one statistic keep theirs), so concurrent posts lock the rows
+// of each statistic in the same order; returns the stored value after each update.
+std::vector<std::int32_t> applyUpdates(SqlSession& session, std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
+    std::vector<std::size_t> order(updates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
+    std::vector<std::int32_t> stored(updates.size());
+    for (const std::size_t i : order) {
+        const auto rows = session.query(upsertSql(updates[i].aggregation),
+                                        {playerId, updates[i].name, std::int64_t{updates[i].value}});
+        stored[i] = int32At(rows, 0, 0);
+    }
+    return stored;
 }
 
 CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, const CurrencyRequest& request) {
@@ -432,20 +449,32 @@ std::vector<std::int32_t> SqlStorage::updateStatistics(std::int64_t playerId, co
                                                   {playerId, update.name, std::int64_t{update.value}});
         return {int32At(rows, 0, 0)};
     }
-    // In statistic order (updates of one statistic keep theirs), so concurrent posts lock the
-    // rows of each statistic in the same order.
-    std::vector<std::size_t> order(updates.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
-    return writeReturning<std::vector<std::int32_t>>(*engine_, [playerId, updates, order](SqlSession& session) {
-        std::vector<std::int32_t> stored(updates.size());
-        for (const std::size_t i : order) {
-            const auto rows = session.query(upsertSql(updates[i].aggregation),
-                                            {playerId, updates[i].name, std::int64_t{updates[i].value}});
-            stored[i] = int32At(rows, 0, 0);
+    return writeReturning<std::vector<std::int32_t>>(
+        *engine_, [playerId, updates](SqlSession& session) { return applyUpdates(session, playerId, updates); });
+}
+
+StatisticsResult SqlStorage::updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                              const IdempotencyClaim& claim, UtcTime now) {
+    using Kind = StatisticsResult::Kind;
+    SqlEngine& engine = *engine_;
+    const auto result = writeReturning<StatisticsResult>(engine, [&engine, playerId, updates, claim, now](SqlSession& session) {
+        if (!engine.tryLockKey(session, keyLockNumber(playerId, claim.key))) return StatisticsResult{Kind::InProgress, {}};
+        if (const auto previous = previousUse(session, playerId, claim, now)) {
+            if (!previous->sameRequest || previous->outcome != kStatisticsRecord) return StatisticsResult{Kind::KeyReused, {}};
+            StatisticsResult replayed{Kind::Replayed, {}};
+            for (const auto& update : updates) {
+                const auto rows = session.query("SELECT value FROM statistic_values WHERE player_id = ? AND statistic = ?",
+                                                {playerId, update.name});
+                replayed.stored.push_back(rows.empty() ? 0 : int32At(rows, 0, 0));
+            }
+            return replayed;
         }
-        return stored;
+        StatisticsResult done{Kind::Done, applyUpdates(session, playerId, updates)};
+        recordUse(session, playerId, claim, {true, kStatisticsRecord, done.stored.front(), 0}, now);
+        return done;
     });
+    if (result.kind == Kind::Replayed) metrics_->idempotencyReplayed();
+    return result;
 }
 
 std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {

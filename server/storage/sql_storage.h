@@ -27,6 +27,8 @@ public:
     void setLanguage(std::int64_t playerId, const std::string& language) override;
     std::map<std::string, std::int32_t> statistics(std::int64_t playerId) override;
     std::vector<std::int32_t> updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates) override;
+    StatisticsResult updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                      const IdempotencyClaim& claim, UtcTime now) override;
     std::int64_t leaderboardVersion(const std::string& statistic) override;
     std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) override;
     std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) override;

@@ -62,6 +62,12 @@ struct IdempotencyClaim {
     std::chrono::seconds window{24 * 3600};
 };
 
+struct StatisticsResult {
+    enum class Kind { Done, Replayed, KeyReused, InProgress };
+    Kind kind = Kind::Done;
+    std::vector<std::int32_t> stored;  // Done, Replayed: the stored value of each update's statistic
+};
+
 struct CurrencyRequest {
     std::int64_t playerId = 0;
     CurrencyConfig currency;
@@ -164,6 +170,11 @@ public:
     // Updates that change nothing may be answered without a write.
     virtual std::vector<std::int32_t> updateStatistics(std::int64_t playerId,
                                                        const std::vector<StatisticUpdate>& updates) = 0;
+    // The same under an idempotency key, recorded in the same transaction: a repeat of the
+    // request applies nothing and answers the values stored now (those it left, unless the
+    // player posted since).
+    virtual StatisticsResult updateStatistics(std::int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                              const IdempotencyClaim& claim, UtcTime now) = 0;
 
     // Changes whenever a committed write may have changed the first kCachedPlaces places.
     virtual std::int64_t leaderboardVersion(const std::string& statistic) = 0;

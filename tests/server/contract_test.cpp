@@ -444,6 +444,35 @@ TEST_P(Aggregations, CachedPlacesFollowValuesThatFallOrAdd) {
     EXPECT_EQ(client.get("/v1/leaderboards/Total", steady).body["entries"][0]["value"], 2147483600);
 }
 
+// A client that lost the answer to a post sends it again under the same key: a sum must not
+// count it twice, and the key space is the one the currency changes use.
+TEST_P(Aggregations, IdempotencyKeyAppliesARepeatedPostOnce) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Total", Aggregation::Sum}, {"Best", Aggregation::Max}};
+    TestService service(GetParam(), settings);
+    Client& client = service.client();
+    const auto expectReused = [](const Reply& reply) {
+        EXPECT_EQ(reply.status, 422) << reply.raw;
+        EXPECT_EQ(reply.body["error"]["code"], "idempotency_key_reused") << reply.raw;
+    };
+    const std::string ticket = client.newPlayer("resender");
+    const char* const both = R"({"statistics": [{"name": "Total", "value": 7}, {"name": "Best", "value": 3}]})";
+    const httplib::Headers key{{"Idempotency-Key", "post-1"}};
+    const auto first = client.send("POST", kStats, both, ticket, key);
+    ASSERT_EQ(first.status, 200) << first.raw;
+    const auto repeat = client.send("POST", kStats, both, ticket, key);
+    EXPECT_EQ(repeat.raw, first.raw);
+    const auto plain = client.post(kStats, {{"statistics", {{{"name", "Total"}, {"value", 1}}}}}, ticket);
+    EXPECT_EQ(plain.body["statistics"][0]["value"], 8) << plain.raw;
+    const char* const other = R"({"statistics": [{"name": "Total", "value": 9}]})";
+    expectReused(client.send("POST", kStats, other, ticket, key));
+    expectReused(client.send("POST", kAdd, R"({"amount": 7})", ticket, key));
+    const httplib::Headers currencyKey{{"Idempotency-Key", "coins-1"}};
+    ASSERT_EQ(client.send("POST", kAdd, R"({"amount": 7})", ticket, currencyKey).status, 200);
+    expectReused(client.send("POST", kStats, both, ticket, currencyKey));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 class RateLimit : public ::testing::TestWithParam<Engine> {};

@@ -18,7 +18,9 @@
 #   scripts/lab.sh heal                  undoes every partition, slow link and full disk
 #   scripts/lab.sh wait-healthy [S]      waits until the cluster has a leader and two streaming replicas
 #   scripts/lab.sh leader                prints the leader's node name
-#   scripts/lab.sh backup | restore-check TIME   pgBackRest backup; point-in-time restore (below)
+#   scripts/lab.sh backup [full|diff|incr]  pgBackRest backup on the leader
+#   scripts/lab.sh archive-check         switches the leader's WAL and waits until it is archived
+#   scripts/lab.sh restore-check TIME    point-in-time restore into a fresh PostgreSQL (below)
 #   scripts/lab.sh check [RECORD]        the checker over what the clients recorded
 #   scripts/lab.sh psql [NODE|primary] [ARGS]  psql as the service's role
 # Environment: BOBBLEPIP_LAB_DIR (/tmp/bobblepip-lab), BOBBLEPIP_SERVER (the built server).
@@ -77,13 +79,18 @@ spawn() {
   echo $! >"$dir/run/$name.supervisor"
 }
 
-# Pids of the processes in a host's namespace whose command line contains WORD.
+# Pids of the processes in a host's namespace whose program (or script, for an interpreter)
+# is PROGRAM; never the supervisors, whose arguments merely name it.
 pids_in() {
-  local host=$1 word=$2 pid
+  local host=$1 program=$2 pid
   for pid in $(ip netns pids "bpl-$host" 2>/dev/null); do
-    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$word" && echo "$pid"
+    local argv=()
+    mapfile -d '' -t argv <"/proc/$pid/cmdline" 2>/dev/null || continue
+    [[ ${#argv[@]} -gt 0 ]] || continue
+    if [[ ${argv[0]##*/} == "$program" || ( ${#argv[@]} -gt 1 && ${argv[0]##*/} == python3* && ${argv[1]##*/} == "$program" ) ]]; then
+      echo "$pid"
+    fi
   done
-  return 0
 }
 
 wait_for() {
@@ -202,7 +209,7 @@ member_lines() {
   members | python3 -c '
 import json, sys
 for m in json.load(sys.stdin)["members"]:
-    print(m["name"], m["role"], m["state"], m.get("lag", 0))'
+    print(m["name"], m["role"], m["state"], m.get("lag", 0), m.get("timeline", "none"))'
 }
 
 leader() {
@@ -212,8 +219,10 @@ leader() {
 healthy() {
   local lines
   lines=$(member_lines 2>/dev/null) || return 1
-  [[ $(awk '$2 == "leader" && $3 == "running"' <<<"$lines" | wc -l) -eq 1 ]] &&
-    [[ $(awk '$2 != "leader" && $3 == "running" && $4 ~ /^[0-9]+$/' <<<"$lines" | wc -l) -eq 2 ]] &&
+  local timeline
+  timeline=$(awk '$2 == "leader" && $3 == "running" {print $5}' <<<"$lines")
+  [[ $(wc -w <<<"$timeline") -eq 1 ]] &&
+    [[ $(awk -v tl="$timeline" '$2 != "leader" && $3 == "running" && $4 ~ /^[0-9]+$/ && $5 == tl' <<<"$lines" | wc -l) -eq 2 ]] &&
     grep -q "sync_standby" <<<"$lines"
 }
 
@@ -416,7 +425,7 @@ kill_postmaster() {
 
 kill_patroni() {
   local node=$1 pid
-  for pid in $(pids_in "$node" "bin/patroni"); do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in $(pids_in "$node" patroni); do kill -9 "$pid" 2>/dev/null || true; done
   log "killed Patroni on $node"
 }
 
@@ -440,8 +449,12 @@ slow_link() {
   local node=$1 delay=$2 mac
   [[ ! -e $dir/run/slow-$node ]] || die "$node's link is already slow"
   mac=$(in_ns "$node" cat /sys/class/net/eth0/address)
+  echo "$node" >"$dir/run/slow-$node"
   in_ns "$node" vde_switch -d -s "$dir/run/vde-$node" -t slow0 -p "$dir/run/vde-$node.pid"
   ip netns exec "$switch_ns" vde_switch -d -s "$dir/run/vde-$node-br" -t "s-$node" -p "$dir/run/vde-$node-br.pid"
+  # The daemons make their tap devices after they detach.
+  wait_for "vde's tap devices" 10 ip -n "$switch_ns" link show "s-$node"
+  wait_for "vde's tap devices" 10 ip -n "bpl-$node" link show slow0
   ip -n "$switch_ns" link set "s-$node" master br0 up
   ip netns exec "$switch_ns" setsid wirefilter -v "$dir/run/vde-$node:$dir/run/vde-$node-br" -d "$delay" \
     --daemon -p "$dir/run/wirefilter-$node.pid"
@@ -449,7 +462,6 @@ slow_link() {
   in_ns "$node" ip link set slow0 address "$mac"
   in_ns "$node" ip addr add "${address[$node]}/24" dev slow0
   in_ns "$node" ip link set slow0 up
-  echo "$node" >"$dir/run/slow-$node"
   log "$node's link now goes through wirefilter, ${delay} ms each way"
 }
 
@@ -491,7 +503,7 @@ heal() {
 
 restart_instance() {
   local host=app${1:-1} pid
-  pid=$(pids_in "$host" "bobblepip-server" | head -n 1)
+  pid=$(pids_in "$host" bobblepip-server)
   [[ -n $pid ]] || die "no server running on $host"
   # The supervisor starts it again; HAProxy stops sending it requests once /healthz fails.
   kill -TERM "$pid"
@@ -586,6 +598,7 @@ case "${1:-}" in
   restart-instance) require_up; restart_instance "${2:-1}" ;;
   heal) heal ;;
   backup) backup "${2:-incr}" ;;
+  archive-check) require_up; backrest "$(leader_or_die)" check ;;
   restore-check) [[ -n ${2:-} ]] || die "usage: $0 restore-check TIME"; restore_check "$2" ;;
   restore-stop) require_up; stop_restored ;;
   check)

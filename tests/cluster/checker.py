@@ -17,6 +17,7 @@ write acknowledged before TIME is there, none begun after it.
 Exits 1 with one line per violation; prints the figures of the run as JSON either way.
 """
 import argparse
+import collections
 import csv
 import io
 import itertools
@@ -86,12 +87,17 @@ class Checker:
     def __init__(self, logins, writes, reads, until=None):
         self.logins, self.writes, self.reads, self.until = logins, writes, reads, until
         self.violations = []
+        self.by_player, self.reads_by_player = {}, {}
+        for write in writes:
+            self.by_player.setdefault(write["player"], []).append(write)
+        for read in reads:
+            self.reads_by_player.setdefault(read["player"], []).append(read)
 
     def fail(self, text):
         self.violations.append(text)
 
     def writes_of(self, player, kind, statistic=None):
-        return [w for w in self.writes if w["player"] == player and w["kind"] in kind
+        return [w for w in self.by_player.get(player, []) if w["kind"] in kind
                 and (statistic is None or w.get("statistic") == statistic)]
 
     def split(self, writes):
@@ -99,27 +105,22 @@ class Checker:
         if self.until is None:
             return [w for w in writes if acknowledged(w)], [w for w in writes if unresolved(w)]
         must = [w for w in writes if acknowledged(w) and w["attempts"][-1][1] < self.until]
+        chosen = {id(w) for w in must}
         maybe = [w for w in writes if (acknowledged(w) or unresolved(w)) and w["attempts"][0][0] < self.until
-                 and w not in must]
+                 and id(w) not in chosen]
         return must, maybe
 
     def check_currency(self, player, ledger, balance):
         writes = self.writes_of(player, ("currency",))
         must, maybe = self.split(writes)
         signed = lambda w: w["amount"] if w["direction"] == "add" else -w["amount"]
-        stored = sorted(ledger)
-        expected = sorted(signed(w) for w in must)
-        remaining = list(stored)
-        for change in expected:
-            if change in remaining:
-                remaining.remove(change)
-            else:
-                self.fail(f"{player}: acknowledged currency change {change:+d} is not in the ledger")
-        optional = [signed(w) for w in maybe]
-        for change in remaining:
-            if change in optional:
-                optional.remove(change)
-            else:
+        remaining = collections.Counter(ledger)
+        remaining.subtract(signed(w) for w in must)
+        optional = collections.Counter(signed(w) for w in maybe)
+        for change, count in remaining.items():
+            if count < 0:
+                self.fail(f"{player}: acknowledged currency change {change:+d} is missing from the ledger {-count} time(s)")
+            elif count > optional[change]:
                 self.fail(f"{player}: ledger change {change:+d} matches no write that may be applied "
                           "(applied twice, or a refused write applied)")
         if balance != sum(ledger):
@@ -151,7 +152,8 @@ class Checker:
                 self.fail(f"{player}: {statistic} holds {stored}, acknowledged sum {base} (+ up to {len(maybe)} unresolved)")
         elif statistic == "Lab_Last":
             applied = sorted(must + maybe, key=lambda w: w["attempts"][0][0])
-            last_acked = max((i for i, w in enumerate(applied) if w in must), default=None)
+            chosen = {id(w) for w in must}
+            last_acked = max((i for i, w in enumerate(applied) if id(w) in chosen), default=None)
             candidates = applied[last_acked:] if last_acked is not None else [None] + applied
             allowed = {w["value"] if w else None for w in candidates}
             if stored not in allowed:
@@ -163,7 +165,7 @@ class Checker:
         acks = sorted((w["attempts"][-1][1], w["value"]) for w in self.writes_of(player, ("score",), "Mobile_Ranking")
                       if acknowledged(w))
         best, i = None, 0
-        for read in sorted((r for r in self.reads if r["player"] == player and "own_value" in r), key=lambda r: r["t0"]):
+        for read in sorted((r for r in self.reads_by_player.get(player, []) if "own_value" in r), key=lambda r: r["t0"]):
             while i < len(acks) and acks[i][0] < read["t0"]:
                 best = acks[i][1] if best is None else max(best, acks[i][1])
                 i += 1
@@ -241,6 +243,7 @@ def figures(writes, reads, faults):
         "reads_ok_fraction_during_faults":
             round(sum(1 for r in during if r["status"] == 200) / len(during), 5) if during else None,
         "faults": len(faults),
+        "failovers": sum(1 for f in faults if f.get("leader_before") != f.get("leader_after")),
     }
     for name, values in outages.items():
         result[f"write_outage_s_{name}"] = {"median": round(statistics.median(values), 2), "max": round(max(values), 2),

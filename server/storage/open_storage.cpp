@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "server/storage/database_url.h"
 #include "server/storage/postgres_engine.h"
 #include "server/storage/sql_storage.h"
 #include "server/storage/sqlite_engine.h"
@@ -28,9 +29,9 @@ std::unique_ptr<Storage> openStorage(const std::string& url, const StorageOption
             auto engine = std::make_unique<SqliteEngine>(path, SqliteOptions{options.connections, options.timeout, metrics.get()});
             return std::make_unique<SqlStorage>(std::move(engine), std::move(metrics));
         }
-        error = "the database must be sqlite:PATH or postgresql://...";
+        error = "the database must be sqlite:PATH or postgresql://..., got " + redactedDatabaseUrl(url);
     } catch (const std::exception& e) {
-        error = e.what();
+        error = "cannot open the database " + redactedDatabaseUrl(url) + ": " + withoutPasswordOf(e.what(), url);
     }
     return nullptr;
 }

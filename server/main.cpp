@@ -17,6 +17,7 @@
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
 #include "server/storage/open_storage.h"
+#include "server/storage/sqlite_backup.h"
 
 namespace {
 
@@ -154,9 +155,27 @@ int main(int argc, char** argv) {
                    "seconds that requests in flight may take to finish after SIGTERM before every connection is closed")
         ->check(CLI::Range(0, 60))
         ->capture_default_str();
+    std::string backupTo;
+    auto* backup = app.add_subcommand("backup", "copy the SQLite database (of --db or --data-dir), consistent while a server writes to it");
+    backup->add_option("--to", backupTo, "file to write the copy to (replaced only once the copy is whole)")->required();
+    backup->fallthrough();
     CLI11_PARSE(app, argc, argv);
 
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    const std::string databaseUrl = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
+    if (backup->parsed()) {
+        if (databaseUrl.rfind("sqlite:", 0) != 0) {
+            spdlog::error("backup copies SQLite databases; back PostgreSQL up with pgBackRest (docs/deploy.md)");
+            return 2;
+        }
+        std::string error;
+        if (!backupSqliteDatabase(databaseUrl.substr(7), backupTo, error)) {
+            spdlog::error("backup failed: {}", error);
+            return 1;
+        }
+        spdlog::info("backed up {} to {}", databaseUrl.substr(7), backupTo);
+        return 0;
+    }
     ServiceHostConfig config;
     if (!splitListen(listen, config.host, config.port)) {
         spdlog::error("--listen must be HOST:PORT, got '{}'", listen);
@@ -197,7 +216,7 @@ int main(int argc, char** argv) {
         config.previousSecret = *previous;
     }
     config.secretRotationWindow = std::chrono::seconds(rotationWindow);
-    config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
+    config.database = databaseUrl;
     config.threads = threads;
     config.ioThreads = ioThreads;
     limits.headerTimeout = std::chrono::seconds(headerTimeout);

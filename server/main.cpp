@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     std::string metricsListen;
     std::string webRoot;
     std::string database;
+    std::string readDatabase;
+    int readStaleness = 500;
     std::string dataDir = defaultDataDir().string();
     std::string configFile;
     std::string secretFile;
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
                    "HOST:PORT serving GET /metrics in the Prometheus text format (default: none; never on --listen)");
     app.add_option("--web-root", webRoot, "folder whose files are served at / beside the API (GET and HEAD; default: none)");
     app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");
+    app.add_option("--read-db", readDatabase,
+                   "postgresql://... of replicas for leaderboard pages and replays (default: none, the --db answers)");
+    app.add_option("--read-staleness-ms", readStaleness, "a replica further behind than this is not read")
+        ->check(CLI::Range(0, 3'600'000))
+        ->capture_default_str();
     app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
         ->capture_default_str();
     app.add_option("--config", configFile,
@@ -233,6 +240,8 @@ int main(int argc, char** argv) {
     }
     config.webRoot = webRoot;
     config.databaseConnections = static_cast<std::size_t>(dbConnections);
+    config.readDatabase = readDatabase;
+    config.readStaleness = std::chrono::milliseconds(readStaleness);
     config.requestTimeout = std::chrono::seconds(requestTimeout);
     config.requestLog = [](const RequestRecord& r) {
         spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);

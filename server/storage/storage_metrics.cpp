@@ -80,6 +80,10 @@ StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(regis
                             "Reads of the first leaderboard places that went to the database");
     replays_ = &counter(*registry_, "bobblepip_idempotency_replays_total",
                         "Repeated requests answered from their Idempotency-Key record");
+    for (const char* outcome : {"served", "stale", "behind", "failed"}) {
+        replicaReads_[outcome] = &counter(*registry_, "bobblepip_replica_reads_total",
+                                          "Reads sent to a replica, by where they were answered", {{"outcome", outcome}});
+    }
 }
 
 PoolMetrics StorageMetrics::pool(const std::string& name) const {
@@ -102,6 +106,11 @@ void StorageMetrics::leaderboardCacheLookup(bool hit) const {
 
 void StorageMetrics::idempotencyReplayed() const {
     if (replays_) replays_->Increment();
+}
+
+void StorageMetrics::replicaRead(const std::string& outcome) const {
+    const auto it = replicaReads_.find(outcome);
+    if (it != replicaReads_.end()) it->second->Increment();
 }
 
 }  // namespace bp::server

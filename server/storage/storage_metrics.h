@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace prometheus {
@@ -46,6 +47,8 @@ public:
     void committedBatch(std::size_t jobs, std::chrono::duration<double> took) const;
     void leaderboardCacheLookup(bool hit) const;
     void idempotencyReplayed() const;
+    // A read sent to a replica: "served" there, or left to the primary ("stale", "behind", "failed").
+    void replicaRead(const std::string& outcome) const;
 
 private:
     prometheus::Registry* registry_;
@@ -55,6 +58,7 @@ private:
     prometheus::Counter* cacheHits_ = nullptr;
     prometheus::Counter* cacheMisses_ = nullptr;
     prometheus::Counter* replays_ = nullptr;
+    std::map<std::string, prometheus::Counter*> replicaReads_;
 };
 
 }  // namespace bp::server

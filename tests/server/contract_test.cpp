@@ -475,6 +475,29 @@ TEST_P(Aggregations, IdempotencyKeyAppliesARepeatedPostOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
+// With a read database the pages come from there; a database that is no replica counts as
+// one never behind, so every read must give what the primary gives.
+TEST(ReadDatabase, ServesPagesAsThePrimaryDoesAndKeepsTheTopExact) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    TestService service(Engine::Postgres, {}, [](ServiceHostConfig& config) { config.readDatabase = config.database; });
+    Client& client = service.client();
+    const std::string first = client.newPlayer("reader-1");
+    const std::string second = client.newPlayer("reader-2");
+    const auto post = [&](const std::string& ticket, int value) {
+        return client.post(kStats, {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", value}}}}}, ticket);
+    };
+    ASSERT_EQ(post(first, 10).status, 200);
+    ASSERT_EQ(post(second, 20).status, 200);
+    EXPECT_EQ(client.get(kBoard, first).body["entries"][0]["value"], 20);
+    ASSERT_EQ(post(first, 30).status, 200);
+    const auto top = client.get(kBoard, second);
+    ASSERT_EQ(top.body["entries"].size(), 2u) << top.raw;
+    EXPECT_EQ(top.body["entries"][0]["value"], 30);
+    const auto deep = client.get(std::string(kBoard) + "?start=1&max=1", second);
+    ASSERT_EQ(deep.body["entries"].size(), 1u) << deep.raw;
+    EXPECT_EQ(deep.body["entries"][0]["value"], 20);
+}
+
 class RateLimit : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(RateLimit, LimitsRequestsPerClientWhenEnabled) {

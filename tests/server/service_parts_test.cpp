@@ -2,6 +2,8 @@
 // in-flight keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/clock.h"
 #include "server/http/api.h"
 #include "server/http/route_table.h"
@@ -184,7 +186,25 @@ TEST(DatabaseUrl, OpeningErrorsNameTheUrlWithoutItsPassword) {
                                   "mysql://app:s3cret@db/game"}) {
         SCOPED_TRACE(url);
         std::string error;
-        EXPECT_EQ(bp::server::openStorage(url, {1, std::chrono::milliseconds(2000), nullptr}, error), nullptr);
+        bp::server::StorageOptions options;
+        options.timeout = std::chrono::milliseconds(2000);
+        EXPECT_EQ(bp::server::openStorage(url, options, error), nullptr);
+        EXPECT_NE(error.find(bp::server::redactedDatabaseUrl(url)), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+    }
+}
+
+TEST(DatabaseUrl, ReadDatabaseErrorsNameTheReadUrlWithoutItsPassword) {
+    const char* primary = std::getenv("BOBBLEPIP_TEST_PG_URL");
+    if (!primary) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_URL is not set";
+    for (const std::string url : {"postgresql://reader:s3cret@[broken/game", "postgresql://reader:s3cret@127.0.0.1:1/game",
+                                  "sqlite:/tmp/replica.db"}) {
+        SCOPED_TRACE(url);
+        std::string error;
+        bp::server::StorageOptions options;
+        options.timeout = std::chrono::milliseconds(2000);
+        EXPECT_EQ(bp::server::openStorage(primary, options, error, {url, std::chrono::milliseconds(500)}), nullptr);
+        EXPECT_NE(error.find("read database"), std::string::npos) << error;
         EXPECT_NE(error.find(bp::server::redactedDatabaseUrl(url)), std::string::npos) << error;
         EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
     }

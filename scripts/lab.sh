@@ -45,7 +45,7 @@ etcd_members=(e1 e2 e3)
 db_nodes=(db1 db2 db3)
 instances=(app1 app2)
 switch_ns=bpl-sw
-data_disk_size=1g
+data_disk_size=3g
 
 log() { echo "lab: $*" >&2; }
 die() { log "$*"; exit 1; }
@@ -290,6 +290,7 @@ start_instances() {
     spawn "server-$host" "$host" root env PGPASSFILE="$dir/secrets/pgpass-service" "$server_binary" \
       --listen "${address[$host]}:8080" --data-dir "$dir/$host" --secret-file "$dir/secrets/server" \
       --db "postgresql://bobblepip@${address[lb]}:5000/bobblepip?connect_timeout=2" \
+      --read-db "postgresql://bobblepip@${address[lb]}:5001/bobblepip?connect_timeout=2" --read-staleness-ms 500 \
       --config "$lab_files/service.json" --threads 64 --db-connections 24 --request-timeout 10 --shutdown-grace 5
   done
   wait_for "the service through HAProxy" 60 curl -sf -m 1 "$(service_url)/healthz"
@@ -477,8 +478,11 @@ heal_slow_link() {
 }
 
 fill_disk() {
-  local node=$1
-  # tmpfs takes what it can; dd stops at the first ENOSPC.
+  local node=$1 used
+  # The disk shrinks to what is used and a little more, then a file takes the rest: dd stops
+  # at the first ENOSPC. Heal gives the disk its size back.
+  used=$(df --output=used -BM "$dir/disk/$node" | tail -n 1 | tr -dc 0-9)
+  mount -o "remount,size=$((used + 32))m" "$dir/disk/$node"
   dd if=/dev/zero of="$dir/disk/$node/filler" bs=1M status=none 2>/dev/null || true
   echo "$node" >>"$dir/run/filled"
   log "filled $node's data disk ($(df -h --output=avail "$dir/disk/$node" | tail -n 1 | tr -d ' ') left)"
@@ -495,7 +499,10 @@ heal() {
     if [[ -e $dir/run/slow-$node ]]; then heal_slow_link "$node"; fi
   done
   if [[ -f $dir/run/filled ]]; then
-    for node in $(sort -u "$dir/run/filled"); do rm -f "$dir/disk/$node/filler"; done
+    for node in $(sort -u "$dir/run/filled"); do
+      rm -f "$dir/disk/$node/filler"
+      mount -o "remount,size=$data_disk_size" "$dir/disk/$node"
+    done
     rm -f "$dir/run/filled"
   fi
   log "healed"

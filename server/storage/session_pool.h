@@ -70,10 +70,12 @@ public:
                     throw StorageError("no database session became free in time");
                 }
                 metrics_.waited(std::chrono::steady_clock::now() - waitStart);
-                // A null hand-over is a free slot left by a dropped session: make a new one.
+                // A null hand-over is a free slot left by a dropped session, already counted
+                // for this waiter: make a new one.
                 if (waiter.session) return Lease(*this, std::move(waiter.session));
+            } else {
+                ++created_;
             }
-            ++created_;
         }
         try {
             auto made = factory_(deadline);

@@ -25,6 +25,8 @@ import json
 import statistics
 import subprocess
 import sys
+import time
+import urllib.error
 import urllib.request
 
 STAT_NAMES = ("Mobile_Ranking", "Lab_Sum", "Lab_Last", "Lab_Verified")
@@ -194,10 +196,21 @@ def check_places(checker, service_url, database, tickets):
                 checker.fail(f"{player}: around-me place {entry['position']}, recount {recount.get(player)}")
 
 
+def answer_of(request):
+    """The JSON answer, asked again while the service is not ready (503, no answer) for up to a minute."""
+    give_up = time.time() + 60
+    while True:
+        try:
+            with urllib.request.urlopen(request, timeout=15) as answer:
+                return json.load(answer)
+        except (urllib.error.URLError, OSError) as error:
+            if (isinstance(error, urllib.error.HTTPError) and error.code < 500) or time.time() >= give_up:
+                raise
+            time.sleep(0.5)
+
+
 def get_json(url, ticket):
-    request = urllib.request.Request(url, headers={"Authorization": f"Bearer {ticket}"})
-    with urllib.request.urlopen(request, timeout=15) as answer:
-        return json.load(answer)
+    return answer_of(urllib.request.Request(url, headers={"Authorization": f"Bearer {ticket}"}))
 
 
 def log_in_again(service_url, logins):
@@ -206,8 +219,7 @@ def log_in_again(service_url, logins):
         request = urllib.request.Request(f"{service_url}/v1/auth/custom-id", method="POST",
                                          data=json.dumps({"custom_id": custom_id, "create_account": False}).encode(),
                                          headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(request, timeout=15) as answer:
-            tickets[player] = json.load(answer)["session_ticket"]
+        tickets[player] = answer_of(request)["session_ticket"]
     return tickets
 
 

@@ -30,7 +30,14 @@ stop_file=$out/stop
 load_pid=
 
 finish() {
+  local code=$?
   if [[ -n $load_pid ]]; then touch "$stop_file"; wait "$load_pid" 2>/dev/null || true; fi
+  if [[ -d $dir/logs ]]; then
+    cp -r "$dir/logs" "$out/lab-logs" 2>/dev/null || true
+    df -h "$dir"/disk/* >"$out/lab-logs/disks.txt" 2>/dev/null || true
+    echo "the lab's logs are in $out/lab-logs" >&2
+  fi
+  ((code == 0))
   "$lab" down || true
 }
 trap finish EXIT
@@ -72,8 +79,10 @@ if ((lag_seconds > 0)); then
   sort -n "$out/replay_lag_ms" | awk '{v[NR] = $1} END {i = int(NR * 0.99); if (i < 1) i = 1; printf "replica replay lag under load: p99 %.1f ms, max %.1f ms over %d samples\n", v[i], v[NR], NR}' |
     tee "$out/replay_lag.txt" >&2
 fi
-for ((i = 0; i < kills; i++)); do fault kill-leader 1; done
-for ((i = 0; i < postmaster_kills; i++)); do fault kill-leader-postmaster 1; done
+# Patroni notices a kill within its loop (1 s) and its node's state in etcd follows: give it
+# that before asking whether the cluster is whole again.
+for ((i = 0; i < kills; i++)); do fault kill-leader 3; done
+for ((i = 0; i < postmaster_kills; i++)); do fault kill-leader-postmaster 3; done
 for ((i = 0; i < partitions; i++)); do fault partition-leader 15; done
 if ((extra)); then
   fault kill-leader-patroni 3

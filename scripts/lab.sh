@@ -2,8 +2,10 @@
 # The service on a replicated PostgreSQL cluster, all on this machine: every host a network
 # namespace on one bridge (itself in a namespace of its own), so no traffic leaves the lab.
 #   three etcd members (bpl-e1..3), three PostgreSQL 15 nodes under Patroni (bpl-db1..3),
-#   two bobblepip-server instances (bpl-app1..2), and HAProxy, which serves the instances on
-#   the machine's loopback and routes to PostgreSQL's primary and replicas from bpl-lb.
+#   two bobblepip-server instances (bpl-app1..2), and HAProxy on bpl-lb, which serves the
+#   instances and routes to PostgreSQL's primary and replicas; a second HAProxy forwards the
+#   machine's loopback port into bpl-lb. The machine's own namespace is kept from sending to
+#   the lab's subnet (nftables), so a socket opened in the wrong namespace reaches nothing.
 #
 #   scripts/lab.sh up                    starts everything; the last line is the service's URL
 #   scripts/lab.sh down                  stops everything, leaves no process, namespace or mount
@@ -20,9 +22,11 @@
 #   scripts/lab.sh leader                prints the leader's node name
 #   scripts/lab.sh backup [full|diff|incr]  pgBackRest backup on the leader
 #   scripts/lab.sh archive-check         switches the leader's WAL and waits until it is archived
-#   scripts/lab.sh restore-check TIME    point-in-time restore into a fresh PostgreSQL (below)
+#   scripts/lab.sh restore-check TIME    point-in-time restore into a fresh PostgreSQL; prints its URL
+#   scripts/lab.sh restore-stop          stops the restored PostgreSQL
 #   scripts/lab.sh check [RECORD]        the checker over what the clients recorded
-#   scripts/lab.sh psql [NODE|primary] [ARGS]  psql as the service's role
+#   scripts/lab.sh psql [NODE|primary|replica|restored] [ARGS]  psql as the service's role
+#   scripts/lab.sh url                   the service's address
 # Environment: BOBBLEPIP_LAB_DIR (/tmp/bobblepip-lab), BOBBLEPIP_SERVER (the built server).
 set -euo pipefail
 
@@ -543,6 +547,7 @@ backup() {
 
 # Restores the repository into a fresh, stand-alone PostgreSQL up to TIME (recovery target,
 # e.g. '2027-01-03 12:00:00.123+00'), in namespace bpl-lb on port 5440, and prints its URL.
+# The restore's own settings override those the backup carries from its Patroni node.
 restore_check() {
   require_up
   local target=$1 data=$dir/disk/restore run=$dir/run/restore

@@ -92,7 +92,7 @@ if ((extra)); then
   fault restart-instance 5 1
 fi
 sleep 3
-restore_point=$(now)
+restore_point=$(date +%s.%3N)  # milliseconds: what pgBackRest takes as a target
 sleep 5
 touch "$stop_file"
 wait "$load_pid"
@@ -100,7 +100,7 @@ load_pid=
 status=0
 "$lab" check "$record" | tee "$out/figures.json" || status=1
 "$lab" archive-check
-"$lab" restore-check "$(date -u -d "@$restore_point" '+%F %T.%N+00')" >/dev/null
+"$lab" restore-check "$(date -u -d "@$restore_point" '+%F %T.%3N+00')" >/dev/null
 python3 "$root/tests/cluster/checker.py" --lab "$lab" --target restored --until "$restore_point" "$record" \
   >"$out/restore.json" || { status=1; echo "the point-in-time restore lost or invented writes" >&2; }
 echo "point-in-time restore to $(date -u -d "@$restore_point" '+%T.%N'): $(grep -o '"violations": [0-9]*' "$out/restore.json")" >&2

@@ -16,10 +16,13 @@ packages=(
 )
 # Building the Debian packages, and checking them.
 packaging=(help2man dpkg-dev lintian desktop-file-utils appstream systemd)
+# The cluster lab (scripts/lab.sh): PostgreSQL under Patroni and etcd, HAProxy, pgBackRest,
+# nftables for partitions and vde for slow links.
+cluster=(postgresql-15 patroni etcd-server etcd-client haproxy pgbackrest vde2 nftables iproute2 util-linux)
 # The web build and its tests: toolchain, sources, fonts, art for the web, a browser.
 web=(emscripten dpkg-dev fonttools unicode-data pngquant zopfli sox chromium python3-websockets)
 case "${1:-}" in
-  --test) packages+=(postgresql wrk curl python3 "${packaging[@]}" "${web[@]}") ;;
+  --test) packages+=(postgresql wrk curl python3 "${packaging[@]}" "${web[@]}" "${cluster[@]}") ;;
   --packages) packages+=("${packaging[@]}") ;;
 esac
 

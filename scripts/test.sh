@@ -27,6 +27,16 @@ echo "== sanitizer tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE window || status=1
 
+# The service on a replicated PostgreSQL cluster in network namespaces (it needs root): three
+# leader kills and a partition under recording clients, the checker, a point-in-time restore.
+echo "== cluster lab: faults under load, the checker"
+if [[ $(id -u) -eq 0 ]]; then
+  BOBBLEPIP_SERVER=build/release/server/bobblepip-server BOBBLEPIP_SIM=build/release/tools/sim/bobblepip-sim \
+    timeout 900 tests/cluster/lab_run.sh --kills 3 --partitions 1 || status=1
+else
+  echo "SKIP: the cluster lab makes network namespaces and mounts, which needs root"
+fi
+
 # The web build (cached libraries and fonts) and its tests in headless Chromium against the
 # server serving it beside the API.
 echo "== web build and its tests in headless Chromium"

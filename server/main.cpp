@@ -19,6 +19,7 @@
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
 #include "server/storage/open_storage.h"
+#include "server/storage/sqlite_backup.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     std::string metricsListen;
     std::string webRoot;
     std::string database;
+    std::string readDatabase;
+    int readStaleness = 500;
     std::string dataDir = bp::userDataDir("bobblepip-server").string();
     std::string configFile;
     std::string secretFile;
@@ -103,6 +106,11 @@ int main(int argc, char** argv) {
                    "HOST:PORT serving GET /metrics in the Prometheus text format (default: none; never on --listen)");
     app.add_option("--web-root", webRoot, "folder whose files are served at / beside the API (GET and HEAD; default: none)");
     app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");
+    app.add_option("--read-db", readDatabase,
+                   "postgresql://... of replicas for leaderboard pages and replays (default: none, the --db answers)");
+    app.add_option("--read-staleness-ms", readStaleness, "a replica further behind than this is not read")
+        ->check(CLI::Range(0, 3'600'000))
+        ->capture_default_str();
     app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
         ->capture_default_str();
     app.add_option("--config", configFile,
@@ -167,9 +175,27 @@ int main(int argc, char** argv) {
                    "seconds that requests in flight may take to finish after SIGTERM before every connection is closed")
         ->check(CLI::Range(0, 60))
         ->capture_default_str();
+    std::string backupTo;
+    auto* backup = app.add_subcommand("backup", "copy the SQLite database (of --db or --data-dir), consistent while a server writes to it");
+    backup->add_option("--to", backupTo, "file to write the copy to (replaced only once the copy is whole)")->required();
+    backup->fallthrough();
     CLI11_PARSE(app, argc, argv);
 
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    const std::string databaseUrl = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
+    if (backup->parsed()) {
+        if (databaseUrl.rfind("sqlite:", 0) != 0) {
+            spdlog::error("backup copies SQLite databases; back PostgreSQL up with pgBackRest (docs/deploy.md)");
+            return 2;
+        }
+        std::string error;
+        if (!backupSqliteDatabase(databaseUrl.substr(7), backupTo, error)) {
+            spdlog::error("backup failed: {}", error);
+            return 1;
+        }
+        spdlog::info("backed up {} to {}", databaseUrl.substr(7), backupTo);
+        return 0;
+    }
     ServiceHostConfig config;
     if (!splitListen(listen, config.host, config.port)) {
         spdlog::error("--listen must be HOST:PORT, got '{}'", listen);
@@ -210,7 +236,7 @@ int main(int argc, char** argv) {
         config.previousSecret = *previous;
     }
     config.secretRotationWindow = std::chrono::seconds(rotationWindow);
-    config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
+    config.database = databaseUrl;
     config.threads = threads;
     config.ioThreads = ioThreads;
     limits.headerTimeout = std::chrono::seconds(headerTimeout);
@@ -228,6 +254,8 @@ int main(int argc, char** argv) {
     }
     config.webRoot = webRoot;
     config.databaseConnections = static_cast<std::size_t>(dbConnections);
+    config.readDatabase = readDatabase;
+    config.readStaleness = std::chrono::milliseconds(readStaleness);
     config.requestTimeout = std::chrono::seconds(requestTimeout);
     config.requestLog = [](const RequestRecord& r) {
         spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);

@@ -52,7 +52,8 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->registry = std::make_unique<prometheus::Registry>();
     parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->registry);
     parts->storage =
-        openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error);
+        openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error,
+                    {config.readDatabase, config.readStaleness});
     if (!parts->storage) return nullptr;
     auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
                                 parts->clock->nowUtc(), error);

@@ -39,6 +39,9 @@ struct ServiceHostConfig {
     int threads = 8;     // worker threads that run handlers (they block on the database)
     int ioThreads = 1;   // event-loop threads that accept, read and write every connection
     std::size_t databaseConnections = 8;
+    // PostgreSQL replicas for reads that may lag (pages, replays); none when empty.
+    std::string readDatabase;
+    std::chrono::milliseconds readStaleness{500};
     std::chrono::seconds requestTimeout{10};  // also the front end's (http.requestTimeout is replaced by it)
     HttpLimits http;
     std::optional<ListenAddress> metricsListen;  // GET /metrics there; nothing when absent

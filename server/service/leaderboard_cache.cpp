@@ -22,7 +22,7 @@ std::shared_ptr<const TopPlaces> LeaderboardCache::top(const std::string& statis
     }
     storage_.metrics().leaderboardCacheLookup(false);
     auto places = std::make_shared<TopPlaces>();
-    places->rows = storage_.leaderboard(statistic, 0, kCachedPlaces);
+    places->rows = storage_.leaderboard(statistic, 0, kCachedPlaces, version);
     places->page = std::make_shared<const std::string>(leaderboardPageJson(places->rows, 0, 0, places->rows.size()));
     std::lock_guard lock(mutex_);
     // A slower reader of an older version must not replace a newer entry.

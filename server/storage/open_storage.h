@@ -20,8 +20,16 @@ struct StorageOptions {
     prometheus::Registry* metrics = nullptr;  // where the storage registers its metrics; none when null
 };
 
-// nullptr with the reason in `error` (which never repeats a password from the URL).
-std::unique_ptr<Storage> openStorage(const std::string& url, const StorageOptions& options, std::string& error);
+// PostgreSQL replicas for reads that tolerate staleness.
+struct ReadDatabaseOptions {
+    std::string url;  // none when empty
+    // A replica further behind than this is not read (the primary answers instead).
+    std::chrono::milliseconds staleness{500};
+};
+
+// nullptr with the reason in `error` (which never repeats a password from either URL).
+std::unique_ptr<Storage> openStorage(const std::string& url, const StorageOptions& options, std::string& error,
+                                     const ReadDatabaseOptions& reads = {});
 
 bool isPostgresUrl(const std::string& url);
 

@@ -24,6 +24,16 @@ constexpr std::chrono::milliseconds kHealthBudget{1000};
 constexpr std::chrono::hours kMaintenanceBudget{24};
 // How often a backend checks, while it runs a statement, that its client is still there.
 constexpr int kClientCheckMillis = 1000;
+// The most a read waits for a replica before the primary answers it instead.
+constexpr std::chrono::milliseconds kReplicaBudget{1000};
+
+// True on a replica within the bound (milliseconds): its last replayed commit is that recent, or
+// it has replayed all it received and still streams from the primary. Also true on a primary.
+constexpr const char* kReplicaFreshSql =
+    "SELECT NOT pg_is_in_recovery() "
+    "OR pg_last_xact_replay_timestamp() >= now() - make_interval(secs => ? / 1000.0) "
+    "OR (pg_last_wal_receive_lsn() = pg_last_wal_replay_lsn() "
+    "AND EXISTS (SELECT 1 FROM pg_stat_wal_receiver WHERE status = 'streaming'))";
 
 // A failure with its SQLSTATE, so conflicts can be told from real errors.
 class PostgresError : public StorageError {
@@ -271,6 +281,20 @@ PostgresEngine::PostgresEngine(PostgresOptions options)
       pool_(options_.poolSize, [this](SteadyTime deadline) { return connect(deadline); }, metrics_.pool("postgres"),
             [](PostgresSession& session) { return session.stillOpen(); }) {
     longTransaction([](PostgresSession& session) { createSchema(session); });
+    if (options_.replicaUrl.empty()) return;
+    replicas_ = std::make_unique<SessionPool<PostgresSession>>(
+        options_.poolSize,
+        [this](SteadyTime deadline) {
+            return std::make_unique<PostgresSession>(options_.replicaUrl, options_.timeout, deadline, metrics_);
+        },
+        metrics_.pool("postgres_replica"));
+    try {
+        auto session = replicas_->acquire(operationDeadline(options_.timeout));
+        session->setDeadline(operationDeadline(options_.timeout));
+        session->query(kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}});
+    } catch (const StorageError& e) {
+        throw ReadDatabaseError(e.what());
+    }
 }
 
 PostgresEngine::~PostgresEngine() = default;
@@ -348,6 +372,30 @@ void PostgresEngine::transaction(const char* begin, const std::function<void(Sql
             rolledBack(session);
             throw;
         }
+    }
+}
+
+bool PostgresEngine::readReplica(const std::function<void(SqlSession&)>& work) {
+    if (!replicas_) return false;
+    const SteadyTime deadline = std::min(operationDeadline(options_.timeout), std::chrono::steady_clock::now() + kReplicaBudget);
+    try {
+        auto session = replicas_->acquire(deadline);
+        session->setDeadline(deadline);
+        try {
+            session->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            const bool fresh =
+                session->query(kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}}).text(0, 0) == "t";
+            if (fresh) work(*session);
+            session->exec("COMMIT");
+            if (!fresh) metrics_.replicaRead("stale");
+            return fresh;
+        } catch (const StorageError&) {
+            rolledBack(session);
+            throw;
+        }
+    } catch (const StorageError&) {
+        metrics_.replicaRead("failed");
+        return false;
     }
 }
 

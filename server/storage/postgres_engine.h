@@ -20,6 +20,16 @@ struct PostgresOptions {
     std::size_t poolSize = 16;
     std::chrono::milliseconds timeout{10000};  // per operation; also the server's statement_timeout
     const StorageMetrics* metrics = nullptr;
+    // Replicas for reads that tolerate staleness (a libpq URL, e.g. HAProxy's replica port); none when empty.
+    std::string replicaUrl;
+    // A replica whose last replayed commit is older than this, and that has more to replay, is not read.
+    std::chrono::milliseconds replicaStaleness{500};
+};
+
+// The read database named by `replicaUrl` cannot be reached at start.
+class ReadDatabaseError : public StorageError {
+public:
+    using StorageError::StorageError;
 };
 
 class PostgresSession;
@@ -48,6 +58,8 @@ public:
     bool seesEveryWrite() const override { return false; }
     void onCommittedChange(const std::string&, std::function<void()>) override {}
     bool reachable() override;
+    // A snapshot on a replica within the staleness bound; false when none is.
+    bool readReplica(const std::function<void(SqlSession&)>& work) override;
     std::string integrityProblem() override;
 
 private:
@@ -61,6 +73,7 @@ private:
     StorageMetrics noMetrics_;
     const StorageMetrics& metrics_;
     SessionPool<PostgresSession> pool_;
+    std::unique_ptr<SessionPool<PostgresSession>> replicas_;
     // Health probes use their own connection, so a pool held by hung requests cannot hide
     // that the database is back.
     std::timed_mutex healthMutex_;

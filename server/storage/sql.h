@@ -59,6 +59,13 @@ public:
     virtual void read(const std::function<void(SqlSession&)>& work) = 0;
     // Like read, with every statement of `work` seeing the same snapshot of the database.
     virtual void readSnapshot(const std::function<void(SqlSession&)>& work) = 0;
+    // Like readSnapshot on a replica that is within its staleness bound; false, with `work`
+    // not run or its reads to be dropped, when there is none or it is behind or unreachable,
+    // and the caller reads from the primary instead.
+    virtual bool readReplica(const std::function<void(SqlSession&)>& work) {
+        (void)work;
+        return false;
+    }
     // Runs `work` in one transaction; returns once it is committed durably. An exception from
     // `work` rolls it back and reaches the caller. At the deadline the caller gets StorageError
     // while the transaction may still commit later, so `work` must own everything it touches.

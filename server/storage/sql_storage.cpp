@@ -320,6 +320,21 @@ void recordUse(SqlSession& session, std::int64_t playerId, const IdempotencyClai
          millis(now), use.answer});
 }
 
+// In statistic order (updates of one statistic keep theirs), so concurrent posts lock the rows
+// of each statistic in the same order; returns the stored value after each update.
+std::vector<std::int32_t> applyUpdates(SqlSession& session, std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
+    std::vector<std::size_t> order(updates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
+    std::vector<std::int32_t> stored(updates.size());
+    for (const std::size_t i : order) {
+        const auto rows = session.query(upsertSql(updates[i].aggregation),
+                                        {playerId, updates[i].name, std::int64_t{updates[i].value}});
+        stored[i] = int32At(rows, 0, 0);
+    }
+    return stored;
+}
+
 CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, const CurrencyRequest& request) {
     const std::string select = "SELECT balance FROM balances WHERE player_id = ? AND currency = ?" + std::string(forUpdate);
     auto rows = session.query(select, {request.playerId, request.currency.code});
@@ -529,10 +544,11 @@ std::optional<std::int64_t> SqlStorage::leaderboardVersionInMemory(const std::st
     return it->second;
 }
 
-std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count) {
+std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count,
+                                                std::optional<std::int64_t> atLeastVersion) {
     std::vector<LeaderboardRow> entries;
-    if (start == 0) {
-        engine_->read([&](SqlSession& session) {
+    const auto readPage = [&](SqlSession& session) {
+        if (start == 0) {
             // The limit is written in, as in aroundSql, so PostgreSQL keeps one plan for it.
             const auto rows = session.query(
                 "SELECT p.public_id, p.display_name, s.value, g.game_id FROM statistic_values s "
@@ -540,13 +556,33 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
                     " WHERE s.statistic = ? ORDER BY s.value DESC, s.reached_seq ASC LIMIT " + std::to_string(count),
                 {statistic});
             for (std::size_t r = 0; r < rows.size(); ++r) entries.push_back(rowAt(rows, r, 0, 3));
-        });
-        return entries;
-    }
-    // Deeper pages start at the entry the block counts lead to, not after skipping `start` rows.
-    engine_->readSnapshot([&](SqlSession& session) {
+            return;
+        }
+        // Deeper pages start at the entry the block counts lead to, not after skipping `start` rows.
         if (const auto first = entryAt(session, statistic, start)) entries = entriesFrom(session, statistic, *first, count);
+    };
+    bool fromReplica = false;
+    engine_->readReplica([&](SqlSession& session) {
+        // Rows of a replica that has the version read from the primary hold every write to
+        // these places acknowledged before it: the cached page stays exact.
+        if (atLeastVersion) {
+            const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
+            if ((rows.empty() ? 0 : rows.integer(0, 0)) < *atLeastVersion) {
+                metrics_->replicaRead("behind");
+                return;
+            }
+        }
+        readPage(session);
+        fromReplica = true;
+        metrics_->replicaRead("served");
     });
+    if (fromReplica) return entries;
+    entries.clear();
+    if (start == 0) {
+        engine_->read(readPage);
+    } else {
+        engine_->readSnapshot(readPage);
+    }
     return entries;
 }
 
@@ -840,13 +876,19 @@ GameResultOutcome SqlStorage::finishGame(const GameResultWrite& write) {
 
 std::optional<GameReplayRecord> SqlStorage::gameReplay(const std::string& gameId) {
     std::optional<GameReplayRecord> replay;
-    engine_->read([&](SqlSession& session) {
+    const auto readReplay = [&](SqlSession& session) {
         const auto rows = session.query(std::string("SELECT ") + kGameColumns +
                                             ", p.public_id, p.display_name FROM games g JOIN players p ON p.id = g.player_id "
                                             "WHERE g.game_id = ? AND g.finished_ms IS NOT NULL AND g.score IS NOT NULL",
                                         {gameId});
         if (!rows.empty()) replay = GameReplayRecord{gameAt(rows, 0), rows.text(0, 13), rows.text(0, 14)};
-    });
+    };
+    // A game finished a moment ago may not be on the replica yet: the primary has it.
+    if (engine_->readReplica(readReplay) && replay) {
+        metrics_->replicaRead("served");
+        return replay;
+    }
+    engine_->read(readReplay);
     return replay;
 }
 

@@ -30,7 +30,8 @@ public:
     StatisticsResult updateStatisticsOnce(const StatisticsRequest& request) override;
     std::int64_t leaderboardVersion(const std::string& statistic) override;
     std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) override;
-    std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) override;
+    std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count,
+                                            std::optional<std::int64_t> atLeastVersion = std::nullopt) override;
     std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) override;
     std::optional<AroundPage> around(const std::string& statistic, std::int64_t playerId, int span) override;
     std::map<std::string, std::int32_t> balances(std::int64_t playerId) override;

@@ -62,6 +62,12 @@ struct IdempotencyClaim {
     std::chrono::seconds window{24 * 3600};
 };
 
+struct StatisticsResult {
+    enum class Kind { Done, Replayed, KeyReused, InProgress };
+    Kind kind = Kind::Done;
+    std::vector<std::int32_t> stored;  // Done, Replayed: the stored value of each update's statistic
+};
+
 struct CurrencyRequest {
     std::int64_t playerId = 0;
     CurrencyConfig currency;
@@ -190,8 +196,11 @@ public:
     // The same without touching the database, where this process sees every write and still
     // knows the version; nullopt otherwise. Never blocks on I/O.
     virtual std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) = 0;
-    // Places from `start` on; the cost does not grow with `start`.
-    virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count) = 0;
+    // Places from `start` on; the cost does not grow with `start`. Read from a replica where
+    // there is one within its staleness bound, and with `atLeastVersion` only from one that has
+    // the leaderboard's version that far (else from the primary).
+    virtual std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count,
+                                                    std::optional<std::int64_t> atLeastVersion = std::nullopt) = 0;
     // 0-based place of the player, nullopt without a value; the cost does not grow with the place.
     virtual std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) = 0;
     // The player's place with up to `span` entries on each side, read at one moment.
@@ -210,6 +219,7 @@ public:
     // applies the update as the game's (the entry is verified when the value is its score) and
     // the idempotency key. Anything else changes nothing.
     virtual GameResultOutcome finishGame(const GameResultWrite& write) = 0;
+    // From a replica where there is one within its staleness bound and it has the game.
     virtual std::optional<GameReplayRecord> gameReplay(const std::string& gameId) = 0;
 
     // Stored balances only; a currency never touched has no entry.

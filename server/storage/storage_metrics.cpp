@@ -88,6 +88,10 @@ StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(regis
                         "Repeated requests answered from their Idempotency-Key record");
     healthChecks_ = &counter(*registry_, "bobblepip_db_health_checks_total",
                              "Checks of the database made for health probes (at most one a second)");
+    for (const char* outcome : {"served", "stale", "behind", "failed"}) {
+        replicaReads_[outcome] = &counter(*registry_, "bobblepip_replica_reads_total",
+                                          "Reads sent to a replica, by where they were answered", {{"outcome", outcome}});
+    }
 }
 
 PoolMetrics StorageMetrics::pool(const std::string& name) const {
@@ -114,6 +118,11 @@ void StorageMetrics::idempotencyReplayed() const {
 
 void StorageMetrics::healthChecked() const {
     if (healthChecks_) healthChecks_->Increment();
+}
+
+void StorageMetrics::replicaRead(const std::string& outcome) const {
+    const auto it = replicaReads_.find(outcome);
+    if (it != replicaReads_.end()) it->second->Increment();
 }
 
 }  // namespace bp::server

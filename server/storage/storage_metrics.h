@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace prometheus {
@@ -49,6 +50,8 @@ public:
     void leaderboardCacheLookup(bool hit) const;
     void idempotencyReplayed() const;
     void healthChecked() const;
+    // A read sent to a replica: "served" there, or left to the primary ("stale", "behind", "failed").
+    void replicaRead(const std::string& outcome) const;
 
 private:
     prometheus::Registry* registry_;
@@ -59,6 +62,7 @@ private:
     prometheus::Counter* cacheMisses_ = nullptr;
     prometheus::Counter* replays_ = nullptr;
     prometheus::Counter* healthChecks_ = nullptr;
+    std::map<std::string, prometheus::Counter*> replicaReads_;
 };
 
 }  // namespace bp::server

@@ -36,11 +36,12 @@ else
   verify=$work/verify
   mkdir -p "$verify/usr/lib/systemd" "$verify/usr/bin"
   cp -a "$(readlink -f /usr/lib/systemd/system)" "$verify/usr/lib/systemd/system"
-  cp "$unit" "$verify/usr/lib/systemd/system/"
+  cp "$unit" "$root"/usr/lib/systemd/system/bobblepip-server-backup.{service,timer} "$verify/usr/lib/systemd/system/"
   cp "$root/usr/bin/bobblepip-server" "$verify/usr/bin/"
   # It only warns about settings it cannot parse: any message is a fault.
   messages=$(MANPATH=$root/usr/share/man systemd-analyze verify --root="$verify" \
-    /usr/lib/systemd/system/bobblepip-server.service 2>&1) || fail "systemd-analyze verify fails: $messages"
+    /usr/lib/systemd/system/bobblepip-server.service /usr/lib/systemd/system/bobblepip-server-backup.service \
+    /usr/lib/systemd/system/bobblepip-server-backup.timer 2>&1) || fail "systemd-analyze verify fails: $messages"
   [[ -z "$messages" ]] || fail "systemd-analyze verify reports: $messages"
   systemd-analyze security --offline=yes --root="$verify" /usr/lib/systemd/system/bobblepip-server.service 2>&1 \
     | tail -n 1

@@ -488,7 +488,59 @@ TEST_P(Aggregations, AStatisticsPostUnderAnIdempotencyKeyIsAppliedOnce) {
         << "past the window the key is new again";
 }
 
+// A client that lost the answer to a post sends it again under the same key: a sum must not
+// count it twice, and the key space is the one the currency changes use.
+TEST_P(Aggregations, IdempotencyKeyAppliesARepeatedPostOnce) {
+    SKIP_WITHOUT_ENGINE(GetParam());
+    ServiceSettings settings;
+    settings.statistics = {{"Total", Aggregation::Sum}, {"Best", Aggregation::Max}};
+    TestService service(GetParam(), settings);
+    Client& client = service.client();
+    const auto expectReused = [](const Reply& reply) {
+        EXPECT_EQ(reply.status, 422) << reply.raw;
+        EXPECT_EQ(reply.body["error"]["code"], "idempotency_key_reused") << reply.raw;
+    };
+    const std::string ticket = client.newPlayer("resender");
+    const char* const both = R"({"statistics": [{"name": "Total", "value": 7}, {"name": "Best", "value": 3}]})";
+    const httplib::Headers key{{"Idempotency-Key", "post-1"}};
+    const auto first = client.send("POST", kStats, both, ticket, key);
+    ASSERT_EQ(first.status, 200) << first.raw;
+    const auto repeat = client.send("POST", kStats, both, ticket, key);
+    EXPECT_EQ(repeat.raw, first.raw);
+    const auto plain = client.post(kStats, {{"statistics", {{{"name", "Total"}, {"value", 1}}}}}, ticket);
+    EXPECT_EQ(plain.body["statistics"][0]["value"], 8) << plain.raw;
+    const char* const other = R"({"statistics": [{"name": "Total", "value": 9}]})";
+    expectReused(client.send("POST", kStats, other, ticket, key));
+    expectReused(client.send("POST", kAdd, R"({"amount": 7})", ticket, key));
+    const httplib::Headers currencyKey{{"Idempotency-Key", "coins-1"}};
+    ASSERT_EQ(client.send("POST", kAdd, R"({"amount": 7})", ticket, currencyKey).status, 200);
+    expectReused(client.send("POST", kStats, both, ticket, currencyKey));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Aggregations, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+// With a read database the pages come from there; a database that is no replica counts as
+// one never behind, so every read must give what the primary gives.
+TEST(ReadDatabase, ServesPagesAsThePrimaryDoesAndKeepsTheTopExact) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    TestService service(Engine::Postgres, {}, [](ServiceHostConfig& config) { config.readDatabase = config.database; });
+    Client& client = service.client();
+    const std::string first = client.newPlayer("reader-1");
+    const std::string second = client.newPlayer("reader-2");
+    const auto post = [&](const std::string& ticket, int value) {
+        return client.post(kStats, {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", value}}}}}, ticket);
+    };
+    ASSERT_EQ(post(first, 10).status, 200);
+    ASSERT_EQ(post(second, 20).status, 200);
+    EXPECT_EQ(client.get(kBoard, first).body["entries"][0]["value"], 20);
+    ASSERT_EQ(post(first, 30).status, 200);
+    const auto top = client.get(kBoard, second);
+    ASSERT_EQ(top.body["entries"].size(), 2u) << top.raw;
+    EXPECT_EQ(top.body["entries"][0]["value"], 30);
+    const auto deep = client.get(std::string(kBoard) + "?start=1&max=1", second);
+    ASSERT_EQ(deep.body["entries"].size(), 1u) << deep.raw;
+    EXPECT_EQ(deep.body["entries"][0]["value"], 20);
+}
 
 class RateLimit : public ::testing::TestWithParam<Engine> {};
 

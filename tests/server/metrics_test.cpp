@@ -3,6 +3,7 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <atomic>
 #include <thread>
 
 #include "server/service/service.h"
@@ -67,6 +68,38 @@ TEST(SessionPool, ReplacesClosedSessionsAndKeepsItsSize) {
     // Both were dropped: the one slot is free for a new session at once.
     EXPECT_EQ(pool.acquire(soon())->serial, 4);
     EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_open", "test"), 1);
+}
+
+// A broken session given back while a request waits hands its slot to that request, which
+// makes the replacement: the slot must be counted once. Counted twice, every broken connection
+// during a failover under load left a slot taken for good, until no request got a session.
+TEST(SessionPool, ABrokenSessionHandedToAWaiterLeavesItsSlotFree) {
+    SessionPool<FakeSession> pool(2, [](SteadyTime) { return std::make_unique<FakeSession>(); });
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(5); };
+    {
+        auto second = pool.acquire(soon());
+        std::thread waiter;
+        {
+            auto first = pool.acquire(soon());
+            std::atomic<bool> started{false};
+            waiter = std::thread([&] {
+                started = true;
+                pool.acquire(soon());
+            });
+            while (!started) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the waiter is queued
+            first.markBroken();
+        }
+        waiter.join();
+    }
+    for (int round = 0; round < 2; ++round) {
+        auto a = pool.acquire(soon());
+        auto b = pool.acquire(soon());
+        a.markBroken();
+        b.markBroken();
+    }
+    auto a = pool.acquire(soon());
+    EXPECT_NO_THROW(pool.acquire(std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
 }
 
 class DataLayerMetrics : public ::testing::TestWithParam<Engine> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "server/service/in_flight_keys.h"
 #include "server/service/rate_limiter.h"
 #include "server/service/session_cache.h"
+#include "server/storage/database_url.h"
+#include "server/storage/open_storage.h"
 
 namespace bp::server {
 namespace {
@@ -254,3 +257,56 @@ TEST(InFlightKeys, SecondClaimFailsUntilTheFirstEnds) {
 
 }  // namespace
 }  // namespace bp::server
+
+TEST(DatabaseUrl, PasswordsNeverShow) {
+    struct Case {
+        std::string url;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"postgresql://app:s3cret@db:5432/game", "postgresql://app:***@db:5432/game"},
+        {"postgresql://app:s3cret@db1:5432,db2:5432/game?target_session_attrs=read-write",
+         "postgresql://app:***@db1:5432,db2:5432/game?target_session_attrs=read-write"},
+        {"postgres://app@db/game?sslmode=require&password=s3cret&connect_timeout=2",
+         "postgres://app@db/game?sslmode=require&password=***&connect_timeout=2"},
+        {"postgresql://app@db/game", "postgresql://app@db/game"},
+        {"postgresql://a:b@c@db/game", "postgresql://a:***@db/game"},
+        {"sqlite:/var/lib/bobblepip/bobblepip.db", "sqlite:/var/lib/bobblepip/bobblepip.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(bp::server::redactedDatabaseUrl(c.url), c.shown);
+        EXPECT_EQ(bp::server::withoutPasswordOf("bad URI: \"" + c.url + "\"", c.url), "bad URI: \"" + c.shown + "\"");
+    }
+}
+
+// A URL the driver cannot parse is quoted back by libpq, password and all: the error names the
+// URL without it.
+TEST(DatabaseUrl, OpeningErrorsNameTheUrlWithoutItsPassword) {
+    for (const std::string url : {"postgresql://app:s3cret@[broken/game", "postgresql://app:s3cret@127.0.0.1:1/game",
+                                  "mysql://app:s3cret@db/game"}) {
+        SCOPED_TRACE(url);
+        std::string error;
+        bp::server::StorageOptions options;
+        options.timeout = std::chrono::milliseconds(2000);
+        EXPECT_EQ(bp::server::openStorage(url, options, error), nullptr);
+        EXPECT_NE(error.find(bp::server::redactedDatabaseUrl(url)), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+    }
+}
+
+TEST(DatabaseUrl, ReadDatabaseErrorsNameTheReadUrlWithoutItsPassword) {
+    const char* primary = std::getenv("BOBBLEPIP_TEST_PG_URL");
+    if (!primary) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_URL is not set";
+    for (const std::string url : {"postgresql://reader:s3cret@[broken/game", "postgresql://reader:s3cret@127.0.0.1:1/game",
+                                  "sqlite:/tmp/replica.db"}) {
+        SCOPED_TRACE(url);
+        std::string error;
+        bp::server::StorageOptions options;
+        options.timeout = std::chrono::milliseconds(2000);
+        EXPECT_EQ(bp::server::openStorage(primary, options, error, {url, std::chrono::milliseconds(500)}), nullptr);
+        EXPECT_NE(error.find("read database"), std::string::npos) << error;
+        EXPECT_NE(error.find(bp::server::redactedDatabaseUrl(url)), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Read scaling in the lab: top-100 and around-me reads (half each) from wrk inside the lab,
+# first against one instance that reads only the primary, then through HAProxy against the two
+# instances that read the replicas (--read-db), in the same lab run.
+#   bench/cluster/read_scaling.sh    (as root; BENCH_SECONDS per measurement, 10)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+lab=$root/scripts/lab.sh
+dir=${BOBBLEPIP_LAB_DIR:-/tmp/bobblepip-lab}
+server=${BOBBLEPIP_SERVER:-$root/build/release/server/bobblepip-server}
+seconds=${BENCH_SECONDS:-10}
+work=$(mktemp -d "${TMPDIR:-/tmp}/bobblepip-read-scaling.XXXXXX")
+single=
+cleanup() {
+  [[ -z $single ]] || kill "$single" 2>/dev/null || true
+  "$lab" down >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+url=$("$lab" up | tail -n 1)
+# 2,000 players with scores, and the ticket of one in the middle.
+ticket=$(python3 - "$url" <<'PY'
+import json, sys, urllib.request
+from concurrent.futures import ThreadPoolExecutor
+url = sys.argv[1]
+def call(path, body, ticket=None):
+    headers = {"Content-Type": "application/json", **({"Authorization": "Bearer " + ticket} if ticket else {})}
+    request = urllib.request.Request(url + path, json.dumps(body).encode(), headers, method="POST")
+    with urllib.request.urlopen(request, timeout=15) as answer:
+        return json.load(answer)
+def player(n):
+    ticket = call("/v1/auth/custom-id", {"custom_id": f"reader-{n}", "create_account": True})["session_ticket"]
+    call("/v1/players/me/statistics", {"statistics": [{"name": "Mobile_Ranking", "value": n * 7 % 100000}]}, ticket)
+    return ticket
+with ThreadPoolExecutor(32) as pool:
+    tickets = list(pool.map(player, range(2000)))
+print(tickets[1000])
+PY
+)
+cat >"$work/reads.lua" <<LUA
+local n = 0
+request = function()
+  n = n + 1
+  local path = (n % 2 == 0) and "/v1/leaderboards/Mobile_Ranking?start=0&max=100"
+    or "/v1/leaderboards/Mobile_Ranking/around-me?max=11"
+  return wrk.format("GET", path, {["Authorization"] = "Bearer $ticket"})
+end
+LUA
+
+# One instance on the primary alone, beside app2 in its namespace.
+ip netns exec bpl-app2 env PGPASSFILE="$dir/secrets/pgpass-service" "$server" --listen 10.231.77.22:8090 \
+  --data-dir "$work/single" --secret-file "$dir/secrets/server" --config "$root/deploy/lab/service.json" \
+  --db "postgresql://bobblepip@10.231.77.5:5000/bobblepip?connect_timeout=2" --threads 64 --db-connections 24 \
+  >"$work/single.log" 2>&1 &
+single=$!
+for _ in $(seq 1 100); do ip netns exec bpl-lb curl -sf -m 1 http://10.231.77.22:8090/healthz >/dev/null && break; sleep 0.2; done
+
+measure() {
+  ip netns exec bpl-lb wrk -t 4 -c 64 -d "${seconds}s" -s "$work/reads.lua" "$1" | awk '/Requests\/sec/ {print $2}'
+}
+one=$(measure http://10.231.77.22:8090)
+two=$(measure http://10.231.77.5:8080)
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "top-100 + around-me, one instance on the primary: $one req/s"
+echo "top-100 + around-me, two instances reading two replicas, through HAProxy: $two req/s"
+awk -v a="$one" -v b="$two" 'BEGIN { printf "scaling: %.2fx\n", b / a }'

@@ -15,7 +15,7 @@
 #include "server/core/secret.h"
 #include "server/service/deployment_secret.h"
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 
 namespace {
 

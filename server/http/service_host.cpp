@@ -12,7 +12,6 @@
 #include "server/http/public_endpoint.h"
 #include "server/service/deployment_secret.h"
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
 #include "server/web/static_site.h"
 
 namespace bp::server {
@@ -47,12 +46,16 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
         error = "refusing to start: " + *problem;
         return nullptr;
     }
+    if (!config.openStorage) {
+        error = "no storage opener for " + config.database;
+        return nullptr;
+    }
     auto parts = std::make_unique<Parts>();
     parts->clock = config.clock ? config.clock : std::make_shared<SystemClock>();
     parts->registry = std::make_unique<prometheus::Registry>();
     parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->registry);
     parts->storage =
-        openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error);
+        config.openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error);
     if (!parts->storage) return nullptr;
     auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
                                 parts->clock->nowUtc(), error);

@@ -15,7 +15,7 @@
 #include "server/http/http_limits.h"
 #include "server/http/request_log.h"
 #include "server/service/verified_games.h"
-#include "server/storage/storage.h"
+#include "server/storage/storage_opener.h"
 
 namespace prometheus {
 class Registry;
@@ -32,6 +32,7 @@ struct ServiceHostConfig {
     std::string host = "127.0.0.1";
     int port = 0;          // 0: an ephemeral port, see port()
     std::string database;  // "sqlite:PATH" or "postgresql://..."
+    StorageOpener openStorage;  // opens `database` on the engines the binary links
     ServiceSettings settings;
     std::string secret;  // checked with secretProblem()
     std::optional<std::string> previousSecret;  // rotates from it (see establishSecret)

@@ -10,7 +10,7 @@
 #include "server/http/api.h"
 #include "server/http/http_server.h"
 #include "server/http/public_endpoint.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 #include "server_test_support.h"
 #include "stalling_vfs.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 #include "server/storage/session_pool.h"
 #include "server_test_support.h"
 

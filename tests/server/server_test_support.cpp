@@ -294,6 +294,7 @@ std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettin
                                            std::shared_ptr<const Clock> clock, const ConfigAdjustment& adjust) {
     ServiceHostConfig config;
     config.database = url;
+    config.openStorage = openStorage;
     config.settings = std::move(settings);
     config.secret = kTestSecret;
     config.threads = 72;

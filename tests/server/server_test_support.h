@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "server/http/service_host.h"
+#include "server/open_storage.h"
 
 namespace prometheus {
 class Registry;

@@ -19,6 +19,7 @@
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
 #include "server/open_storage.h"
+#include "server/prometheus_metrics.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     }
     config.secretRotationWindow = std::chrono::seconds(rotationWindow);
     config.openStorage = openStorage;
+    config.metrics = std::make_shared<PrometheusMetrics>();
     config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
     config.threads = threads;
     config.ioThreads = ioThreads;

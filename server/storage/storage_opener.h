@@ -7,12 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "server/core/metrics.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage.h"
-
-namespace prometheus {
-class Registry;
-}
 
 namespace bp::server {
 
@@ -20,7 +17,7 @@ struct StorageOptions {
     std::size_t connections = 8;  // readers for SQLite, the pool for PostgreSQL
     // The most any storage call may take (also bounded by the request's RequestDeadline).
     std::chrono::milliseconds timeout{10000};
-    prometheus::Registry* metrics = nullptr;  // where the storage registers its metrics; none when null
+    Metrics* metrics = nullptr;  // where the storage reports; nowhere when null
 };
 
 // nullptr with the reason in `error` (which never repeats a password from the URL).

@@ -11,6 +11,7 @@
 #include <prometheus/text_serializer.h>
 
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -63,37 +64,29 @@ private:
     prometheus::Histogram& series_;
 };
 
-class CounterFamily final : public MetricFamily<Counter> {
+// A family of prometheus-cpp's; a histogram family hands its buckets to each series it adds.
+template <class Series, class Adapter, class Theirs>
+class PrometheusFamily final : public MetricFamily<Series> {
 public:
-    explicit CounterFamily(prometheus::Family<prometheus::Counter>& family) : family_(family) {}
-    Counter& series(const MetricLabels& labels) override { return series_.of(family_.Add(labels)); }
-
-private:
-    prometheus::Family<prometheus::Counter>& family_;
-    Adapters<PrometheusCounter, prometheus::Counter> series_;
-};
-
-class GaugeFamily final : public MetricFamily<Gauge> {
-public:
-    explicit GaugeFamily(prometheus::Family<prometheus::Gauge>& family) : family_(family) {}
-    Gauge& series(const MetricLabels& labels) override { return series_.of(family_.Add(labels)); }
-
-private:
-    prometheus::Family<prometheus::Gauge>& family_;
-    Adapters<PrometheusGauge, prometheus::Gauge> series_;
-};
-
-class HistogramFamily final : public MetricFamily<Histogram> {
-public:
-    HistogramFamily(prometheus::Family<prometheus::Histogram>& family, std::vector<double> buckets)
+    explicit PrometheusFamily(prometheus::Family<Theirs>& family, std::vector<double> buckets = {})
         : family_(family), buckets_(std::move(buckets)) {}
-    Histogram& series(const MetricLabels& labels) override { return series_.of(family_.Add(labels, buckets_)); }
+
+    Series& series(const MetricLabels& labels) override {
+        if constexpr (std::is_same_v<Theirs, prometheus::Histogram>)
+            return series_.of(family_.Add(labels, buckets_));
+        else
+            return series_.of(family_.Add(labels));
+    }
 
 private:
-    prometheus::Family<prometheus::Histogram>& family_;
-    const prometheus::Histogram::BucketBoundaries buckets_;
-    Adapters<PrometheusHistogram, prometheus::Histogram> series_;
+    prometheus::Family<Theirs>& family_;
+    const std::vector<double> buckets_;
+    Adapters<Adapter, Theirs> series_;
 };
+
+using CounterFamily = PrometheusFamily<Counter, PrometheusCounter, prometheus::Counter>;
+using GaugeFamily = PrometheusFamily<Gauge, PrometheusGauge, prometheus::Gauge>;
+using HistogramFamily = PrometheusFamily<Histogram, PrometheusHistogram, prometheus::Histogram>;
 
 }  // namespace
 

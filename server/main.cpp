@@ -18,7 +18,8 @@
 #include "server/core/config.h"
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
+#include "server/prometheus_metrics.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
         config.previousSecret = *previous;
     }
     config.secretRotationWindow = std::chrono::seconds(rotationWindow);
+    config.openStorage = openStorage;
+    config.metrics = std::make_shared<PrometheusMetrics>();
     config.database = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;
     config.threads = threads;
     config.ioThreads = ioThreads;

@@ -1,0 +1,16 @@
+// Storage selection by URL scheme.
+#include "server/open_storage.h"
+
+#include "server/storage/postgres_storage.h"
+#include "server/storage/sqlite_storage.h"
+
+namespace bp::server {
+
+std::unique_ptr<Storage> openStorage(const std::string& url, const StorageOptions& options, std::string& error) {
+    if (isPostgresUrl(url)) return openPostgresStorage(url, options, error);
+    if (isSqliteUrl(url)) return openSqliteStorage(url, options, error);
+    error = "the database must be sqlite:PATH or postgresql://...";
+    return nullptr;
+}
+
+}  // namespace bp::server

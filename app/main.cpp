@@ -32,6 +32,7 @@
 #include "platform/store/save_store.h"
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
+#include "server/storage/sqlite_storage.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
         if (secret) {
             bp::server::ServiceHostConfig config;
             config.database = "sqlite:" + (options.dataDir / "service.db").string();
+            config.openStorage = bp::server::openSqliteStorage;
             config.secret = *secret;
             config.threads = 2;
             config.databaseConnections = 2;

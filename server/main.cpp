@@ -18,7 +18,8 @@
 #include "server/core/config.h"
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
+#include "server/prometheus_metrics.h"
 #include "server/storage/sqlite_backup.h"
 
 namespace {
@@ -236,6 +237,8 @@ int main(int argc, char** argv) {
         config.previousSecret = *previous;
     }
     config.secretRotationWindow = std::chrono::seconds(rotationWindow);
+    config.openStorage = openStorage;
+    config.metrics = std::make_shared<PrometheusMetrics>();
     config.database = databaseUrl;
     config.threads = threads;
     config.ioThreads = ioThreads;

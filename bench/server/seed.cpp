@@ -14,7 +14,7 @@
 #include "server/core/crypto.h"
 #include "server/core/secret.h"
 #include "server/service/deployment_secret.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 
 namespace {
 

@@ -3,19 +3,20 @@
 // database is BENCH_DB (a URL; seed it with bobblepip-seed and BENCH_SECRET_FILE), or a fresh
 // SQLite file; BENCH_PLAYERS (100000) is how many players it holds or gets.
 #include <benchmark/benchmark.h>
-#include <prometheus/registry.h>
 #include <iostream>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
 #include "server/core/crypto.h"
 #include "server/core/secret.h"
 #include "server/service/deployment_secret.h"
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
+#include "server/prometheus_metrics.h"
 
 namespace {
 
@@ -81,8 +82,12 @@ struct World {
         return session("seed-" + entry.displayName.substr(6, entry.displayName.find("\u3000") - 6));
     }
 
-    prometheus::Registry registry;
-    void report() { for (auto& f : registry.Collect()) if (f.name.find("group_commit") != std::string::npos) for (auto& m : f.metric) std::cerr << f.name << " count " << m.histogram.sample_count << " sum " << m.histogram.sample_sum << "\n"; }
+    PrometheusMetrics registry;
+    void report() {
+        std::istringstream text(registry.text());
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("bobblepip_group_commit", 0) == 0 && line.find("_bucket") == std::string::npos) std::cerr << line << "\n";
+    }
     const std::int64_t players = std::stoll(environment("BENCH_PLAYERS", "100000"));
     bp::SystemClock clock;
     std::unique_ptr<Storage> storage;

@@ -16,7 +16,7 @@ bool ConnectionTable::admit(const std::shared_ptr<HttpConnection>& connection, s
         entries_.erase(it);
     }
     entries_.emplace(connection.get(), Entry{connection, waiting_.end(), false});
-    open_.Set(static_cast<double>(entries_.size()));
+    open_.set(static_cast<double>(entries_.size()));
     return true;
 }
 
@@ -47,7 +47,7 @@ void ConnectionTable::remove(HttpConnection* connection) {
     if (it == entries_.end()) return;
     if (it->second.waiting) waiting_.erase(it->second.waitingAt);
     entries_.erase(it);
-    open_.Set(static_cast<double>(entries_.size()));
+    open_.set(static_cast<double>(entries_.size()));
     if (entries_.empty()) emptied_.notify_all();
 }
 

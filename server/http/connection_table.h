@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <prometheus/gauge.h>
+#include "server/core/metrics.h"
 
 namespace bp::server {
 
@@ -19,7 +19,7 @@ class HttpConnection;
 
 class ConnectionTable {
 public:
-    ConnectionTable(std::size_t limit, prometheus::Gauge& open) : limit_(limit), open_(open) {}
+    ConnectionTable(std::size_t limit, Gauge& open) : limit_(limit), open_(open) {}
 
     // Adds `connection`. When the table is full, the oldest waiting connection is taken out
     // and returned in `evicted` for its owner to close; false when none is waiting (refused).
@@ -42,7 +42,7 @@ private:
     };
 
     std::size_t limit_;
-    prometheus::Gauge& open_;
+    Gauge& open_;
     mutable std::mutex mutex_;
     std::condition_variable emptied_;
     std::unordered_map<HttpConnection*, Entry> entries_;

@@ -8,36 +8,24 @@ namespace bp::server {
 
 namespace {
 
-const prometheus::Histogram::BucketBoundaries kLatencyBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                                 0.1,    0.25,  0.5,    1,     2.5,  5,     10};
+const std::vector<double> kLatencyBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                             0.1,    0.25,  0.5,    1,     2.5,  5,     10};
 
 constexpr std::array<const char*, static_cast<std::size_t>(CloseReason::Count)> kCloseReasons = {
     "idle_timeout", "header_timeout", "body_timeout", "write_timeout", "evicted", "full"};
 
 }  // namespace
 
-HttpMetrics::HttpMetrics(prometheus::Registry& registry)
-    : requests_(prometheus::BuildCounter()
-                    .Name("bobblepip_http_requests_total")
-                    .Help("HTTP requests answered, by route pattern and status.")
-                    .Register(registry)),
-      latency_(prometheus::BuildHistogram()
-                   .Name("bobblepip_http_request_duration_seconds")
-                   .Help("Time from a request's complete header to its answer, by route pattern.")
-                   .Register(registry)),
-      connections_(prometheus::BuildGauge()
-                       .Name("bobblepip_http_open_connections")
-                       .Help("Open HTTP connections, by listener.")
-                       .Register(registry)),
-      closedFamily_(prometheus::BuildCounter()
-                        .Name("bobblepip_http_connections_closed_total")
-                        .Help("Connections the server closed on its own, by reason.")
-                        .Register(registry)),
-      rateLimited_(prometheus::BuildCounter()
-                       .Name("bobblepip_rate_limit_refusals_total")
-                       .Help("Requests refused with 429, by the limit they passed (client address or player).")
-                       .Register(registry)) {
-    for (std::size_t i = 0; i < kCloseReasons.size(); ++i) closedBy_[i] = &closedFamily_.Add({{"reason", kCloseReasons[i]}});
+HttpMetrics::HttpMetrics(Metrics& metrics)
+    : requests_(metrics.counters("bobblepip_http_requests_total", "HTTP requests answered, by route pattern and status.")),
+      latency_(metrics.histograms("bobblepip_http_request_duration_seconds",
+                                  "Time from a request's complete header to its answer, by route pattern.", kLatencyBuckets)),
+      connections_(metrics.gauges("bobblepip_http_open_connections", "Open HTTP connections, by listener.")),
+      closedFamily_(metrics.counters("bobblepip_http_connections_closed_total",
+                                     "Connections the server closed on its own, by reason.")),
+      rateLimited_(metrics.counters("bobblepip_rate_limit_refusals_total",
+                                    "Requests refused with 429, by the limit they passed (client address or player).")) {
+    for (std::size_t i = 0; i < kCloseReasons.size(); ++i) closedBy_[i] = &closedFamily_.series({{"reason", kCloseReasons[i]}});
 }
 
 HttpMetrics::RouteSeries& HttpMetrics::series(std::string_view route) {
@@ -49,29 +37,29 @@ HttpMetrics::RouteSeries& HttpMetrics::series(std::string_view route) {
     auto& slot = routes_[route];
     if (!slot) {
         slot = std::make_unique<RouteSeries>();
-        slot->latency = &latency_.Add({{"route", std::string(route)}}, kLatencyBuckets);
+        slot->latency = &latency_.series({{"route", std::string(route)}});
     }
     return *slot;
 }
 
 void HttpMetrics::observe(std::string_view route, int status, std::chrono::steady_clock::duration took) {
     auto& s = series(route);
-    s.latency->Observe(std::chrono::duration<double>(took).count());
+    s.latency->observe(std::chrono::duration<double>(took).count());
     if (status < 0 || status >= static_cast<int>(s.byStatus.size())) return;
     auto& slot = s.byStatus[static_cast<std::size_t>(status)];
     auto* counter = slot.load(std::memory_order_acquire);
     if (!counter) {
         // Two threads may get here at once; the family hands both the same series.
-        counter = &requests_.Add({{"route", std::string(route)}, {"status", std::to_string(status)}});
+        counter = &requests_.series({{"route", std::string(route)}, {"status", std::to_string(status)}});
         slot.store(counter, std::memory_order_release);
     }
-    counter->Increment();
+    counter->increment();
 }
 
-void HttpMetrics::rateLimited(std::string_view scope) { rateLimited_.Add({{"limit", std::string(scope)}}).Increment(); }
+void HttpMetrics::rateLimited(std::string_view scope) { rateLimited_.series({{"limit", std::string(scope)}}).increment(); }
 
-prometheus::Gauge& HttpMetrics::openConnections(std::string_view listener) {
-    return connections_.Add({{"listener", std::string(listener)}});
+Gauge& HttpMetrics::openConnections(std::string_view listener) {
+    return connections_.series({{"listener", std::string(listener)}});
 }
 
 }  // namespace bp::server

@@ -1,7 +1,5 @@
-// Serialises the registry on the I/O thread: collecting takes only the families' locks.
+// Writes the metrics out on the I/O thread: collecting them holds up no request.
 #include "server/http/metrics_endpoint.h"
-
-#include <prometheus/text_serializer.h>
 
 #include "server/http/api.h"
 #include "server/http/public_endpoint.h"
@@ -30,7 +28,7 @@ HttpEndpoint::Screening MetricsEndpoint::screen(const RequestHead& head) const {
 HttpAnswer MetricsEndpoint::answer(const HttpRequest&) {
     HttpAnswer answer;
     answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
-    answer.body = prometheus::TextSerializer().Serialize(registry_.Collect());
+    answer.body = metrics_.text();
     answer.route = kMetricsPath;
     return answer;
 }

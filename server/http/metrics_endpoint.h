@@ -1,15 +1,14 @@
 // The metrics listening address: GET /metrics in the Prometheus text format, nothing else.
 #pragma once
 
-#include <prometheus/registry.h>
-
+#include "server/core/metrics.h"
 #include "server/http/http_endpoint.h"
 
 namespace bp::server {
 
 class MetricsEndpoint final : public HttpEndpoint {
 public:
-    explicit MetricsEndpoint(const prometheus::Registry& registry) : registry_(registry) {}
+    explicit MetricsEndpoint(const Metrics& metrics) : metrics_(metrics) {}
 
     Screening screen(const RequestHead& head) const override;
     HttpAnswer answer(const HttpRequest& request) override;
@@ -17,7 +16,7 @@ public:
     void answered(std::string_view, std::string_view, const HttpAnswer&, std::chrono::steady_clock::duration) override {}
 
 private:
-    const prometheus::Registry& registry_;
+    const Metrics& metrics_;
 };
 
 }  // namespace bp::server

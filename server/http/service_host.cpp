@@ -2,8 +2,6 @@
 // reverse order.
 #include "server/http/service_host.h"
 
-#include <prometheus/registry.h>
-
 #include "server/core/secret.h"
 #include "server/http/api.h"
 #include "server/http/http_metrics.h"
@@ -12,7 +10,6 @@
 #include "server/http/public_endpoint.h"
 #include "server/service/deployment_secret.h"
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
 #include "server/web/static_site.h"
 
 namespace bp::server {
@@ -29,7 +26,7 @@ constexpr int kStorageMarginShare = 10;
 struct ServiceHost::Parts {
     ServiceHostConfig config;
     std::shared_ptr<const Clock> clock;
-    std::unique_ptr<prometheus::Registry> registry;
+    std::shared_ptr<Metrics> metrics;
     std::unique_ptr<HttpMetrics> httpMetrics;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<Service> service;
@@ -47,13 +44,19 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
         error = "refusing to start: " + *problem;
         return nullptr;
     }
+    if (!config.openStorage) {
+        error = "no storage opener for " + config.database;
+        return nullptr;
+    }
     auto parts = std::make_unique<Parts>();
     parts->clock = config.clock ? config.clock : std::make_shared<SystemClock>();
-    parts->registry = std::make_unique<prometheus::Registry>();
-    parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->registry);
+    parts->metrics = config.metrics ? config.metrics : std::make_shared<NoMetrics>();
+    parts->httpMetrics = std::make_unique<HttpMetrics>(*parts->metrics);
     parts->storage =
-        openStorage(config.database, {config.databaseConnections, config.requestTimeout, parts->registry.get()}, error,
-                    {config.readDatabase, config.readStaleness});
+        config.openStorage(config.database,
+                           {config.databaseConnections, config.requestTimeout, parts->metrics.get(), config.readDatabase,
+                            config.readStaleness},
+                           error);
     if (!parts->storage) return nullptr;
     auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},
                                 parts->clock->nowUtc(), error);
@@ -69,7 +72,7 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->publicEndpoint = std::make_unique<PublicEndpoint>(*parts->api, parts->site.get(), *parts->httpMetrics,
                                                              config.requestLog, storageMargin,
                                                              ClientAddress(config.settings.trustedProxies));
-    parts->metricsEndpoint = std::make_unique<MetricsEndpoint>(*parts->registry);
+    parts->metricsEndpoint = std::make_unique<MetricsEndpoint>(*parts->metrics);
 
     HttpLimits limits = config.http;
     limits.requestTimeout = config.requestTimeout;
@@ -99,7 +102,7 @@ std::string ServiceHost::baseUrl() const { return "http://" + parts_->config.hos
 
 Storage& ServiceHost::storage() { return *parts_->storage; }
 
-prometheus::Registry& ServiceHost::metrics() { return *parts_->registry; }
+Metrics& ServiceHost::metrics() { return *parts_->metrics; }
 
 void ServiceHost::stop() { parts_->server->stop(); }
 

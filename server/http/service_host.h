@@ -12,14 +12,11 @@
 
 #include "platform/clock.h"
 #include "server/core/config.h"
+#include "server/core/metrics.h"
 #include "server/http/http_limits.h"
 #include "server/http/request_log.h"
 #include "server/service/verified_games.h"
-#include "server/storage/storage.h"
-
-namespace prometheus {
-class Registry;
-}
+#include "server/storage/storage_opener.h"
 
 namespace bp::server {
 
@@ -32,6 +29,7 @@ struct ServiceHostConfig {
     std::string host = "127.0.0.1";
     int port = 0;          // 0: an ephemeral port, see port()
     std::string database;  // "sqlite:PATH" or "postgresql://..."
+    StorageOpener openStorage;  // opens `database` on the engines the binary links
     ServiceSettings settings;
     std::string secret;  // checked with secretProblem()
     std::optional<std::string> previousSecret;  // rotates from it (see establishSecret)
@@ -45,6 +43,7 @@ struct ServiceHostConfig {
     std::chrono::seconds requestTimeout{10};  // also the front end's (http.requestTimeout is replaced by it)
     HttpLimits http;
     std::optional<ListenAddress> metricsListen;  // GET /metrics there; nothing when absent
+    std::shared_ptr<Metrics> metrics;            // where every part reports; nowhere when empty
     std::filesystem::path webRoot;               // files served beside the API; none when empty
     std::shared_ptr<const Clock> clock;          // the system clock when empty
     GameSeeds gameSeeds;                         // seeds of verified games; the secure random source when empty
@@ -65,8 +64,8 @@ public:
     int metricsPort() const;      // 0 when no metrics address is served
     std::string baseUrl() const;  // http://host:port
     Storage& storage();
-    // Where every part of the service registers its metrics (the storage's included).
-    prometheus::Registry& metrics();
+    // Where every part of the service reports (the storage included).
+    Metrics& metrics();
 
     // Stops accepting, lets requests in flight finish (within the shutdown grace), then
     // returns. Safe to call twice.

@@ -26,12 +26,6 @@ struct PostgresOptions {
     std::chrono::milliseconds replicaStaleness{500};
 };
 
-// The read database named by `replicaUrl` cannot be reached at start.
-class ReadDatabaseError : public StorageError {
-public:
-    using StorageError::StorageError;
-};
-
 class PostgresSession;
 
 class PostgresEngine final : public SqlEngine {

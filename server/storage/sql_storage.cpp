@@ -320,21 +320,6 @@ void recordUse(SqlSession& session, std::int64_t playerId, const IdempotencyClai
          millis(now), use.answer});
 }
 
-// In statistic order (updates of one statistic keep theirs), so concurrent posts lock the rows
-// of each statistic in the same order; returns the stored value after each update.
-std::vector<std::int32_t> applyUpdates(SqlSession& session, std::int64_t playerId, const std::vector<StatisticUpdate>& updates) {
-    std::vector<std::size_t> order(updates.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return updates[a].name < updates[b].name; });
-    std::vector<std::int32_t> stored(updates.size());
-    for (const std::size_t i : order) {
-        const auto rows = session.query(upsertSql(updates[i].aggregation),
-                                        {playerId, updates[i].name, std::int64_t{updates[i].value}});
-        stored[i] = int32At(rows, 0, 0);
-    }
-    return stored;
-}
-
 CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, const CurrencyRequest& request) {
     const std::string select = "SELECT balance FROM balances WHERE player_id = ? AND currency = ?" + std::string(forUpdate);
     auto rows = session.query(select, {request.playerId, request.currency.code});

@@ -85,12 +85,6 @@ struct StatisticsRequest {
     IdempotencyClaim idempotency;
 };
 
-struct StatisticsResult {
-    enum class Kind { Done, Replayed, KeyReused, InProgress };
-    Kind kind = Kind::Done;
-    std::vector<std::int32_t> stored;  // Done, Replayed: the stored value after each update
-};
-
 struct CurrencyResult {
     enum class Kind { Done, Replayed, KeyReused, InProgress };
     Kind kind = Kind::Done;

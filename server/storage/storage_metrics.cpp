@@ -1,39 +1,32 @@
 // Metric families of the data layer; several pools share the pool families under their own label.
 #include "server/storage/storage_metrics.h"
 
-#include <prometheus/counter.h>
-#include <prometheus/gauge.h>
-#include <prometheus/histogram.h>
-#include <prometheus/registry.h>
-
 namespace bp::server {
 
 namespace {
 
-const prometheus::Histogram::BucketBoundaries kSecondsBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
-                                                                 0.05,   0.1,   0.25,   0.5,   1,     2.5, 5, 10};
-const prometheus::Histogram::BucketBoundaries kBatchBuckets = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+const std::vector<double> kSecondsBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                             0.1,    0.25,  0.5,    1,     2.5,  5,     10};
+const std::vector<double> kBatchBuckets = {1, 2, 4, 8, 16, 32, 64, 128, 256};
 
-// prometheus-cpp keeps one family per name in a registry and one metric per label set in it.
-prometheus::Counter& counter(prometheus::Registry& registry, const char* name, const char* help,
-                             const prometheus::Labels& labels = {}) {
-    return prometheus::BuildCounter().Name(name).Help(help).Register(registry).Add(labels);
+// The metrics keep one family per name and one series per label set in it.
+Counter& counter(Metrics& registry, const char* name, const char* help, const MetricLabels& labels = {}) {
+    return registry.counters(name, help).series(labels);
 }
 
-prometheus::Gauge& gauge(prometheus::Registry& registry, const char* name, const char* help, const prometheus::Labels& labels) {
-    return prometheus::BuildGauge().Name(name).Help(help).Register(registry).Add(labels);
+Gauge& gauge(Metrics& registry, const char* name, const char* help, const MetricLabels& labels) {
+    return registry.gauges(name, help).series(labels);
 }
 
-prometheus::Histogram& histogram(prometheus::Registry& registry, const char* name, const char* help,
-                                 const prometheus::Histogram::BucketBoundaries& buckets,
-                                 const prometheus::Labels& labels = {}) {
-    return prometheus::BuildHistogram().Name(name).Help(help).Register(registry).Add(labels, buckets);
+Histogram& histogram(Metrics& registry, const char* name, const char* help, const std::vector<double>& buckets,
+                     const MetricLabels& labels = {}) {
+    return registry.histograms(name, help, buckets).series(labels);
 }
 
 }  // namespace
 
-PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool) {
-    const prometheus::Labels labels{{"pool", pool}};
+PoolMetrics::PoolMetrics(Metrics& registry, const std::string& pool) {
+    const MetricLabels labels{{"pool", pool}};
     inUse_ = &gauge(registry, "bobblepip_db_pool_in_use", "Database sessions lent to requests", labels);
     open_ = &gauge(registry, "bobblepip_db_pool_open", "Database sessions open", labels);
     waiting_ = &gauge(registry, "bobblepip_db_pool_waiting", "Requests waiting for a free database session", labels);
@@ -47,32 +40,32 @@ PoolMetrics::PoolMetrics(prometheus::Registry& registry, const std::string& pool
 }
 
 void PoolMetrics::lent(int change) const {
-    if (inUse_) inUse_->Increment(change);
+    if (inUse_) inUse_->add(change);
 }
 
 void PoolMetrics::opened(int change) const {
-    if (open_) open_->Increment(change);
+    if (open_) open_->add(change);
 }
 
 void PoolMetrics::queued(int change) const {
-    if (waiting_) waiting_->Increment(change);
+    if (waiting_) waiting_->add(change);
 }
 
 void PoolMetrics::waited(std::chrono::duration<double> wait) const {
     if (!waits_) return;
-    waits_->Increment();
-    waitSeconds_->Observe(wait.count());
+    waits_->increment();
+    waitSeconds_->observe(wait.count());
 }
 
 void PoolMetrics::timedOut() const {
-    if (timeouts_) timeouts_->Increment();
+    if (timeouts_) timeouts_->increment();
 }
 
 void PoolMetrics::foundClosed() const {
-    if (closed_) closed_->Increment();
+    if (closed_) closed_->increment();
 }
 
-StorageMetrics::StorageMetrics(prometheus::Registry* registry) : registry_(registry) {
+StorageMetrics::StorageMetrics(Metrics* registry) : registry_(registry) {
     if (!registry_) return;
     statementTimeouts_ = &counter(*registry_, "bobblepip_db_statement_timeouts_total",
                                   "Database statements abandoned at their request's deadline");
@@ -99,30 +92,30 @@ PoolMetrics StorageMetrics::pool(const std::string& name) const {
 }
 
 void StorageMetrics::statementTimedOut() const {
-    if (statementTimeouts_) statementTimeouts_->Increment();
+    if (statementTimeouts_) statementTimeouts_->increment();
 }
 
 void StorageMetrics::committedBatch(std::size_t jobs, std::chrono::duration<double> took) const {
     if (!batchJobs_) return;
-    batchJobs_->Observe(static_cast<double>(jobs));
-    batchSeconds_->Observe(took.count());
+    batchJobs_->observe(static_cast<double>(jobs));
+    batchSeconds_->observe(took.count());
 }
 
 void StorageMetrics::leaderboardCacheLookup(bool hit) const {
-    if (cacheHits_) (hit ? cacheHits_ : cacheMisses_)->Increment();
+    if (cacheHits_) (hit ? cacheHits_ : cacheMisses_)->increment();
 }
 
 void StorageMetrics::idempotencyReplayed() const {
-    if (replays_) replays_->Increment();
+    if (replays_) replays_->increment();
 }
 
 void StorageMetrics::healthChecked() const {
-    if (healthChecks_) healthChecks_->Increment();
+    if (healthChecks_) healthChecks_->increment();
 }
 
 void StorageMetrics::replicaRead(const std::string& outcome) const {
     const auto it = replicaReads_.find(outcome);
-    if (it != replicaReads_.end()) it->second->Increment();
+    if (it != replicaReads_.end()) it->second->increment();
 }
 
 }  // namespace bp::server

@@ -1,6 +1,6 @@
-// What the data layer reports to Prometheus: database pool use and waits, time-outs,
-// group-commit batches, leaderboard cache hits and idempotency replays. Built without a
-// registry, every call does nothing.
+// What the data layer reports to the service's metrics: database pool use and waits, time-outs,
+// group-commit batches, leaderboard cache hits and idempotency replays. Built without
+// metrics, every call does nothing.
 #pragma once
 
 #include <chrono>
@@ -8,12 +8,7 @@
 #include <map>
 #include <string>
 
-namespace prometheus {
-class Counter;
-class Gauge;
-class Histogram;
-class Registry;
-}  // namespace prometheus
+#include "server/core/metrics.h"
 
 namespace bp::server {
 
@@ -21,7 +16,7 @@ namespace bp::server {
 class PoolMetrics {
 public:
     PoolMetrics() = default;
-    PoolMetrics(prometheus::Registry& registry, const std::string& pool);
+    PoolMetrics(Metrics& registry, const std::string& pool);
 
     void lent(int change) const;    // sessions in use
     void opened(int change) const;  // sessions open
@@ -31,18 +26,18 @@ public:
     void foundClosed() const;       // an idle session the database had closed, replaced
 
 private:
-    prometheus::Gauge* inUse_ = nullptr;
-    prometheus::Gauge* open_ = nullptr;
-    prometheus::Gauge* waiting_ = nullptr;
-    prometheus::Counter* waits_ = nullptr;
-    prometheus::Histogram* waitSeconds_ = nullptr;
-    prometheus::Counter* timeouts_ = nullptr;
-    prometheus::Counter* closed_ = nullptr;
+    Gauge* inUse_ = nullptr;
+    Gauge* open_ = nullptr;
+    Gauge* waiting_ = nullptr;
+    Counter* waits_ = nullptr;
+    Histogram* waitSeconds_ = nullptr;
+    Counter* timeouts_ = nullptr;
+    Counter* closed_ = nullptr;
 };
 
 class StorageMetrics {
 public:
-    explicit StorageMetrics(prometheus::Registry* registry = nullptr);
+    explicit StorageMetrics(Metrics* registry = nullptr);
 
     PoolMetrics pool(const std::string& name) const;
     void statementTimedOut() const;
@@ -54,15 +49,15 @@ public:
     void replicaRead(const std::string& outcome) const;
 
 private:
-    prometheus::Registry* registry_;
-    prometheus::Counter* statementTimeouts_ = nullptr;
-    prometheus::Histogram* batchJobs_ = nullptr;
-    prometheus::Histogram* batchSeconds_ = nullptr;
-    prometheus::Counter* cacheHits_ = nullptr;
-    prometheus::Counter* cacheMisses_ = nullptr;
-    prometheus::Counter* replays_ = nullptr;
-    prometheus::Counter* healthChecks_ = nullptr;
-    std::map<std::string, prometheus::Counter*> replicaReads_;
+    Metrics* registry_;
+    Counter* statementTimeouts_ = nullptr;
+    Histogram* batchJobs_ = nullptr;
+    Histogram* batchSeconds_ = nullptr;
+    Counter* cacheHits_ = nullptr;
+    Counter* cacheMisses_ = nullptr;
+    Counter* replays_ = nullptr;
+    Counter* healthChecks_ = nullptr;
+    std::map<std::string, Counter*> replicaReads_;
 };
 
 }  // namespace bp::server

@@ -18,6 +18,7 @@
 #include "online/ranking_view.h"
 #include "platform/http/http_backend_client.h"
 #include "server/http/service_host.h"
+#include "server/storage/sqlite_storage.h"
 #include "tests/app/game_scene_fixture.h"
 
 namespace bp::testing {
@@ -29,6 +30,7 @@ public:
         GameSceneFixture::SetUp();
         server::ServiceHostConfig config;
         config.database = "sqlite:" + (dir_ / "service.db").string();
+        config.openStorage = server::openSqliteStorage;
         config.secret = "a-test-secret-that-is-long-enough-0123456789";
         config.threads = 2;
         config.settings.statistics[0].requireVerified = requireVerified;

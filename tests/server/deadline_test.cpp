@@ -5,12 +5,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include <prometheus/registry.h>
-
 #include "server/http/api.h"
 #include "server/http/http_server.h"
 #include "server/http/public_endpoint.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 #include "server_test_support.h"
 #include "stalling_vfs.h"
 
@@ -59,7 +57,7 @@ TEST(Deadline, HungHandlersAreAnswered503AtTheRequestTimeOutWhileHealthAnswers) 
     limits.requestTimeout = 500ms;
     limits.maxQueuedRequests = 2;
     limits.shutdownGrace = 1s;
-    prometheus::Registry registry;
+    PrometheusMetrics registry;
     HttpMetrics metrics(registry);
     HangingEndpoint endpoint;
     HttpServer server(limits, 1, 2, metrics);
@@ -119,7 +117,7 @@ TEST(Deadline, ApiCallsGiveUpAtTheRequestsDeadlineBeforeTheFrontEndAnswers) {
     Service service(*storage, {}, std::string(kTestSecret), clock);
     const auto login = service.login("in-a-hurry", true, "127.0.0.1");
     ASSERT_TRUE(login.ok());
-    prometheus::Registry registry;
+    PrometheusMetrics registry;
     HttpMetrics metrics(registry);
     Api api(service, metrics);
     PublicEndpoint endpoint(api, nullptr, metrics, {}, 100ms, ClientAddress({}));

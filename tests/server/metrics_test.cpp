@@ -1,13 +1,10 @@
 // What the data layer reports to Prometheus: pool use, waits and time-outs of the session pool,
 // group-commit batches, leaderboard cache hits and idempotency replays, on every engine.
-#include <prometheus/registry.h>
-#include <prometheus/text_serializer.h>
-
 #include <atomic>
 #include <thread>
 
 #include "server/service/service.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 #include "server/storage/session_pool.h"
 #include "server_test_support.h"
 
@@ -17,7 +14,7 @@ namespace {
 struct FakeSession {};
 
 TEST(PoolMetrics, CountSessionsInUseWaitsAndTimeOuts) {
-    prometheus::Registry registry;
+    PrometheusMetrics registry;
     const StorageMetrics metrics(&registry);
     SessionPool<FakeSession> pool(1, [](SteadyTime) { return std::make_unique<FakeSession>(); }, metrics.pool("test"));
     std::thread waiter;
@@ -41,7 +38,7 @@ TEST(PoolMetrics, CountSessionsInUseWaitsAndTimeOuts) {
 // A session the database closed while it sat in the pool is replaced before it is lent; a
 // dropped session's slot handed to a waiter is filled once, so the pool keeps its size.
 TEST(SessionPool, ReplacesClosedSessionsAndKeepsItsSize) {
-    prometheus::Registry registry;
+    PrometheusMetrics registry;
     const StorageMetrics metrics(&registry);
     struct Closable {
         int serial = 0;
@@ -107,7 +104,7 @@ class DataLayerMetrics : public ::testing::TestWithParam<Engine> {};
 TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionFormat) {
     SKIP_WITHOUT_ENGINE(GetParam());
     TestDatabase database(GetParam());
-    prometheus::Registry registry;
+    PrometheusMetrics registry;
     std::string error;
     auto storage = openStorage(database.url(), {2, std::chrono::seconds(10), &registry}, error);
     ASSERT_TRUE(storage) << error;
@@ -137,7 +134,7 @@ TEST_P(DataLayerMetrics, CacheHitsReplaysAndBatchesAreCountedInTheExpositionForm
     EXPECT_GE(metricSample(registry, "bobblepip_db_pool_open", pool), 1);
     EXPECT_EQ(metricSample(registry, "bobblepip_db_pool_in_use", pool), 0);
 
-    const std::string text = prometheus::TextSerializer().Serialize(registry.Collect());
+    const std::string text = registry.text();
     for (const char* line : {"# TYPE bobblepip_db_pool_waits_total counter", "# TYPE bobblepip_db_pool_wait_seconds histogram",
                              "# TYPE bobblepip_db_statement_timeouts_total counter",
                              "# TYPE bobblepip_leaderboard_cache_hits_total counter",

@@ -217,6 +217,7 @@ TEST(WebRoot, EverythingBesideTheApiGoesToTheSiteWithTheApisErrors) {
 
     ServiceHostConfig config;
     config.database = "sqlite:" + (std::filesystem::temp_directory_path() / "bobblepip-no-root.db").string();
+    config.openStorage = openStorage;
     config.secret = kTestSecret;
     config.webRoot = root;
     std::string error;

@@ -11,7 +11,7 @@
 
 #include "platform/random.h"
 #include "server/core/rules.h"
-#include "server/storage/open_storage.h"
+#include "server/open_storage.h"
 #include "server/storage/sql.h"
 #include "server_test_support.h"
 

@@ -19,6 +19,7 @@ protected:
     std::unique_ptr<ServiceHost> start(const char* secret, const char* previous = nullptr) {
         ServiceHostConfig config;
         config.database = database_.url();
+        config.openStorage = openStorage;
         config.settings = testSettings();
         config.secret = secret;
         if (previous) config.previousSecret = previous;

@@ -6,11 +6,11 @@
 #include <netinet/in.h>
 #include <sqlite3.h>
 #include <poll.h>
-#include <prometheus/registry.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #include "server/core/crypto.h"
@@ -156,22 +156,21 @@ std::vector<RawAnswer> RawConnection::answers(std::size_t count, std::chrono::mi
     }
 }
 
-double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label) {
-    for (const auto& family : registry.Collect()) {
-        if (family.name != name) continue;
-        for (const auto& metric : family.metric) {
-            if (!label.empty() && (metric.label.empty() || metric.label.front().value != label)) continue;
-            switch (family.type) {
-            case prometheus::MetricType::Counter:
-                return metric.counter.value;
-            case prometheus::MetricType::Gauge:
-                return metric.gauge.value;
-            case prometheus::MetricType::Histogram:
-                return static_cast<double>(metric.histogram.sample_count);
-            default:
-                return -1;
-            }
+double metricSample(const Metrics& metrics, const std::string& name, const std::string& label) {
+    std::istringstream text(metrics.text());
+    // A histogram's sample count is its series NAME_count; a counter's or gauge's value, NAME's.
+    std::string series = name;
+    for (std::string line; std::getline(text, line);) {
+        if (line == "# TYPE " + name + " histogram") series = name + "_count";
+        if (line.empty() || line[0] == '#' || line.compare(0, series.size(), series) != 0) continue;
+        const std::string rest = line.substr(series.size());
+        if (rest.empty() || (rest[0] != ' ' && rest[0] != '{')) continue;
+        if (!label.empty()) {
+            const auto value = rest.find("=\"");
+            if (rest[0] != '{' || value == std::string::npos || rest.compare(value + 2, label.size() + 1, label + "\"") != 0)
+                continue;
         }
+        return std::stod(rest.substr(rest.rfind(' ') + 1));
     }
     return -1;
 }
@@ -294,6 +293,8 @@ std::unique_ptr<ServiceHost> startTestHost(const std::string& url, ServiceSettin
                                            std::shared_ptr<const Clock> clock, const ConfigAdjustment& adjust) {
     ServiceHostConfig config;
     config.database = url;
+    config.openStorage = openStorage;
+    config.metrics = std::make_shared<PrometheusMetrics>();
     config.settings = std::move(settings);
     config.secret = kTestSecret;
     config.threads = 72;

@@ -19,10 +19,8 @@
 
 #include "platform/clock.h"
 #include "server/http/service_host.h"
-
-namespace prometheus {
-class Registry;
-}
+#include "server/open_storage.h"
+#include "server/prometheus_metrics.h"
 
 namespace bp::server::test {
 
@@ -155,9 +153,9 @@ private:
     bool closed_ = false;
 };
 
-// The value of a counter or gauge, or the sample count of a histogram; -1 when absent. With a
-// label value, the first metric whose first label has it.
-double metricSample(prometheus::Registry& registry, const std::string& name, const std::string& label = "");
+// The value of a counter or gauge, or the sample count of a histogram, as the metrics' text
+// gives it; -1 when absent. With a label value, the first series whose first label has it.
+double metricSample(const Metrics& metrics, const std::string& name, const std::string& label = "");
 
 // Milliseconds a health probe on a new connection takes; -1 when it gets no 200.
 long probeMillis(int port);

@@ -39,10 +39,19 @@ LAYERS = [
     ("controllers", ["app/", "board/", "book/", "pet/", "online/", "ads/"],
      ["shell kit", "content", "rules", "ui", "store", "backend interface", "ads client", "random"]),
     ("game", ["app/game_loop.", "app/game_scene.", "app/game_start.", "app/loading_scene."], ["controllers"]),
-    ("service", ["server/"], ["api model", "content", "platform core"]),
-    ("server binary", ["server/main.cpp"], ["service"]),
+    # The online service: a folder a layer, each one library; the two database engines are
+    # libraries of their own within storage, so the game links SQLite's alone.
+    ("server core", ["server/core/"], ["api model", "content", "platform core"]),
+    ("storage", ["server/storage/"], ["server core", "platform core"]),
+    ("sqlite storage", ["server/storage/sqlite_"], ["storage"]),
+    ("postgres storage", ["server/storage/postgres_"], ["storage"]),
+    ("service", ["server/service/"], ["storage", "rules", "api model"]),
+    ("web root", ["server/web/"], ["server core", "content"]),
+    ("front end", ["server/http/"], ["service", "web root"]),
+    # What only the standalone server links: its binary and the opener that knows PostgreSQL.
+    ("server binary", ["server/"], ["front end", "sqlite storage", "postgres storage"]),
     ("desktop game binary", ["app/main.cpp", "app/data_folders."],
-     ["game", "sdl", "headless", "http client", "store", "service"]),
+     ["game", "sdl", "headless", "http client", "store", "front end", "sqlite storage"]),
     ("web game binary", ["app/web_main.cpp"], ["game", "web"]),
     ("art generator", ["tools/artgen/"], ["content"]),
     ("sound generator", ["tools/soundgen/"], []),

@@ -53,7 +53,15 @@ class IncludeDirections(unittest.TestCase):
             ("platform/ui/node.cpp", '#include "platform/sdl/sdl_host.h"', "ui may not include platform/sdl/sdl_host.h"),
             ("pet/moods.cpp", '#include "platform/http/http_backend_client.h"',
              "controllers may not include platform/http/http_backend_client.h"),
-            ("server/core/config.cpp", '#include "app/game_manager.h"', "service may not include app/game_manager.h"),
+            ("server/core/config.cpp", '#include "app/game_manager.h"', "server core may not include app/game_manager.h"),
+            ("server/storage/sql_storage.cpp", '#include "server/service/service.h"',
+             "storage may not include server/service/service.h"),
+            ("server/storage/sqlite_engine.cpp", '#include "server/storage/postgres_engine.h"',
+             "sqlite storage may not include server/storage/postgres_engine.h"),
+            ("server/http/service_host.cpp", '#include "server/open_storage.h"',
+             "front end may not include server/open_storage.h"),
+            ("app/main.cpp", '#include "server/storage/postgres_storage.h"',
+             "desktop game binary may not include server/storage/postgres_storage.h"),
             ("board/tokyo_manager.cpp", '#include "app/game_scene.h"', "controllers may not include app/game_scene.h"),
         ]
         for path, include, message in cases:

@@ -564,9 +564,13 @@ restore_check() {
   in_ns lb runuser -u postgres -- "$pg_bin/pg_ctl" -D "$data/pgdata" -l "$dir/logs/restore/postgresql.log" -w -t 120 \
     -o "-c listen_addresses=${address[lb]} -p 5440 -k $run -c archive_mode=off -c synchronous_standby_names= -c hot_standby=on -c hba_file=$data/pgdata/pg_hba.conf -c ident_file=$data/pgdata/pg_ident.conf" \
     start >&2
-  wait_for "the restored database" 120 in_ns lb runuser -u postgres -- psql -X -h "$run" -p 5440 -d postgres -tAc \
-    "SELECT NOT pg_is_in_recovery()"
+  # Open for reads once consistent; promoted (out of recovery) only at the target.
+  wait_for "the restored database at its target" 300 restored_and_promoted "$run"
   echo "postgresql://bobblepip@${address[lb]}:5440/bobblepip"
+}
+
+restored_and_promoted() {
+  [[ $(in_ns lb runuser -u postgres -- psql -X -h "$1" -p 5440 -d postgres -tAc "SELECT NOT pg_is_in_recovery()") == t ]]
 }
 
 stop_restored() {

@@ -552,21 +552,25 @@ restore_check() {
   require_up
   local target=$1 data=$dir/disk/restore run=$dir/run/restore
   stop_restored
-  mkdir -p "$data" "$run"
+  mkdir -p "$data" "$run" "$dir/logs/restore"
   mount -t tmpfs -o "size=$data_disk_size,mode=0700" bpl-restore "$data"
-  chown postgres:postgres "$data" "$run"
+  chown postgres:postgres "$data" "$run" "$dir/logs/restore"
   render "$lab_files/pgbackrest.conf.in" "$dir/conf/restore-pgbackrest.conf" \
-    BACKUP_DIR="$dir/backup" LOG_DIR="$dir/logs" RUN_DIR="$run" DATA_DIR="$data/pgdata"
+    BACKUP_DIR="$dir/backup" LOG_DIR="$dir/logs/restore" RUN_DIR="$run" DATA_DIR="$data/pgdata"
   chown postgres:postgres "$dir/conf/restore-pgbackrest.conf"
   in_ns lb runuser -u postgres -- pgbackrest --config="$dir/conf/restore-pgbackrest.conf" --stanza=bobblepip \
     --type=time "--target=$target" --target-action=promote restore >&2
   # A restored node is nobody's replica and archives nothing.
-  in_ns lb runuser -u postgres -- "$pg_bin/pg_ctl" -D "$data/pgdata" -l "$dir/logs/restore.log" -w -t 120 \
-    -o "-c listen_addresses=${address[lb]} -p 5440 -k $run -c archive_mode=off -c synchronous_standby_names= -c hot_standby=on" \
+  in_ns lb runuser -u postgres -- "$pg_bin/pg_ctl" -D "$data/pgdata" -l "$dir/logs/restore/postgresql.log" -w -t 120 \
+    -o "-c listen_addresses=${address[lb]} -p 5440 -k $run -c archive_mode=off -c synchronous_standby_names= -c hot_standby=on -c hba_file=$data/pgdata/pg_hba.conf -c ident_file=$data/pgdata/pg_ident.conf" \
     start >&2
-  wait_for "the restored database" 120 in_ns lb runuser -u postgres -- psql -X -h "$run" -p 5440 -d postgres -tAc \
-    "SELECT NOT pg_is_in_recovery()"
+  # Open for reads once consistent; promoted (out of recovery) only at the target.
+  wait_for "the restored database at its target" 300 restored_and_promoted "$run"
   echo "postgresql://bobblepip@${address[lb]}:5440/bobblepip"
+}
+
+restored_and_promoted() {
+  [[ $(in_ns lb runuser -u postgres -- psql -X -h "$1" -p 5440 -d postgres -tAc "SELECT NOT pg_is_in_recovery()") == t ]]
 }
 
 stop_restored() {

@@ -17,6 +17,7 @@ write acknowledged before TIME is there, none begun after it.
 Exits 1 with one line per violation; prints the figures of the run as JSON either way.
 """
 import argparse
+import bisect
 import collections
 import csv
 import io
@@ -224,16 +225,15 @@ def log_in_again(service_url, logins):
 
 
 def write_outages(writes, faults):
-    """Seconds from the first failed write after each fault to the next acknowledged one."""
-    attempts = sorted((a[0], a[1], a[2]) for w in writes for a in w["attempts"])
+    """Per fault, the longest time within its window (injection to healed) in which no write
+    was acknowledged: how long writes were unavailable."""
+    acks = sorted(a[1] for w in writes for a in w["attempts"] if a[2] == 200)
     outages = {}
     for fault in faults:
-        failed = next((a for a in attempts if a[0] >= fault["t"] and (a[2] is None or a[2] >= 500)), None)
-        if failed is None or (fault.get("until") and failed[0] > fault["until"]):
-            outages.setdefault(fault["name"], []).append(0.0)
-            continue
-        ok = next((a for a in attempts if a[0] >= failed[0] and a[2] == 200), None)
-        outages.setdefault(fault["name"], []).append((ok[1] if ok else attempts[-1][1]) - failed[0])
+        start, end = fault["t"], fault.get("until", fault["t"])
+        first, last = bisect.bisect_left(acks, start), bisect.bisect_right(acks, end)
+        times = [start] + acks[first:last] + [end]
+        outages.setdefault(fault["name"], []).append(max(b - a for a, b in zip(times, times[1:])))
     return outages
 
 

@@ -37,8 +37,8 @@ finish() {
     df -h "$dir"/disk/* >"$out/lab-logs/disks.txt" 2>/dev/null || true
     echo "the lab's logs are in $out/lab-logs" >&2
   fi
-  ((code == 0))
   "$lab" down || true
+  exit "$code"
 }
 trap finish EXIT
 

@@ -7,22 +7,29 @@
 namespace bp::rules {
 namespace {
 
-struct Step {
-    int dx;
-    int dy;
+bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < kMaxHeight; }
+
+constexpr int kColumnStep = kMaxHeight;  // from cell (x, y) to (x + 1, y) in the flat grid
+
+// The cells of every line toward a side, each line from its wall cell outward; lines run
+// across the grid `across` apart. Toward the last column or row the wall is the active area's
+// edge, and cells beyond it keep their pieces where they are.
+struct LineOrder {
+    int firstWall;
+    int along;
+    int across;
+    int lines;
+    int length;
 };
 
-// One cell toward the wall the pieces move to.
-constexpr Step stepTowardWall(Swipe side) {
+constexpr LineOrder lineOrder(Swipe side, int width, int height) {
     switch (side) {
-        case Swipe::Up: return {0, -1};
-        case Swipe::Left: return {-1, 0};
-        case Swipe::Down: return {1, 0};
-        default: return {0, 1};
+        case Swipe::Up: return {0, 1, kColumnStep, kMaxWidth, kMaxHeight};
+        case Swipe::Left: return {0, kColumnStep, 1, kMaxHeight, kMaxWidth};
+        case Swipe::Down: return {(width - 1) * kColumnStep, -kColumnStep, 1, kMaxHeight, width};
+        default: return {height - 1, -1, kColumnStep, kMaxWidth, height};
     }
 }
-
-bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < kMaxHeight; }
 
 }  // namespace
 
@@ -43,25 +50,24 @@ bool Board::alive(PieceId id) const {
 }
 
 PieceId Board::cell(int x, int y) const {
-    if (!insideGrid(x, y) || !alive(grid_[x][y])) return {};
-    return grid_[x][y];
+    if (!insideGrid(x, y)) return {};
+    return grid_[cellIndex(x, y)];
 }
 
 bool Board::occupied(int x, int y) const { return cell(x, y).valid(); }
 
 bool Board::full() const { return static_cast<int>(list_.size()) == width_ * height_; }
 
-bool Board::sameKind(int x1, int y1, int x2, int y2) const {
-    const PieceId a = cell(x1, y1);
-    const PieceId b = cell(x2, y2);
-    return a.valid() && b.valid() && at(a).kind == at(b).kind;
+bool Board::sameKindAt(int a, int b) const {
+    return grid_[a].valid() && grid_[b].valid() && at(grid_[a]).kind == at(grid_[b]).kind;
 }
 
 bool Board::hasSameKindNeighbour() const {
     for (int x = 0; x < width_; ++x) {
         for (int y = 0; y < height_; ++y) {
-            if (x + 1 < width_ && sameKind(x, y, x + 1, y)) return true;
-            if (y + 1 < height_ && sameKind(x, y, x, y + 1)) return true;
+            const int here = cellIndex(x, y);
+            if (x + 1 < width_ && sameKindAt(here, here + kColumnStep)) return true;
+            if (y + 1 < height_ && sameKindAt(here, here + 1)) return true;
         }
     }
     return false;
@@ -70,8 +76,9 @@ bool Board::hasSameKindNeighbour() const {
 int Board::emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const {
     int count = 0;
     for (int x = 0; x < width_; ++x) {
+        const PieceId* column = &grid_[cellIndex(x, 0)];
         for (int y = 0; y < height_; ++y) {
-            if (!occupied(x, y)) out[count++] = {x, y};
+            if (!column[y].valid()) out[count++] = {x, y};
         }
     }
     return count;
@@ -92,7 +99,8 @@ PieceId Board::allocate() {
 
 void Board::release(PieceId id) {
     const Piece& p = at(id);
-    if (grid_[p.gridX][p.gridY] == id) grid_[p.gridX][p.gridY] = {};
+    PieceId& cell = grid_[cellIndex(p.gridX, p.gridY)];
+    if (cell == id) cell = {};
     Slot& slot = slots_[id.slot];
     slot.used = false;
     slot.exiting = false;
@@ -118,7 +126,7 @@ PieceId Board::create(int x, int y, int kind) {
     p.gridX = p.fromX = x;
     p.gridY = p.fromY = y;
     list_.push_back(id);
-    grid_[x][y] = id;
+    grid_[cellIndex(x, y)] = id;
     return id;
 }
 
@@ -129,12 +137,12 @@ void Board::setRank(PieceId id, int rank) {
 }
 
 void Board::rebuildGrid() {
-    for (auto& column : grid_) column.fill(PieceId{});
+    grid_.fill(PieceId{});
     for (const PieceId id : list_) {
         Piece& p = at(id);
         p.fromX = p.gridX;
         p.fromY = p.gridY;
-        if (!p.reservVanish) grid_[p.gridX][p.gridY] = id;
+        if (!p.reservVanish) grid_[cellIndex(p.gridX, p.gridY)] = id;
     }
 }
 
@@ -142,63 +150,43 @@ bool Board::planMove(Swipe side) {
     if (!isSide(side)) return false;
     // Drops exiting pieces (they left the list) and pieces a first, unfinished move merged away.
     rebuildGrid();
-    // Cells nearest the wall first, so every piece between a piece and the wall has its target.
-    switch (side) {
-        case Swipe::Up:
-            for (int y = 0; y < kMaxHeight; ++y)
-                for (int x = 0; x < kMaxWidth; ++x) moveOne(side, x, y);
-            break;
-        case Swipe::Down:
-            for (int x = kMaxWidth - 1; x >= 0; --x)
-                for (int y = 0; y < kMaxHeight; ++y) moveOne(side, x, y);
-            break;
-        case Swipe::Right:
-            for (int y = kMaxHeight - 1; y >= 0; --y)
-                for (int x = 0; x < kMaxWidth; ++x) moveOne(side, x, y);
-            break;
-        default:
-            for (int x = 0; x < kMaxWidth; ++x)
-                for (int y = 0; y < kMaxHeight; ++y) moveOne(side, x, y);
-            break;
-    }
+    // Lines are independent: a piece moves and merges only along its own line.
+    const LineOrder order = lineOrder(side, width_, height_);
+    for (int line = 0; line < order.lines; ++line) slideLine(order.firstWall + line * order.across, order.along, order.length);
     return true;
 }
 
-void Board::moveOne(Swipe side, int x, int y) {
-    const PieceId id = grid_[x][y];
-    if (!id.valid()) return;
-    Piece& p = at(id);
-    const Step step = stepTowardWall(side);
-    const int cellsToWall = std::max(0, side == Swipe::Up     ? y
-                                        : side == Swipe::Left ? x
-                                        : side == Swipe::Down ? width_ - 1 - x
-                                                              : height_ - 1 - y);
-
-    // Free cells between P and the first piece toward the wall (or the wall itself).
-    int free = 0;
-    while (free < cellsToWall && !grid_[x + step.dx * (free + 1)][y + step.dy * (free + 1)].valid()) ++free;
-    int targetX = x + step.dx * free;
-    int targetY = y + step.dy * free;
-    if (free < cellsToWall) {
-        // A piece that already took one in this move (rank != reservRank) stops the next.
-        const int qx = targetX + step.dx;
-        const int qy = targetY + step.dy;
-        Piece& q = at(grid_[qx][qy]);
-        if (q.rank == q.reservRank && q.kind == p.kind) {
-            // P brings everything it took in during an earlier reserved move of this finish.
-            q.reservRank += p.reservRank + 1;
-            p.reservVanish = true;
-            targetX = qx;
-            targetY = qy;
+void Board::slideLine(int firstCell, int along, int length) {
+    // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
+    // against it: the first piece toward the wall is the last one kept.
+    int packed = -1;  // position along the line of the piece nearest the moving one
+    for (int position = 0; position < length; ++position) {
+        const int from = firstCell + position * along;
+        const PieceId id = grid_[from];
+        if (!id.valid()) continue;
+        Piece& p = at(id);
+        int target = packed + 1;
+        if (packed >= 0) {
+            // A piece that already took one in this move (rank != reservRank) stops the next.
+            Piece& q = at(grid_[firstCell + packed * along]);
+            if (q.rank == q.reservRank && q.kind == p.kind) {
+                // P brings everything it took in during an earlier reserved move of this finish.
+                q.reservRank += p.reservRank + 1;
+                p.reservVanish = true;
+                target = packed;
+            }
+        }
+        const int to = firstCell + target * along;
+        p.fromX = from / kColumnStep;
+        p.fromY = from % kColumnStep;
+        p.gridX = to / kColumnStep;
+        p.gridY = to % kColumnStep;
+        grid_[from] = {};
+        if (!p.reservVanish) {
+            grid_[to] = id;
+            packed = target;
         }
     }
-
-    p.fromX = x;
-    p.fromY = y;
-    p.gridX = targetX;
-    p.gridY = targetY;
-    grid_[x][y] = {};
-    if (!p.reservVanish) grid_[targetX][targetY] = id;
 }
 
 FinishResult Board::finishMove() {

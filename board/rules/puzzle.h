@@ -139,13 +139,15 @@ public:
     void releaseExited(PieceId id);
 
 private:
-    void moveOne(Swipe side, int x, int y);
+    void slideLine(int firstCell, int along, int length);
     void rebuildGrid();
     PieceId allocate();
     void release(PieceId id);
     Piece& at(PieceId id) { return slots_[id.slot].piece; }
     const Piece& at(PieceId id) const { return slots_[id.slot].piece; }
-    bool sameKind(int x1, int y1, int x2, int y2) const;
+    // Cells are one flat array, column after column: cell (x, y) is x * kMaxHeight + y.
+    static constexpr int cellIndex(int x, int y) { return x * kMaxHeight + y; }
+    bool sameKindAt(int a, int b) const;
 
     struct Slot {
         Piece piece;
@@ -156,7 +158,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint16_t> freeSlots_;
     std::vector<PieceId> list_;
-    std::array<std::array<PieceId, kMaxHeight>, kMaxWidth> grid_{};
+    // Only live pieces: releasing a piece empties the cell that refers to it.
+    std::array<PieceId, kCellCount> grid_{};
     int width_ = kMaxWidth;
     int height_ = kMaxHeight;
 };

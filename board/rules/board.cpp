@@ -22,14 +22,27 @@ struct LineOrder {
     int length;
 };
 
-constexpr LineOrder lineOrder(Swipe side, int width, int height) {
+// Only the `used` columns and rows can hold pieces.
+constexpr LineOrder lineOrder(Swipe side, int width, int height, int usedWidth, int usedHeight) {
     switch (side) {
-        case Swipe::Up: return {0, 1, kColumnStep, kMaxWidth, kMaxHeight};
-        case Swipe::Left: return {0, kColumnStep, 1, kMaxHeight, kMaxWidth};
-        case Swipe::Down: return {(width - 1) * kColumnStep, -kColumnStep, 1, kMaxHeight, width};
-        default: return {height - 1, -1, kColumnStep, kMaxWidth, height};
+        case Swipe::Up: return {0, 1, kColumnStep, usedWidth, usedHeight};
+        case Swipe::Left: return {0, kColumnStep, 1, usedHeight, usedWidth};
+        case Swipe::Down: return {(width - 1) * kColumnStep, -kColumnStep, 1, usedHeight, width};
+        default: return {height - 1, -1, kColumnStep, usedWidth, height};
     }
 }
+
+// Column and row of each cell of the flat grid.
+constexpr std::array<std::int8_t, kCellCount> kColumnOf = [] {
+    std::array<std::int8_t, kCellCount> columns{};
+    for (int cell = 0; cell < kCellCount; ++cell) columns[cell] = static_cast<std::int8_t>(cell / kColumnStep);
+    return columns;
+}();
+constexpr std::array<std::int8_t, kCellCount> kRowOf = [] {
+    std::array<std::int8_t, kCellCount> rows{};
+    for (int cell = 0; cell < kCellCount; ++cell) rows[cell] = static_cast<std::int8_t>(cell % kColumnStep);
+    return rows;
+}();
 
 }  // namespace
 
@@ -38,15 +51,6 @@ Board::Board() { slots_.reserve(kMaxWidth * kMaxHeight + 4); }
 void Board::setActiveArea(int width, int height) {
     width_ = std::clamp(width, 1, kMaxWidth);
     height_ = std::clamp(height, 1, kMaxHeight);
-}
-
-const Piece& Board::piece(PieceId id) const {
-    static const Piece kNoPiece{};
-    return alive(id) ? at(id) : kNoPiece;
-}
-
-bool Board::alive(PieceId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
 }
 
 PieceId Board::cell(int x, int y) const {
@@ -127,6 +131,8 @@ PieceId Board::create(int x, int y, int kind) {
     p.gridY = p.fromY = y;
     list_.push_back(id);
     grid_[cellIndex(x, y)] = id;
+    usedWidth_ = std::max(usedWidth_, x + 1);
+    usedHeight_ = std::max(usedHeight_, y + 1);
     return id;
 }
 
@@ -148,10 +154,22 @@ void Board::rebuildGrid() {
 
 bool Board::planMove(Swipe side) {
     if (!isSide(side)) return false;
-    // Drops exiting pieces (they left the list) and pieces a first, unfinished move merged away.
-    rebuildGrid();
+    if (exitedInGrid_) {
+        // Drops exiting pieces that were not released (they left the list).
+        rebuildGrid();
+        exitedInGrid_ = false;
+    } else {
+        // The grid is right: pieces a first, unfinished move merged away left it then.
+        for (const PieceId id : list_) {
+            Piece& p = at(id);
+            p.fromX = p.gridX;
+            p.fromY = p.gridY;
+        }
+    }
+    usedWidth_ = std::max(usedWidth_, width_);
+    usedHeight_ = std::max(usedHeight_, height_);
     // Lines are independent: a piece moves and merges only along its own line.
-    const LineOrder order = lineOrder(side, width_, height_);
+    const LineOrder order = lineOrder(side, width_, height_, usedWidth_, usedHeight_);
     for (int line = 0; line < order.lines; ++line) slideLine(order.firstWall + line * order.across, order.along, order.length);
     return true;
 }
@@ -177,10 +195,10 @@ void Board::slideLine(int firstCell, int along, int length) {
             }
         }
         const int to = firstCell + target * along;
-        p.fromX = from / kColumnStep;
-        p.fromY = from % kColumnStep;
-        p.gridX = to / kColumnStep;
-        p.gridY = to % kColumnStep;
+        p.fromX = kColumnOf[from];
+        p.fromY = kRowOf[from];
+        p.gridX = kColumnOf[to];
+        p.gridY = kRowOf[to];
         grid_[from] = {};
         if (!p.reservVanish) {
             grid_[to] = id;
@@ -200,6 +218,10 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
     std::size_t kept = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
+        if (p.rank == p.reservRank && !p.reservVanish) {
+            list_[kept++] = id;
+            continue;
+        }
         PieceOutcome outcome{.id = id, .newRank = p.rank, .vanished = p.reservVanish};
         if (p.rank != p.reservRank) {
             outcome.rankChanged = true;
@@ -211,12 +233,13 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
             points += outcome.points;
         }
         p.reservRank = p.rank;
-        if (outcome.rankChanged || outcome.vanished) outcomes.push_back(outcome);
+        outcomes.push_back(outcome);
 
         if (outcome.vanished) {
             release(id);
         } else if (outcome.exits) {
             slots_[id.slot].exiting = true;
+            exitedInGrid_ = true;
         } else {
             list_[kept++] = id;
         }

@@ -32,11 +32,30 @@ const char* describe(Refusal refusal) {
     return "unknown";
 }
 
-Engine::Engine(std::uint64_t seed) : random_(seed), game_(random_), transcript_(transcriptHeader()) {}
+Engine::Engine(std::uint64_t seed, TranscriptKeeping keeping)
+    : random_(seed), game_(random_), keepsTranscript_(keeping == TranscriptKeeping::Kept) {
+    if (keepsTranscript_) transcript_ = transcriptHeader();
+}
 
 Outcome Engine::apply(const Event& event) {
     Outcome outcome;
+    apply(event, outcome);
+    return outcome;
+}
+
+void Engine::apply(const Event& event, Outcome& outcome) {
     outcome.event = event.kind;
+    outcome.refusal = Refusal::None;
+    outcome.turn = outcome.angle = 0;
+    outcome.side = Swipe::Touch;
+    outcome.gameOver = false;
+    outcome.slides.clear();
+    outcome.merges.clear();
+    outcome.points = 0;
+    outcome.spawn.reset();
+    outcome.newlyReached.clear();
+    outcome.growth.reset();
+    outcome.score = outcome.nextKind = 0;
     if (event.kind == EventKind::Start)
         outcome.refusal = start(outcome, event.largerStart);
     else if (!started_)
@@ -51,11 +70,10 @@ Outcome Engine::apply(const Event& event) {
         outcome.refusal = moveFinish(outcome);
     else
         outcome.refusal = growth(outcome);
-    if (!outcome.accepted()) return outcome;
+    if (!outcome.accepted()) return;
     outcome.score = game_.score();
     outcome.nextKind = game_.nextKind();
     record(event, outcome.gameOver);
-    return outcome;
 }
 
 Refusal Engine::flickRefusal() const {
@@ -146,12 +164,12 @@ Refusal Engine::growth(Outcome& outcome) {
 }
 
 void Engine::record(const Event& event, bool endedGame) {
-    if (!handMade_) appendEvent(transcript_, event, endedGame);
+    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
 }
 
 InlineList<Spawn, kCellCount> Engine::fillForDemo() {
     constexpr int kEntriesForFullGrowth = 42;
-    handMade_ = true;
+    keepsTranscript_ = false;
     transcript_.clear();
     game_.markReachedForGrownBoard(kEntriesForFullGrowth);
     game_.setGrowth({kMaxWidth, kMaxHeight, kKindCount});

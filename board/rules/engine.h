@@ -97,13 +97,18 @@ struct Outcome {
     bool accepted() const { return refusal == Refusal::None; }
 };
 
+// Whether an engine writes down the events it takes (a replay already has them).
+enum class TranscriptKeeping : std::uint8_t { Kept, NotKept };
+
 class Engine {
 public:
-    explicit Engine(std::uint64_t seed);
+    explicit Engine(std::uint64_t seed, TranscriptKeeping keeping = TranscriptKeeping::Kept);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     Outcome apply(const Event& event);
+    // The same, into a record the caller keeps and reuses: every field is written anew.
+    void apply(const Event& event, Outcome& outcome);
 
     bool started() const { return started_; }
     bool over() const { return over_; }
@@ -120,7 +125,7 @@ public:
 
     const PuzzleGame& game() const { return game_; }
     // The events taken so far in their text form (transcript.h); empty once the board was set
-    // up by hand, since those events no longer make this game.
+    // up by hand, since those events no longer make this game, and when not kept.
     const std::string& transcript() const { return transcript_; }
 
     // Opens the whole board with every kind and fills all but one cell (benchmarks and
@@ -149,7 +154,7 @@ private:
     bool started_ = false;
     bool over_ = false;
     bool sliding_ = false;
-    bool handMade_ = false;
+    bool keepsTranscript_ = true;  // not kept, or the board was set up by hand
     int flicks_ = 0;
     // Flicks whose moves have not started, oldest first (a ring): their sides and the earliest
     // board time each can have been made.

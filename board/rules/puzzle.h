@@ -108,8 +108,10 @@ public:
     // The live pieces in creation order (merged and exited pieces leave it in finishMove).
     const std::vector<PieceId>& pieces() const { return list_; }
     // A dead id gives an empty piece. The reference lasts until the next create.
-    const Piece& piece(PieceId id) const;
-    bool alive(PieceId id) const;
+    const Piece& piece(PieceId id) const { return alive(id) ? at(id) : kNoPiece; }
+    bool alive(PieceId id) const {
+        return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
+    }
 
     // The piece a cell refers to; may be an exiting piece until it is released.
     PieceId cell(int x, int y) const;
@@ -147,6 +149,7 @@ private:
     const Piece& at(PieceId id) const { return slots_[id.slot].piece; }
     // Cells are one flat array, column after column: cell (x, y) is x * kMaxHeight + y.
     static constexpr int cellIndex(int x, int y) { return x * kMaxHeight + y; }
+    static constexpr Piece kNoPiece{};
     bool sameKindAt(int a, int b) const;
 
     struct Slot {
@@ -162,6 +165,12 @@ private:
     std::array<PieceId, kCellCount> grid_{};
     int width_ = kMaxWidth;
     int height_ = kMaxHeight;
+    // The columns and rows any piece can be in: those pieces were created in and the active
+    // areas moves packed them into. A move looks at no other cell.
+    int usedWidth_ = 0;
+    int usedHeight_ = 0;
+    // An exiting piece may still hold its cell: the next move rebuilds the grid from the list.
+    bool exitedInGrid_ = false;
 };
 
 // One game of the rules: board, next kind, score, reached sushi and growth. The engine runs
@@ -195,7 +204,7 @@ public:
     ReachedEntries recordReached();
     void recordReached(ReachedEntries& entries);
     // Whether the reached count allows growth the board has not had yet.
-    bool growthDue() const;
+    bool growthDue() const { return growthDue_; }
     // Applies the growth of an announced entry (depends only on the reached count).
     void applyAnnouncedGrowth();
     // Puts the game at a growth state at once (set-ups for tests, tools and benchmarks).
@@ -215,6 +224,7 @@ public:
 
 private:
     void chooseNextKind();
+    void updateGrowthDue();
 
     Random& random_;
     Board board_;
@@ -224,6 +234,7 @@ private:
     int turn_ = 0;
     std::array<bool, kSushiCount> reached_{};
     int reachedCount_ = 0;
+    bool growthDue_ = false;  // kept with the reached count and the growth
 };
 
 }  // namespace bp::rules

@@ -86,6 +86,7 @@ ReachedEntries PuzzleGame::recordReached() {
 }
 
 void PuzzleGame::recordReached(ReachedEntries& entries) {
+    const int countBefore = reachedCount_;
     for (const PieceId id : board_.pieces()) {
         const Piece& p = board_.piece(id);
         if (p.rank >= kRankCount) continue;
@@ -95,6 +96,7 @@ void PuzzleGame::recordReached(ReachedEntries& entries) {
         ++reachedCount_;
         entries.push_back(static_cast<std::uint8_t>(index));
     }
+    if (reachedCount_ != countBefore) updateGrowthDue();
 }
 
 void PuzzleGame::markReachedForGrownBoard(int count) {
@@ -103,15 +105,17 @@ void PuzzleGame::markReachedForGrownBoard(int count) {
         reached_[static_cast<std::size_t>(index)] = true;
         ++reachedCount_;
     }
+    updateGrowthDue();
 }
 
-bool PuzzleGame::growthDue() const { return !(applyGrowth(reachedCount_, growth_) == growth_); }
+void PuzzleGame::updateGrowthDue() { growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_); }
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
 
 void PuzzleGame::setGrowth(GrowthState growth) {
     growth_ = growth;
     board_.setActiveArea(growth.width, growth.height);
+    updateGrowthDue();
 }
 
 }  // namespace bp::rules

@@ -46,7 +46,13 @@ constexpr std::array<std::int8_t, kCellCount> kRowOf = [] {
 
 }  // namespace
 
-Board::Board() { slots_.reserve(kMaxWidth * kMaxHeight + 4); }
+// Room for a full board and the pieces leaving it, so a game's moves allocate nothing.
+Board::Board() {
+    constexpr std::size_t kRoom = kCellCount + 4;
+    slots_.reserve(kRoom);
+    freeSlots_.reserve(kRoom);
+    list_.reserve(kRoom);
+}
 
 void Board::setActiveArea(int width, int height) {
     width_ = std::clamp(width, 1, kMaxWidth);
@@ -175,34 +181,36 @@ bool Board::planMove(Swipe side) {
 }
 
 void Board::slideLine(int firstCell, int along, int length) {
+    // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
+    PieceId* const grid = grid_.data();
+    Slot* const slots = slots_.data();
     // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
     // against it: the first piece toward the wall is the last one kept.
     int packed = -1;  // position along the line of the piece nearest the moving one
+    Piece* nearest = nullptr;
     for (int position = 0; position < length; ++position) {
         const int from = firstCell + position * along;
-        const PieceId id = grid_[from];
+        const PieceId id = grid[from];
         if (!id.valid()) continue;
-        Piece& p = at(id);
+        Piece& p = slots[id.slot].piece;
         int target = packed + 1;
-        if (packed >= 0) {
-            // A piece that already took one in this move (rank != reservRank) stops the next.
-            Piece& q = at(grid_[firstCell + packed * along]);
-            if (q.rank == q.reservRank && q.kind == p.kind) {
-                // P brings everything it took in during an earlier reserved move of this finish.
-                q.reservRank += p.reservRank + 1;
-                p.reservVanish = true;
-                target = packed;
-            }
+        // A piece that already took one in this move (rank != reservRank) stops the next.
+        if (nearest && nearest->rank == nearest->reservRank && nearest->kind == p.kind) {
+            // P brings everything it took in during an earlier reserved move of this finish.
+            nearest->reservRank += p.reservRank + 1;
+            p.reservVanish = true;
+            target = packed;
         }
         const int to = firstCell + target * along;
         p.fromX = kColumnOf[from];
         p.fromY = kRowOf[from];
         p.gridX = kColumnOf[to];
         p.gridY = kRowOf[to];
-        grid_[from] = {};
+        grid[from] = {};
         if (!p.reservVanish) {
-            grid_[to] = id;
+            grid[to] = id;
             packed = target;
+            nearest = &p;
         }
     }
 }

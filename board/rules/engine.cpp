@@ -129,7 +129,7 @@ Refusal Engine::moveStart(Outcome& outcome) {
     outcome.side = side;
     const Board& board = game_.board();
     for (const PieceId id : board.pieces()) {
-        const Piece& p = board.piece(id);
+        const Piece& p = board.listed(id);
         outcome.slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
                                   static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
     }

@@ -109,6 +109,8 @@ public:
     const std::vector<PieceId>& pieces() const { return list_; }
     // A dead id gives an empty piece. The reference lasts until the next create.
     const Piece& piece(PieceId id) const { return alive(id) ? at(id) : kNoPiece; }
+    // A piece of pieces(), read without checking the id.
+    const Piece& listed(PieceId id) const { return at(id); }
     bool alive(PieceId id) const {
         return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
     }

@@ -70,9 +70,8 @@ std::optional<Spawn> PuzzleGame::spawn(bool first) {
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
     const auto [x, y] = cells[first ? 0 : drawn];
-    Spawn placed{{}, x, y, nextKind_, board_.placementProblem(x, y)};
-    placed.id = board_.create(x, y, nextKind_);
-    placed.kind = board_.piece(placed.id).kind;
+    // A free cell of the active area, and a kind of the released ones: nothing to object to.
+    const Spawn placed{board_.create(x, y, nextKind_), x, y, nextKind_, PlacementProblem::None};
     chooseNextKind();
     return placed;
 }
@@ -88,7 +87,7 @@ ReachedEntries PuzzleGame::recordReached() {
 void PuzzleGame::recordReached(ReachedEntries& entries) {
     const int countBefore = reachedCount_;
     for (const PieceId id : board_.pieces()) {
-        const Piece& p = board_.piece(id);
+        const Piece& p = board_.listed(id);
         if (p.rank >= kRankCount) continue;
         const int index = sushiIndex(p.kind, p.rank);
         if (reached_[index]) continue;

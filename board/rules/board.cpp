@@ -176,43 +176,47 @@ bool Board::planMove(Swipe side) {
     usedHeight_ = std::max(usedHeight_, height_);
     // Lines are independent: a piece moves and merges only along its own line.
     const LineOrder order = lineOrder(side, width_, height_, usedWidth_, usedHeight_);
-    for (int line = 0; line < order.lines; ++line) slideLine(order.firstWall + line * order.across, order.along, order.length);
-    return true;
-}
-
-void Board::slideLine(int firstCell, int along, int length) {
     // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
     PieceId* const grid = grid_.data();
     Slot* const slots = slots_.data();
-    // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
-    // against it: the first piece toward the wall is the last one kept.
-    int packed = -1;  // position along the line of the piece nearest the moving one
-    Piece* nearest = nullptr;
-    for (int position = 0; position < length; ++position) {
-        const int from = firstCell + position * along;
-        const PieceId id = grid[from];
-        if (!id.valid()) continue;
-        Piece& p = slots[id.slot].piece;
-        int target = packed + 1;
-        // A piece that already took one in this move (rank != reservRank) stops the next.
-        if (nearest && nearest->rank == nearest->reservRank && nearest->kind == p.kind) {
-            // P brings everything it took in during an earlier reserved move of this finish.
-            nearest->reservRank += p.reservRank + 1;
-            p.reservVanish = true;
-            target = packed;
-        }
-        const int to = firstCell + target * along;
-        p.fromX = kColumnOf[from];
-        p.fromY = kRowOf[from];
-        p.gridX = kColumnOf[to];
-        p.gridY = kRowOf[to];
-        grid[from] = {};
-        if (!p.reservVanish) {
-            grid[to] = id;
-            packed = target;
-            nearest = &p;
+    for (int line = 0; line < order.lines; ++line) {
+        const int wall = order.firstWall + line * order.across;
+        // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
+        // against it: the first piece toward the wall is the last one kept.
+        int packed = -1;  // position along the line of the piece nearest the moving one
+        Piece* nearest = nullptr;
+        for (int position = 0; position < order.length; ++position) {
+            const int from = wall + position * order.along;
+            const PieceId id = grid[from];
+            if (!id.valid()) continue;
+            Piece& p = slots[id.slot].piece;
+            int target = packed + 1;
+            // A piece that already took one in this move (rank != reservRank) stops the next.
+            if (nearest && nearest->rank == nearest->reservRank && nearest->kind == p.kind) {
+                // P brings everything it took in during an earlier reserved move of this finish.
+                nearest->reservRank += p.reservRank + 1;
+                p.reservVanish = true;
+                target = packed;
+            } else if (target == position) {
+                // Already against the wall or its neighbour: it stays (its start is its cell).
+                packed = target;
+                nearest = &p;
+                continue;
+            }
+            const int to = wall + target * order.along;
+            p.fromX = kColumnOf[from];
+            p.fromY = kRowOf[from];
+            p.gridX = kColumnOf[to];
+            p.gridY = kRowOf[to];
+            grid[from] = {};
+            if (!p.reservVanish) {
+                grid[to] = id;
+                packed = target;
+                nearest = &p;
+            }
         }
     }
+    return true;
 }
 
 FinishResult Board::finishMove() {

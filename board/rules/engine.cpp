@@ -32,8 +32,8 @@ const char* describe(Refusal refusal) {
     return "unknown";
 }
 
-Engine::Engine(std::uint64_t seed, TranscriptKeeping keeping)
-    : random_(seed), game_(random_), keepsTranscript_(keeping == TranscriptKeeping::Kept) {
+Engine::Engine(std::uint64_t seed, EngineUse use)
+    : random_(seed), game_(random_), recordsSlides_(use == EngineUse::Play), keepsTranscript_(use == EngineUse::Play) {
     if (keepsTranscript_) transcript_ = transcriptHeader();
 }
 
@@ -127,6 +127,7 @@ Refusal Engine::moveStart(Outcome& outcome) {
     game_.planMove(side);
     sliding_ = true;
     outcome.side = side;
+    if (!recordsSlides_) return Refusal::None;
     const Board& board = game_.board();
     for (const PieceId id : board.pieces()) {
         const Piece& p = board.listed(id);

@@ -75,7 +75,7 @@ struct Outcome {
     Swipe side = Swipe::Touch;
     bool gameOver = false;
 
-    // MoveStart: every live piece's slide.
+    // MoveStart: every live piece's slide (none in a check, EngineUse).
     InlineList<Slide, kCellCount> slides;
 
     // MoveFinish: rank changes (merges with their points, top-rank glows and exits) and
@@ -97,12 +97,15 @@ struct Outcome {
     bool accepted() const { return refusal == Refusal::None; }
 };
 
-// Whether an engine writes down the events it takes (a replay already has them).
-enum class TranscriptKeeping : std::uint8_t { Kept, NotKept };
+// What an engine is for. A game that is played keeps its transcript and records every slide
+// for the board to animate; a check of a transcript (the server's, the simulator's --verify)
+// has the events already and animates nothing, so it keeps neither: its records hold no
+// slides and its transcript() stays empty. Everything else is the same.
+enum class EngineUse : std::uint8_t { Play, Check };
 
 class Engine {
 public:
-    explicit Engine(std::uint64_t seed, TranscriptKeeping keeping = TranscriptKeeping::Kept);
+    explicit Engine(std::uint64_t seed, EngineUse use = EngineUse::Play);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -154,7 +157,8 @@ private:
     bool started_ = false;
     bool over_ = false;
     bool sliding_ = false;
-    bool keepsTranscript_ = true;  // not kept, or the board was set up by hand
+    bool recordsSlides_ = true;
+    bool keepsTranscript_ = true;  // false in a check, or once the board was set up by hand
     int flicks_ = 0;
     // Flicks whose moves have not started, oldest first (a ring): their sides and the earliest
     // board time each can have been made.

@@ -143,7 +143,6 @@ public:
     void releaseExited(PieceId id);
 
 private:
-    void slideLine(int firstCell, int along, int length);
     void rebuildGrid();
     PieceId allocate();
     void release(PieceId id);

@@ -13,7 +13,7 @@ std::string at(std::size_t position, const char* what) {
 ReplayCheck replayTranscript(std::string_view transcript, std::uint64_t seed, bool largerStart) {
     ReplayCheck check;
     TranscriptReader reader(transcript);
-    Engine engine(seed, TranscriptKeeping::NotKept);
+    Engine engine(seed, EngineUse::Check);
     Outcome outcome;
     while (const auto step = reader.next()) {
         if (step->implied && engine.over()) continue;

@@ -148,7 +148,12 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     outcome.spawn = game_.spawn(false);
     for (const PieceOutcome& merge : outcome.merges)
         if (merge.exits) game_.board().releaseExited(merge.id);
-    game_.recordReached(outcome.newlyReached);
+    if (everyPieceRecorded_) {
+        game_.recordReachedAfterFinish(outcome.merges, outcome.spawn, outcome.newlyReached);
+    } else {
+        game_.recordReached(outcome.newlyReached);
+        everyPieceRecorded_ = true;
+    }
     if (!game_.growthDue())
         finishesWhileGrowthDue_ = -1;
     else
@@ -171,6 +176,7 @@ void Engine::record(const Event& event, bool endedGame) {
 InlineList<Spawn, kCellCount> Engine::fillForDemo() {
     constexpr int kEntriesForFullGrowth = 42;
     keepsTranscript_ = false;
+    everyPieceRecorded_ = false;  // the demo's pieces are recorded at the next finish
     transcript_.clear();
     game_.markReachedForGrownBoard(kEntriesForFullGrowth);
     game_.setGrowth({kMaxWidth, kMaxHeight, kKindCount});

@@ -159,6 +159,9 @@ private:
     bool sliding_ = false;
     bool recordsSlides_ = true;
     bool keepsTranscript_ = true;  // false in a check, or once the board was set up by hand
+    // Every live piece's entry is recorded (the start records its piece; only a board set up
+    // by hand holds pieces that are not), so a finish needs to look only at what it changed.
+    bool everyPieceRecorded_ = true;
     int flicks_ = 0;
     // Flicks whose moves have not started, oldest first (a ring): their sides and the earliest
     // board time each can have been made.

@@ -204,6 +204,11 @@ public:
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
     ReachedEntries recordReached();
     void recordReached(ReachedEntries& entries);
+    // The same after a finish and its spawn, when every live piece's entry was recorded before
+    // the move and nothing else changed the board since: only the finish's rank changes and the
+    // new piece can be new, and they come in list order.
+    void recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges, const std::optional<Spawn>& spawned,
+                                  ReachedEntries& entries);
     // Whether the reached count allows growth the board has not had yet.
     bool growthDue() const { return growthDue_; }
     // Applies the growth of an announced entry (depends only on the reached count).
@@ -226,6 +231,7 @@ public:
 private:
     void chooseNextKind();
     void updateGrowthDue();
+    void recordEntry(int kind, int rank, ReachedEntries& entries);
 
     Random& random_;
     Board board_;

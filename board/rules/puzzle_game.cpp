@@ -88,14 +88,28 @@ void PuzzleGame::recordReached(ReachedEntries& entries) {
     const int countBefore = reachedCount_;
     for (const PieceId id : board_.pieces()) {
         const Piece& p = board_.listed(id);
-        if (p.rank >= kRankCount) continue;
-        const int index = sushiIndex(p.kind, p.rank);
-        if (reached_[index]) continue;
-        reached_[index] = true;
-        ++reachedCount_;
-        entries.push_back(static_cast<std::uint8_t>(index));
+        recordEntry(p.kind, p.rank, entries);
     }
     if (reachedCount_ != countBefore) updateGrowthDue();
+}
+
+void PuzzleGame::recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges,
+                                          const std::optional<Spawn>& spawned, ReachedEntries& entries) {
+    const int countBefore = reachedCount_;
+    for (const PieceOutcome& merge : merges)
+        if (merge.rankChanged && !merge.vanished) recordEntry(board_.piece(merge.id).kind, merge.newRank, entries);
+    // The new piece is the last of the list.
+    if (spawned) recordEntry(spawned->kind, 0, entries);
+    if (reachedCount_ != countBefore) updateGrowthDue();
+}
+
+void PuzzleGame::recordEntry(int kind, int rank, ReachedEntries& entries) {
+    if (rank >= kRankCount) return;
+    const int index = sushiIndex(kind, rank);
+    if (reached_[index]) return;
+    reached_[index] = true;
+    ++reachedCount_;
+    entries.push_back(static_cast<std::uint8_t>(index));
 }
 
 void PuzzleGame::markReachedForGrownBoard(int count) {

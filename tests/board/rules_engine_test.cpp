@@ -255,7 +255,7 @@ public:
     bool apply(const Event& event, bool releaseExitsNow) {
         bool gameOver = false;
         switch (event.kind) {
-            case EventKind::Start: game_.begin(event.largerStart); break;
+            case EventKind::Start: lastReached_ = game_.begin(event.largerStart); break;
             case EventKind::Flick: {
                 const auto turn = game_.turnFor(event.flick);
                 gameOver = turn->gameOver;
@@ -271,7 +271,7 @@ public:
                 game_.spawn(false);
                 for (const PieceOutcome& outcome : result.outcomes)
                     if (outcome.exits) exiting_.push_back(outcome.id);
-                game_.recordReached();
+                lastReached_ = game_.recordReached();
                 break;
             }
             case EventKind::Growth: game_.applyAnnouncedGrowth(); break;
@@ -284,10 +284,13 @@ public:
     }
 
     const PuzzleGame& game() const { return game_; }
+    // The entries the last start or finish recorded, from a look at every live piece.
+    const ReachedEntries& lastReached() const { return lastReached_; }
 
 private:
     SeededRandom random_;
     PuzzleGame game_;
+    ReachedEntries lastReached_;
     std::deque<Swipe> sides_;
     std::vector<PieceId> exiting_;
 };
@@ -372,12 +375,32 @@ void expectSameRecord(const Outcome& a, const Outcome& b, bool withSlides, const
     }
 }
 
+bool everyLivePieceRecorded(const PuzzleGame& game) {
+    for (const PieceId id : game.board().pieces()) {
+        const Piece& p = game.board().piece(id);
+        if (p.rank < kRankCount && !game.reached()[sushiIndex(p.kind, p.rank)]) return false;
+    }
+    return true;
+}
+
+TEST(EngineRecords, AFinishAfterTheDemoFillRecordsEveryPieceItPlaced) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Engine engine(seed);
+        engine.apply(Event::start(false));
+        engine.fillForDemo();
+        playMove(engine, Swipe::Up);
+        EXPECT_TRUE(everyLivePieceRecorded(engine.game())) << "seed " << seed;
+    }
+}
+
 TEST(EngineRecords, AReusedRecordAndACheckingEngineGiveWhatAFreshRecordDoes) {
     SeededRandom schedule(7);
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         Engine fresh(seed);
         Engine reusing(seed);
         Engine checking(seed, EngineUse::Check);
+        // The new sushi a finish reports are those a look at every live piece finds.
+        HandSequencedGame byHand(seed);
         Outcome reused;
         Outcome checked;
         const Event begin = Event::start(seed % 3 == 0);
@@ -391,6 +414,12 @@ TEST(EngineRecords, AReusedRecordAndACheckingEngineGiveWhatAFreshRecordDoes) {
             ASSERT_NO_FATAL_FAILURE(expectSameRecord(record, reused, true, where));
             ASSERT_NO_FATAL_FAILURE(expectSameRecord(record, checked, false, where));
             ASSERT_TRUE(checked.slides.empty()) << where;
+            if (!record.accepted()) continue;
+            byHand.apply(event, true);
+            if (event.kind == EventKind::Start || event.kind == EventKind::MoveFinish) {
+                ASSERT_EQ(record.newlyReached, byHand.lastReached()) << where;
+                ASSERT_TRUE(everyLivePieceRecorded(fresh.game())) << where;
+            }
         }
         EXPECT_EQ(reusing.transcript(), fresh.transcript());
         EXPECT_TRUE(checking.transcript().empty());

@@ -1,6 +1,7 @@
 // The board: live pieces in creation order, the 5x5 cell references, and one move's
 // reservation (targets and merges) and finish (ranks, points, exits).
 #include <algorithm>
+#include <bit>
 
 #include "board/rules/puzzle.h"
 
@@ -52,11 +53,14 @@ Board::Board() {
     slots_.reserve(kRoom);
     freeSlots_.reserve(kRoom);
     list_.reserve(kRoom);
+    setActiveArea(kMaxWidth, kMaxHeight);
 }
 
 void Board::setActiveArea(int width, int height) {
     width_ = std::clamp(width, 1, kMaxWidth);
     height_ = std::clamp(height, 1, kMaxHeight);
+    activeCells_ = 0;
+    for (int x = 0; x < width_; ++x) activeCells_ |= ((1u << height_) - 1) << cellIndex(x, 0);
 }
 
 PieceId Board::cell(int x, int y) const {
@@ -85,11 +89,10 @@ bool Board::hasSameKindNeighbour() const {
 
 int Board::emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const {
     int count = 0;
-    for (int x = 0; x < width_; ++x) {
-        const PieceId* column = &grid_[cellIndex(x, 0)];
-        for (int y = 0; y < height_; ++y) {
-            if (!column[y].valid()) out[count++] = {x, y};
-        }
+    // Flat cells run column after column, so their bits come in column-major order.
+    for (std::uint32_t free = freeCells(); free != 0; free &= free - 1) {
+        const int cell = std::countr_zero(free);
+        out[count++] = {kColumnOf[cell], kRowOf[cell]};
     }
     return count;
 }
@@ -109,8 +112,11 @@ PieceId Board::allocate() {
 
 void Board::release(PieceId id) {
     const Piece& p = at(id);
-    PieceId& cell = grid_[cellIndex(p.gridX, p.gridY)];
-    if (cell == id) cell = {};
+    const int index = cellIndex(p.gridX, p.gridY);
+    if (grid_[index] == id) {
+        grid_[index] = {};
+        occupiedCells_ &= ~cellBit(index);
+    }
     Slot& slot = slots_[id.slot];
     slot.used = false;
     slot.exiting = false;
@@ -137,6 +143,7 @@ PieceId Board::create(int x, int y, int kind) {
     p.gridY = p.fromY = y;
     list_.push_back(id);
     grid_[cellIndex(x, y)] = id;
+    occupiedCells_ |= cellBit(cellIndex(x, y));
     usedWidth_ = std::max(usedWidth_, x + 1);
     usedHeight_ = std::max(usedHeight_, y + 1);
     return id;
@@ -150,11 +157,14 @@ void Board::setRank(PieceId id, int rank) {
 
 void Board::rebuildGrid() {
     grid_.fill(PieceId{});
+    occupiedCells_ = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
         p.fromX = p.gridX;
         p.fromY = p.gridY;
-        if (!p.reservVanish) grid_[cellIndex(p.gridX, p.gridY)] = id;
+        if (p.reservVanish) continue;
+        grid_[cellIndex(p.gridX, p.gridY)] = id;
+        occupiedCells_ |= cellBit(cellIndex(p.gridX, p.gridY));
     }
 }
 
@@ -179,6 +189,7 @@ bool Board::planMove(Swipe side) {
     // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
     PieceId* const grid = grid_.data();
     Slot* const slots = slots_.data();
+    std::uint32_t occupied = occupiedCells_;
     for (int line = 0; line < order.lines; ++line) {
         const int wall = order.firstWall + line * order.across;
         // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
@@ -209,13 +220,16 @@ bool Board::planMove(Swipe side) {
             p.gridX = kColumnOf[to];
             p.gridY = kRowOf[to];
             grid[from] = {};
+            occupied &= ~cellBit(from);
             if (!p.reservVanish) {
                 grid[to] = id;
+                occupied |= cellBit(to);
                 packed = target;
                 nearest = &p;
             }
         }
     }
+    occupiedCells_ = occupied;
     return true;
 }
 

@@ -123,6 +123,8 @@ public:
     bool hasSameKindNeighbour() const;
     // Empty cells of the active area, column-major (x outer, y inner).
     int emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const;
+    // The same as bits: bit x * kMaxHeight + y for each, so in that order from the lowest.
+    std::uint32_t freeCells() const { return activeCells_ & ~occupiedCells_; }
 
     // What is wrong with creating a piece in cell (x, y) now (the controller logs it).
     PlacementProblem placementProblem(int x, int y) const;
@@ -151,6 +153,7 @@ private:
     // Cells are one flat array, column after column: cell (x, y) is x * kMaxHeight + y.
     static constexpr int cellIndex(int x, int y) { return x * kMaxHeight + y; }
     static constexpr Piece kNoPiece{};
+    static constexpr std::uint32_t cellBit(int index) { return 1u << index; }
     bool sameKindAt(int a, int b) const;
 
     struct Slot {
@@ -164,6 +167,9 @@ private:
     std::vector<PieceId> list_;
     // Only live pieces: releasing a piece empties the cell that refers to it.
     std::array<PieceId, kCellCount> grid_{};
+    // The grid's taken cells and the active area's, one bit a cell.
+    std::uint32_t occupiedCells_ = 0;
+    std::uint32_t activeCells_ = 0;
     int width_ = kMaxWidth;
     int height_ = kMaxHeight;
     // The columns and rows any piece can be in: those pieces were created in and the active

@@ -2,6 +2,7 @@
 #include "board/rules/puzzle.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace bp::rules {
 namespace {
@@ -64,12 +65,16 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
 }
 
 std::optional<Spawn> PuzzleGame::spawn(bool first) {
-    std::array<std::pair<int, int>, kMaxWidth * kMaxHeight> cells;
-    const int count = board_.emptyCells(cells);
+    std::uint32_t free = board_.freeCells();
+    const int count = std::popcount(free);
     if (count == 0) return std::nullopt;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
-    const auto [x, y] = cells[first ? 0 : drawn];
+    // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
+    for (int skip = first ? 0 : drawn; skip > 0; --skip) free &= free - 1;
+    const int cell = std::countr_zero(free);
+    const int x = cell / kMaxHeight;
+    const int y = cell % kMaxHeight;
     // A free cell of the active area, and a kind of the released ones: nothing to object to.
     const Spawn placed{board_.create(x, y, nextKind_), x, y, nextKind_, PlacementProblem::None};
     chooseNextKind();

@@ -111,7 +111,9 @@ Refusal Engine::flick(Outcome& outcome, Swipe direction) {
         over_ = true;
         return Refusal::None;
     }
-    turned_[static_cast<std::size_t>((turnedHead_ + turnedCount_) % kMaxTurnedMoves)] = {turn->side, clock_.now};
+    int tail = turnedHead_ + turnedCount_;
+    if (tail >= kMaxTurnedMoves) tail -= kMaxTurnedMoves;
+    turned_[static_cast<std::size_t>(tail)] = {turn->side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }
@@ -120,7 +122,7 @@ Refusal Engine::moveStart(Outcome& outcome) {
     if (turnedCount_ == 0) return Refusal::NoTurnedMove;
     const TurnedMove turned = turned_[static_cast<std::size_t>(turnedHead_)];
     const Swipe side = turned.side;
-    turnedHead_ = (turnedHead_ + 1) % kMaxTurnedMoves;
+    if (++turnedHead_ == kMaxTurnedMoves) turnedHead_ = 0;
     --turnedCount_;
     clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
     clock_.lastMoveStart = clock_.now;

@@ -22,25 +22,26 @@ void HouseAdClient::build() {
     auto& buttons = gameManager_.buttons;
     card_ = ui::Node::create("houseAd");
     card_->addChild(shade(buttons));
-    card_->addChild(panel("adPanel", 640, 940));
-    card_->addChild(localiser.bind(label("heading", "", 32, palette::kInk, {0, 380, 0}), FixedText::AdHeading));
+    // The countdown and Close keep a clear margin above the panel's rim.
+    card_->addChild(panel("adPanel", 640, 1040));
+    card_->addChild(localiser.bind(label("heading", "", 32, palette::kInk, {0, 440, 0}), FixedText::AdHeading));
     struct Game {
         const char* picture;
         FixedText tagline;
         float y;
     };
-    for (const Game& game : {Game{"ui/game_skipdash", FixedText::AdSkipdash, 170},
-                             Game{"ui/game_tumblebox", FixedText::AdTumblebox, -120}}) {
+    for (const Game& game : {Game{"ui/game_skipdash", FixedText::AdSkipdash, 230},
+                             Game{"ui/game_tumblebox", FixedText::AdTumblebox, -70}}) {
         auto icon = ui::Node::image("game", game.picture, 220, 220);
         icon->localPosition = {0, game.y, 0};
         card_->addChild(icon);
         auto tagline = label("tagline", "", 28, palette::kSoftInk, {0, game.y - 135, 0});
         card_->addChild(localiser.bind(tagline, game.tagline));
     }
-    countdown_ = label("countdown", "", 30, palette::kGold, {0, -335, 0});
+    countdown_ = label("countdown", "", 30, palette::kGold, {0, -300, 0});
     card_->addChild(countdown_);
     close_ = textButton(buttons, localiser, "adClose", FixedText::Close, {.primary = true, .width = 240, .height = 80},
-                        {0, -405, 0}, [this] { closeCard(showing_); });
+                        {0, -400, 0}, [this] { closeCard(showing_); });
     card_->addChild(close_);
     card_->active = false;
     gameManager_.overlayLayer->addChild(card_);

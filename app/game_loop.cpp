@@ -1,5 +1,6 @@
 #include "app/game_loop.h"
 
+#include "app/shell/turn_upright_view.h"
 #include "platform/http/backend_client.h"
 #include "platform/ui/scene_digest.h"
 
@@ -9,9 +10,10 @@
 
 namespace bp {
 
-GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures)
+GameLoop::GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures,
+                   std::function<bool()> holdLoading)
     : host_(host), services_(services) {
-    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures));
+    if (!pictures.empty()) loading_ = std::make_unique<Loadings>(host_, std::move(pictures), std::move(holdLoading));
 }
 
 GameLoop::~GameLoop() = default;
@@ -19,6 +21,7 @@ GameLoop::~GameLoop() = default;
 bool GameLoop::stepLoading() {
     const InputFrame input = host_.poll(0);
     if (input.quitRequested) return false;
+    loading_->scene().fit(host_.canvas());
     const bool ready = loading_->frame(host_.frameSeconds());
     host_.draw(loading_->scene());
     if (ready) {
@@ -31,7 +34,10 @@ bool GameLoop::stepLoading() {
 void GameLoop::loadScene() {
     scene_.reset();  // the old scene's timers and callbacks die before the new one starts
     scene_ = std::make_unique<GameScene>(services_, data_);
+    scene_->scene().fit(host_.canvas());
     scene_->start();
+    scene_->scene().fit(host_.canvas());
+    scene_->gameManager().turnUpright->follow(host_.canvas());
     if (onSceneLoaded) onSceneLoaded(*scene_);
     needsDraw_ = true;
 }
@@ -49,21 +55,29 @@ bool GameLoop::step(float longestWait) {
     const float wait = idle ? std::clamp(scene_->secondsUntilDue(), 0.001f, std::max(0.001f, longestWait)) : 0.0f;
     const InputFrame input = host_.poll(wait);
     if (input.quitRequested) return false;
+    // A resized window or a turned phone is laid out before the input it brought is handled.
+    const ui::CanvasSize canvas = host_.canvas();
+    if (canvas != scene_->scene().canvas()) needsDraw_ = true;
+    scene_->scene().fit(canvas);
+    scene_->gameManager().turnUpright->follow(canvas);
     float seconds = host_.frameSeconds();
     if (idle) {
         scene_->elapse(stillPointer(lastInput_), seconds);
         seconds = 0;
     }
+    longestAnimationStep_ = std::max(longestAnimationStep_, seconds);
     lastInput_ = input;
     // Backend answers arrive between frames, before the scene handles its input.
     services_.backend.deliver();
     scene_->frame(input, seconds);
+    // What the frame made (a list opened, a page built) takes the canvas before it is drawn.
+    scene_->scene().fit(canvas);
     if (input.screenshotReleased) screenshotOnRequest();
     if (scene_->reloadRequested()) loadScene();
     // Draw exactly when what the scene shows changed, whatever changed it; an input may also
-    // have uncovered or resized the window.
+    // have uncovered or resized the window, and files that arrived draw what waited for them.
     const std::uint64_t shown = ui::visualDigest(scene_->scene());
-    if (needsDraw_ || input.anyEvent || shown != drawnDigest_) {
+    if (needsDraw_ || input.anyEvent || input.filesArrived || shown != drawnDigest_) {
         host_.draw(scene_->scene());
         drawnDigest_ = shown;
         needsDraw_ = false;

@@ -17,9 +17,10 @@ namespace bp {
 
 class GameLoop {
 public:
-    // With `pictures` the loading scene loads them first; without, the game scene opens at the
-    // first step.
-    GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {});
+    // With `pictures` the loading scene loads them first, and holds while `holdLoading` says so;
+    // without, the game scene opens at the first step.
+    GameLoop(FrameHost& host, Services services, std::vector<std::string> pictures = {},
+             std::function<bool()> holdLoading = {});
     ~GameLoop();
 
     // Nothing wakes the loop but input and what comes due; an hour bounds a wait all the same.
@@ -38,6 +39,9 @@ public:
     std::filesystem::path screenshotDir;
     // Draws the current scene whole and saves it.
     bool saveScreenshot(const std::filesystem::path& file);
+    // The most animation time one step has handed the scene so far: idle waits and time the
+    // page spent hidden are none of it.
+    float longestAnimationStep() const { return longestAnimationStep_; }
 
 private:
     void loadScene();
@@ -52,6 +56,7 @@ private:
     bool needsDraw_ = true;
     std::uint64_t drawnDigest_ = 0;  // of the scene as last drawn
     InputFrame lastInput_;
+    float longestAnimationStep_ = 0;
 };
 
 }  // namespace bp

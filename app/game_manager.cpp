@@ -11,6 +11,7 @@
 #include "app/kit/share.h"
 #include "app/shell/title_menu.h"
 #include "app/kit/ui_kit.h"
+#include "app/shell/turn_upright_view.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "online/backend_controller.h"
@@ -75,6 +76,7 @@ void GameManager::buildShell() {
     sushiBook = std::make_unique<SushiBook>(*this);
     defineMessagePopup(*this);
     defineBookAndPetPopups(*this);
+    turnUpright = std::make_unique<TurnUprightView>(*this);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
 }
 
@@ -114,6 +116,7 @@ void GameManager::Start() {
     housyu = saved.housyu;
     BGMVol = saved.BGMVol;
     SEVol = saved.SEVol;
+    vibrationOn = saved.vibration;
     pet->loadBackground(saved);
     audio.setBgmBaseVolume(BGMVol);
     audio.setSeBaseVolume(SEVol);
@@ -121,12 +124,8 @@ void GameManager::Start() {
     gUIManager->Init();
     popupManager.Init(*this);
     audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
-    if (forcedLanguage_)
-        LANGUAGE = *forcedLanguage_;
-    else if (saved.LANGUAGE)
-        LANGUAGE = *saved.LANGUAGE;
-    else
-        DeviceLanguage();
+    LANGUAGE = startLanguage(forcedLanguage_, saved.LANGUAGE, desktop.preferredLocale());
+    if (!forcedLanguage_ && !saved.LANGUAGE) DeviceLanguage();
     localiser.Localise();
     nameEntry->showLanguageName();
     isFirstName = saved.isFirstName;
@@ -246,7 +245,7 @@ void GameManager::beginPuzzleGame(bool largerStart) {
 
 bool GameManager::overlayShown() const {
     return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
-           pet->overlayShown() || sushiBook->shown();
+           pet->overlayShown() || sushiBook->shown() || turnUpright->shown();
 }
 
 // The name as saved: the in-memory name without the two spaces added for the backend.
@@ -294,6 +293,15 @@ void GameManager::applyAndSaveVolumes() {
     audio.setSeBaseVolume(SEVol);
     save(store, keys::BGMVol, BGMVol);
     save(store, keys::SEVol, SEVol);
+}
+
+void GameManager::vibrate(int milliseconds) {
+    if (vibrationOn && SEVol > 0 && desktop.canVibrate()) desktop.vibrate(milliseconds);
+}
+
+void GameManager::setVibration(bool on) {
+    vibrationOn = on;
+    save(store, keys::vibration, on);
 }
 
 void GameManager::Twitter() {

@@ -34,6 +34,7 @@ class TitleMenu;
 class SettingsPage;
 class NameEntry;
 class CreditsPage;
+class TurnUprightView;
 class WaitingView;
 class BackendController;
 class RankingView;
@@ -116,6 +117,10 @@ public:
     void completeFirstRun();
     void showUserName(const std::string& name);
     void applyAndSaveVolumes();
+    // A short vibration, felt only where the device has one, the setting allows it and sound
+    // effects are on.
+    void vibrate(int milliseconds);
+    void setVibration(bool on);
     void Twitter();
 
     // Writes of the board's persisted values.
@@ -152,6 +157,7 @@ public:
     std::unique_ptr<NameEntry> nameEntry;
     std::unique_ptr<CreditsPage> credits;
     std::unique_ptr<WaitingView> waiting;
+    std::unique_ptr<TurnUprightView> turnUpright;
     std::unique_ptr<BackendController> backendController;
     std::unique_ptr<RankingView> ranking;
     std::unique_ptr<AdController> adController;
@@ -167,6 +173,7 @@ public:
     int housyu = 0;
     int MONEY = 0;
     float BGMVol = 0.5f, SEVol = 0.5f;
+    bool vibrationOn = true;  // the setting; sound effects turned off silence it too
     bool isFirstInfo = false;
     bool isFirstName = false;
     bool start = false;

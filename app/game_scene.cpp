@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ads/ad_controller.h"
+#include "app/shell/turn_upright_view.h"
 
 namespace bp {
 
@@ -30,6 +31,7 @@ GameScene::~GameScene() { tweens_.killAll(); }
 void GameScene::start() { gameManager_.Start(); }
 
 void GameScene::frame(const InputFrame& input, float frameSeconds) {
+    if (input.backReleased) back_.closeTop();
     gameManager_.handleInput(input);
     gameManager_.Update();
     advanceBy(input, frameSeconds);
@@ -64,7 +66,7 @@ void GameScene::advance(const InputFrame& input, float seconds) {
 // While a popup covers the board, presses and keys are the popup's, not flicks. Releases still
 // reach the board so it forgets a press it saw before the popup came.
 InputFrame GameScene::boardInput(const InputFrame& input) const {
-    if (!gameManager_.popups.anyShown()) return input;
+    if (!gameManager_.popups.anyShown() && !gameManager_.turnUpright->shown()) return input;
     InputFrame covered = input;
     covered.pointerPressed = false;
     covered.leftReleased = covered.rightReleased = false;

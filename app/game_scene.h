@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/back_navigation.h"
 #include "app/game_manager.h"
 #include "board/cursor_controller.h"
 #include "board/gui_manager.h"
@@ -37,6 +38,7 @@ public:
     TweenEngine& tweens() { return tweens_; }
     GameManager& gameManager() { return gameManager_; }
     TokyoManager& tokyoManager() { return tokyoManager_; }
+    BackNavigation& back() { return back_; }
 
 private:
     InputFrame boardInput(const InputFrame& input) const;
@@ -53,6 +55,7 @@ private:
     TokyoManager tokyoManager_;
     GUIManager gUIManager_;
     CursorController cursor_;
+    BackNavigation back_{gameManager_};
 };
 
 }  // namespace bp

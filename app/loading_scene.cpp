@@ -13,10 +13,11 @@ constexpr auto kBudgetPerFrame = std::chrono::milliseconds(12);
 
 }  // namespace
 
-Loadings::Loadings(FrameHost& host, std::vector<std::string> pictures) : host_(host), pictures_(std::move(pictures)) {
+Loadings::Loadings(FrameHost& host, std::vector<std::string> pictures, std::function<bool()> holdWhile)
+    : host_(host), pictures_(std::move(pictures)), holdWhile_(std::move(holdWhile)) {
     for (const char* first : {"ui/background", "ui/loading_bunny", "ui/slider_track", "ui/slider_fill"})
         host_.preload(first);
-    scene_.backdropRoot->addChild(ui::Node::image("background", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
+    scene_.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
     auto bunny = ui::Node::image("bunny", "ui/loading_bunny", 220, 220);
     bunny->localPosition = {0, 80, 0};
     scene_.uiRoot->addChild(bunny);
@@ -53,7 +54,7 @@ bool Loadings::frame(float frameSeconds) {
     // The fill grows from the left edge of the track.
     fill_->img().width = std::max(fill_->img().height, kSliderWidth * slider_);
     fill_->localPosition.x = (fill_->img().width - kSliderWidth) / 2;
-    if (progress < kHeldBackProgress - 0.01f) return false;
+    if (progress < kHeldBackProgress - 0.01f || (holdWhile_ && holdWhile_())) return false;
     if (waited_ < 0) waited_ = 0;
     waited_ += frameSeconds;
     return waited_ >= kActivationDelaySeconds;

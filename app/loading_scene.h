@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ public:
     static constexpr float kHeldBackProgress = 0.9f;  // loading reports at most this until activation
     static constexpr float kSliderScale = 1.11f;
 
-    // `pictures`: what to load, in order.
-    Loadings(FrameHost& host, std::vector<std::string> pictures);
+    // `pictures`: what to load, in order. With `holdWhile`, the scene stays at its end while it
+    // says so (files the first screen needs are still on their way).
+    Loadings(FrameHost& host, std::vector<std::string> pictures, std::function<bool()> holdWhile = {});
 
     // One frame of loading; returns true once the game scene may replace this one.
     bool frame(float frameSeconds);
@@ -32,6 +34,7 @@ public:
 private:
     FrameHost& host_;
     std::vector<std::string> pictures_;
+    std::function<bool()> holdWhile_;
     std::size_t loaded_ = 0;
     float slider_ = 0;
     float waited_ = -1;  // time since the progress reached its held-back end; -1 before

@@ -27,6 +27,12 @@ constexpr float kShowJumpHeight = 36;
 constexpr float kEntryGap = 11;
 constexpr float kStripOffset = 135;
 constexpr float kStripEntrySize = 100;
+// The strip's cards are cut at its inner rim, inside its rounded ends; the strip is narrower than
+// the result table and the advertisement card, so its ends never peek out beside them.
+constexpr float kStripWidth = 620;
+constexpr float kStripSlice = 44;
+constexpr float kStripRim = 22;
+constexpr float kShownEntryX = -kStripWidth / 2 + kStripRim + 8 + kStripEntrySize / 2;
 constexpr float kCollectionEntrySize = 60;
 constexpr float kRewardLineScale = 0.45f;
 constexpr int kCollectionColumns = 8;
@@ -40,8 +46,9 @@ float stripXFor(int i, int half) {
     return static_cast<float>(half - i) * GUIManager::nodeSize - kEntryGap * static_cast<float>(i) + kStripOffset;
 }
 
-// Entry k's place inside the strip, matching stripXFor.
-float entryLocalX(int k, int half) { return -stripXFor(k, half); }
+// Entry k's place inside the strip, matching stripXFor: the entry brought into view stands at
+// the strip's left end, the pieces still to find run to its right.
+float entryLocalX(int k, int half) { return -stripXFor(k, half) + kShownEntryX; }
 
 }  // namespace
 
@@ -59,11 +66,11 @@ void GUIManager::buildLayout() {
     auto& board = *gameManager_.boardLayer;
     auto& localiser = gameManager_.localiser;
     auto& buttons = gameManager_.buttons;
-    gameManager_.scene.backdropRoot->addChild(
-        ui::Node::image("background", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
+    gameManager_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
 
     score = ui::Node::create("score");
     score->localPosition = {0, 545, 0};
+    score->anchor = ui::Anchor::Top;
     score->localScale = {kScorePanelScale, kScorePanelScale, 1};
     auto scoreContent = ui::Node::image("scorePanel", "ui/score_panel", 460, 130);
     scoreContent->localScale = {kScoreContentScale, kScoreContentScale, 1};
@@ -73,13 +80,16 @@ void GUIManager::buildLayout() {
     board.addChild(score);
     bestLabel_ = label("bestLabel", "", 26, palette::kSoftInk, {-8, 458, 0});
     bestLabel_->txt().align = ui::Align::Right;
+    bestLabel_->anchor = ui::Anchor::Top;
     board.addChild(localiser.bind(bestLabel_, FixedText::BoardBest));
     bestText_ = label("best", "", 26, palette::kSoftInk, {8, 458, 0});
     bestText_->txt().align = ui::Align::Left;
+    bestText_->anchor = ui::Anchor::Top;
     board.addChild(bestText_);
 
     nextTable = ui::Node::image("nextTable", "ui/next_plate", 150, 150);
     nextTable->localPosition = {0, 350, 0};
+    nextTable->anchor = ui::Anchor::Top;
     nextTableRect = nextTable;
     nextIcon = ui::Node::image("nextIcon", "", 118, 118);
     nextIconRect = nextIcon;
@@ -87,25 +97,36 @@ void GUIManager::buildLayout() {
     nextTable->addChild(localiser.bind(label("nextLabel", "", 26, palette::kSoftInk, {-125, 0, 0}), FixedText::BoardNext));
     board.addChild(nextTable);
 
-    auto strip = ui::Node::image("strip", "ui/strip", 720, 150);
-    strip->localPosition = {0, -405, 0};
+    newSushiStrip = ui::Node::image("strip", "ui/strip", kStripWidth, 150);
+    newSushiStrip->localPosition = {0, -405, 0};
+    newSushiStrip->anchor = ui::Anchor::Bottom;
+    newSushiStrip->img().slice = kStripSlice;
+    newSushiStrip->clipsChildren = true;
+    newSushiStrip->clipInset = kStripRim;
     newSushiSpace = ui::Node::create("newSushiSpace");
     newSushiSpaceRect = newSushiSpace;
-    strip->addChild(newSushiSpace);
-    board.addChild(strip);
+    newSushiStrip->addChild(newSushiSpace);
+    board.addChild(newSushiStrip);
 
     // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
     button1 = iconButton(buttons, "button1", "ui/button_right", 150, {-235, -560, 0},
                          [this] { gameManager_.tokyoManager->ButtonPC(false); });
     button2 = iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0},
                          [this] { gameManager_.tokyoManager->ButtonPC(true); });
+    button1->anchor = button2->anchor = ui::Anchor::Bottom;
     board.addChild(button1);
     board.addChild(button2);
     hint_ = label("hint", "", 24, palette::kSoftInk, {0, -560, 0});
+    hint_->anchor = ui::Anchor::Bottom;
     board.addChild(localiser.bind(hint_, FixedText::BoardHint));
 
     buildFirstInfo();
     buildGameEndTable();
+}
+
+void GUIManager::leaveBoardForResults() {
+    hint_->active = false;
+    score->unanchor();
 }
 
 void GUIManager::buildFirstInfo() {
@@ -257,6 +278,7 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     for (const auto& node : {bestLabel_, bestText_, hint_, button1, button2}) node->active = false;
     auto caption = ui::Node::create("replayCaption");
     caption->localPosition = {0, 458, 0};
+    caption->anchor = ui::Anchor::Top;  // where the best score stood
     auto seal = ui::Node::image("seal", "ui/seal", 34, 36);
     seal->localPosition = {-250, 0, 0};
     caption->addChild(seal);
@@ -277,6 +299,8 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     replayEnded_ = localiser.bind(label("replayEnded", "", 28, palette::kInk, {0, -560, 0}), FixedText::ReplayEnded);
     replayEnded_->active = false;
     board.addChild(replayEnded_);
+    // In the turn buttons' place, at the bottom edge.
+    for (const char* name : {"replaySpeed", "replayClose", "replayEnded"}) board.find(name)->anchor = ui::Anchor::Bottom;
 }
 
 void GUIManager::replayFaster() {

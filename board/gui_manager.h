@@ -41,6 +41,10 @@ public:
     // The speed control: x1, x2, x4 and round again.
     void replayFaster();
 
+    // The board's controls give way to the result table: the flick hint goes, and the score
+    // leaves the top edge to stand over the table.
+    void leaveBoardForResults();
+
     // Shown score text: "12,345<size=100>分</size>".
     static std::string scoreLabel(int value);
     int shownScore() const { return shownScore_; }
@@ -49,7 +53,7 @@ public:
     ui::NodePtr scoreText;
     ui::NodePtr nextTable, nextTableRect;
     ui::NodePtr nextIcon, nextIconRect;
-    ui::NodePtr newSushiSpace, newSushiSpaceRect;
+    ui::NodePtr newSushiStrip, newSushiSpace, newSushiSpaceRect;
     ui::NodePtr button1, button2;
     ui::NodePtr firstInfo;
     std::unique_ptr<ui::View> firstInfoView;

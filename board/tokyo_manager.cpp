@@ -10,6 +10,7 @@
 #include "board/board_warnings.h"
 #include "board/flick.h"
 #include "board/gui_manager.h"
+#include "board/rules/replay.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
@@ -24,6 +25,9 @@ constexpr float kFlourishGrowSeconds = 0.2f;
 constexpr float kFlourishShrinkSeconds = 0.2f;
 constexpr auto kStartDelaySeconds = static_cast<float>(rules::kStartDelaySeconds);
 constexpr float kDebugTurnSeconds = 1.0f;
+// Felt, not heard: a tap for a move that merged, a longer one for the game's end.
+constexpr int kMergeVibrationMs = 25;
+constexpr int kGameEndVibrationMs = 150;
 constexpr float kCellUnits = 3.0f;
 constexpr float kPlateMarginUnits = 1.6f;
 constexpr float kStageUpSeconds = 0.35f;
@@ -53,7 +57,7 @@ float orthographicSizeFor(int width, int height) {
 }
 
 // Camera height that puts the board's pivot (world origin) at kBoardCanvasY on the canvas.
-float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kCanvasHeight; }
+float cameraYFor(float orthographicSize) { return -kBoardCanvasY * 2 * orthographicSize / ui::kDesignHeight; }
 
 // A local game's seed from the scene's random numbers, so a run with --seed plays the same games.
 std::uint64_t localSeed(Random& random) {
@@ -224,6 +228,7 @@ void TokyoManager::InMoveFinish() {
         gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
 
     const rules::Outcome finish = take(rules::Event::moveFinish());
+    if (!finish.merges.empty() && !replaying()) gameManager_.vibrate(kMergeVibrationMs);
     for (const rules::PieceOutcome& outcome : finish.merges) {
         auto found = pieces_.find(key(outcome.id));
         if (found == pieces_.end()) continue;
@@ -301,7 +306,9 @@ void TokyoManager::FirstGameStart(bool grid4) {
 
 bool TokyoManager::PlayReplay(std::uint64_t seed, bool largerStart, const std::string& transcript) {
     auto steps = ReplayDirector::read(transcript);
-    if (isGameStart || !steps || steps->empty() || steps->front().event != rules::Event::start(largerStart)) {
+    // A game these rules refuse (one stored before they held transcripts to what the board
+    // can make) would stop the board halfway: it is not shown.
+    if (isGameStart || !steps || !rules::replayTranscript(transcript, seed, largerStart).ok()) {
         Log::warning("TokyoManager : リプレイを再生できません");
         return false;
     }
@@ -444,6 +451,7 @@ void TokyoManager::GameEnd() {
         return gameManager_.gUIManager->showReplayEnded();
     }
     auto& gui = *gameManager_.gUIManager;
+    gui.leaveBoardForResults();
     for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
     gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
         gui.button1->active = false;
@@ -470,6 +478,7 @@ void TokyoManager::GameEnd() {
 }
 
 void TokyoManager::GameEnd_() {
+    if (!replaying()) gameManager_.vibrate(kGameEndVibrationMs);
     auto& gui = *gameManager_.gUIManager;
     auto& localiser = gameManager_.localiser;
     const int reachedCount = rules().reachedCount();
@@ -483,7 +492,7 @@ void TokyoManager::GameEnd_() {
     Sequence sequence;
     sequence.append(ui::rotateTo(gridSpace, 0, kEndStepSeconds))
         .appendCallback([this] { gameManager_.audio.playSe("SE/puyon"); })
-        .append(ui::moveLocalX(gui.newSushiSpace, kListOffscreenX, kEndStepSeconds))
+        .append(ui::moveLocalX(gui.newSushiStrip, kListOffscreenX, kEndStepSeconds))
         .append(ui::rotateTo(gridSpace, 360, kEndStepSeconds))
         .append(ui::scaleTo(gridSpace, 0, kEndStepSeconds))
         .appendCallback([this] { gameManager_.audio.playSe("BGM/zingle"); })

@@ -5,6 +5,7 @@
 #include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
 #include "content/content_tables.h"
+#include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "platform/log.h"
@@ -84,7 +85,7 @@ void PopupManager::PopUsa(int i, ui::Color c) {
     m_popup = gameManager->popups.get("pop_Action");
     if (!m_popup) return;
     auto& localiser = gameManager->localiser;
-    for (const auto& text : m_popup->labels) text->txt().text = gameManager->pet->state.myName + localiser.LocaliseOther(i);
+    for (const auto& text : m_popup->labels) text->txt().text = gameManager->pet->bobblepip->shownPetName() + localiser.LocaliseOther(i);
     auto& first = m_popup->labels[0]->txt();
     first.font = localiser.LocaliseFont();
     first.color = c;

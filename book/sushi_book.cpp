@@ -16,8 +16,8 @@ constexpr int kTitleText = 0;
 
 SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
     auto& localiser = gameManager.localiser;
-    auto root = ui::Node::image("book", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
-    gameManager.buttons.addBlocker(root, ui::kCanvasWidth, ui::kCanvasHeight);
+    auto root = ui::Node::backdrop("book", "ui/background");
+    gameManager.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
     auto frame = ui::Node::image("bookFrame", "book/frame", 704, 1250);
     frame->img().slice = 48;
     root->addChild(frame);

@@ -185,8 +185,7 @@ void BackendController::SetProfileLanguage(const std::string& language) {
 // then, once the first run is done, copy the confirmed name into the name texts.
 void BackendController::noticeThenFirstNameEnd(const std::string& text) {
     GameManager& manager = *gameManager;
-    manager.WaitStart(true, text);
-    manager.tweens.delayedCall(WaitingView::kNoticeSeconds, [&manager] {
+    manager.waiting->notice(text, [&manager] {
         manager.WaitStart(false, "");
         if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
     });
@@ -264,7 +263,10 @@ void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool q
 }
 
 void BackendController::GetRankign() {
-    if (logginErr) return LogginErr();
+    if (logginErr) {
+        gameManager->ranking->showNote(FixedText::RankingUnavailable);
+        return LogginErr();
+    }
     client_.getLeaderboard(
         kStatistic, 0, 100, guarded("leaderboard", [this](const std::vector<LeaderboardEntry>& entries) {
             RankingView& view = *gameManager->ranking;
@@ -275,6 +277,7 @@ void BackendController::GetRankign() {
                 view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
                 playerListed = playerListed || entry.playerId == playerId_;
             }
+            if (entries.empty()) view.showNote(FixedText::RankingEmpty);
             gameManager->WaitStart(false, "Loading");
             if (!playerListed) {
                 // The player's own place under the list, never among the first 100 rows.
@@ -289,6 +292,7 @@ void BackendController::GetRankign() {
         }),
         guarded("leaderboard", [this](const BackendError& error) {
             Log::info(error.code);
+            gameManager->ranking->showNote(FixedText::RankingUnavailable);
             gameManager->WaitStart(false, "Loading");
         }));
 }

@@ -12,14 +12,19 @@
 namespace bp {
 namespace {
 
-constexpr float kListTop = 330;     // centre of the first row
-constexpr float kListBottom = -330;  // lowest row centre still shown
+// The list shows whole rows only: at any rest, and at the end of the list, eight of them.
+constexpr int kShownRows = 8;
+constexpr float kListTop = 330;  // centre of the first row
+constexpr float kListBottom = kListTop - (kShownRows - 1) * RankingView::kRowHeight;  // lowest row centre
 constexpr float kRowWidth = 580;
-constexpr float kOwnRowY = -420;
-// A row: place, name and points side by side; long names and big scores are drawn smaller.
-constexpr float kNameX = -80, kNameWidth = 190;
-constexpr float kPointsX = 248, kPointsWidth = 135;
-constexpr float kSealX = 268, kSealWidth = 30, kSealHeight = 32;
+constexpr float kOwnRowY = -395;
+constexpr float kPanelHeight = 1160;
+constexpr float kCloseY = -495;
+// A row: place, name, points and seal side by side, the seal clear of the row's rounded end;
+// long names and big scores are drawn smaller.
+constexpr float kNameX = -80, kNameWidth = 150;
+constexpr float kPointsX = 208, kPointsWidth = 132;
+constexpr float kSealX = 236, kSealWidth = 30, kSealHeight = 32;
 constexpr float kLegendY = 452;
 
 }  // namespace
@@ -42,7 +47,7 @@ RankingView::RankingView(GameManager& gameManager)
     : gameManager_(gameManager), root_(ui::Node::create("ranking")), view_(gameManager.tweens, root_) {
     auto& localiser = gameManager.localiser;
     root_->addChild(shade(gameManager.buttons));
-    root_->addChild(panel("rankingPanel", 660, 1120, {0, 0, 0}));
+    root_->addChild(panel("rankingPanel", 660, kPanelHeight, {0, 0, 0}));
     root_->addChild(localiser.bind(label("heading", "", 42, palette::kInk, {0, 500, 0}), FixedText::StartRanking));
     auto legend = ui::Node::create("verifiedLegend");
     legend->localPosition = {0, kLegendY, 0};
@@ -58,10 +63,19 @@ RankingView::RankingView(GameManager& gameManager)
     root_->addChild(rankingSpace_);
     ownSpace_ = ui::Node::create("ownPlace");
     root_->addChild(ownSpace_);
+    note_ = localiser.followFont(label("note", "", 30, palette::kSoftInk, {0, (kListTop + kListBottom) / 2, 0}));
+    note_->txt().wrapWidth = note_->txt().maxWidth = kRowWidth;
+    note_->active = false;
+    root_->addChild(note_);
     root_->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {.width = 240, .height = 80},
-                               {0, -495, 0}, [this] { close(); }));
+                               {0, kCloseY, 0}, [this] { close(); }));
     root_->active = false;
     gameManager.overlayLayer->addChild(root_);
+}
+
+void RankingView::showNote(FixedText text) {
+    gameManager_.localiser.write(*note_, gameManager_.localiser.fixed(text));
+    note_->active = rows_.empty();
 }
 
 void RankingView::RankingOpen() {
@@ -103,6 +117,7 @@ void RankingView::RankingNode(int _no, const std::string& _name, int _point, con
         });
     }
     rankingSpace_->addChild(rows_.back().root);
+    note_->active = false;
     layout();
 }
 
@@ -130,6 +145,7 @@ void RankingView::BookClose() {
     own_.clear();
     rankingSpace_->destroyChildren();
     ownSpace_->destroyChildren();
+    note_->active = false;
     scroll_ = 0;
 }
 
@@ -140,8 +156,7 @@ void RankingView::close() {
 
 // Rows outside the panel's window are hidden rather than clipped.
 void RankingView::layout() {
-    const float listHeight = kListTop - kListBottom;
-    const float maxScroll = std::max(0.0f, static_cast<float>(rows_.size()) * kRowHeight - listHeight - kRowHeight);
+    const float maxScroll = std::max(0.0f, static_cast<float>(static_cast<int>(rows_.size()) - kShownRows) * kRowHeight);
     scroll_ = std::clamp(scroll_, 0.0f, maxScroll);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const float y = kListTop - static_cast<float>(i) * kRowHeight + scroll_;
@@ -163,7 +178,12 @@ bool RankingView::frame(const InputFrame& input) {
         dragY_ = input.pointerY;
         layout();
     }
-    if (input.pointerReleased) dragging_ = false;
+    if (input.pointerReleased && dragging_) {
+        // A drag comes to rest on whole rows, so no slot at either end stands empty.
+        dragging_ = false;
+        scroll_ = std::round(scroll_ / kRowHeight) * kRowHeight;
+        layout();
+    }
     if (input.wheel != 0) {
         scroll_ -= input.wheel * kRowHeight;
         layout();

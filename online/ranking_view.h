@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/ui/views.h"
 
@@ -35,6 +36,8 @@ public:
     // the replay), empty for an unverified score.
     void RankingNode(int _no, const std::string& _name, int _point, const std::string& verifiedGameId = {});
     void ownPlace(int _no, const std::string& _name, int _point);
+    // A short line in place of the list while it has no rows (an empty board, a failed read).
+    void showNote(FixedText text);
     void BookClose();
     void close();
     bool shown() const { return view_.shown(); }
@@ -43,6 +46,7 @@ public:
 
     const std::vector<bp::RankingNode>& rows() const { return rows_; }
     const bp::RankingNode* ownRow() const { return own_.empty() ? nullptr : &own_.front(); }
+    const ui::Node& note() const { return *note_; }
 
 private:
     bp::RankingNode makeRow(int _no, const std::string& _name, int _point, const std::string& verifiedGameId);
@@ -50,7 +54,7 @@ private:
     void watch(const std::string& gameId);
 
     GameManager& gameManager_;
-    ui::NodePtr root_, rankingSpace_, ownSpace_;
+    ui::NodePtr root_, rankingSpace_, ownSpace_, note_;
     ui::View view_;
     std::vector<bp::RankingNode> rows_, own_;
     float scroll_ = 0;

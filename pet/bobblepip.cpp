@@ -26,6 +26,11 @@ constexpr int kDeathText = 7;
 
 bool Bobblepip::named() const { return pet_.state.myName != keys::kPlaceholderName; }
 
+// The save keeps the placeholder as the mark of a pet without a name; players read a hint.
+std::string Bobblepip::shownPetName() const {
+    return named() ? pet_.state.myName : pet_.gameManager.localiser.fixed(FixedText::PetUnnamed);
+}
+
 void Bobblepip::BobblepipModeStart() {
     if (!named()) {
         InputTextEnterBobblepip_First();
@@ -42,7 +47,7 @@ void Bobblepip::BobblepipStatePrint() {
     auto& localiser = pet_.gameManager.localiser;
     pet_.rewards->showGiftPanel(true);
     pet_.grains->PritnKome();
-    localiser.write(*room.myNameText, state.myName);
+    localiser.write(*room.myNameText, shownPetName());
     localiser.write(*room.myLvText, formatN0(state.myLevel));
     localiser.write(*room.myExText, formatN0(state.myEx) + "/" + formatN0(state.myExMax));
     room.haveText->txt().font = localiser.LocaliseFont();

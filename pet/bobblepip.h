@@ -30,6 +30,8 @@ public:
     void InputTextBobblepipEnter(const std::string& typed);
 
     bool named() const;
+    // What the status panel and the speech show as the name: a localised hint until it is named.
+    std::string shownPetName() const;
 
 private:
     void bounce();

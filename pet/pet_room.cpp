@@ -75,7 +75,7 @@ ui::NodePtr bar(ui::Node& parent, const char* frame, const char* fill, float wid
 }  // namespace
 
 PetRoom::PetRoom(PetMode& pet, ui::Node& page) : pet_(pet) {
-    bg = ui::Node::image("bg", "", ui::kCanvasWidth, ui::kCanvasHeight);
+    bg = ui::Node::backdrop("bg", "");
     page.addChild(bg);
     // The grains lie on the floor behind the pet: it is drawn over them and takes its own taps.
     kometubuSpace = ui::Node::create("kometubuSpace");

@@ -1,5 +1,5 @@
 // What the game asks of the desktop: opening web addresses, sharing a text, the preferred
-// locale, and text entry for name fields.
+// locale, text entry for name fields, and a short vibration where the device has one.
 #pragma once
 
 #include <string>
@@ -16,6 +16,9 @@ public:
     // The user's preferred locale, e.g. "ja_JP" or "zh-Hant"; empty when unknown.
     virtual std::string preferredLocale() = 0;
     virtual void setTextEntry(bool on) = 0;
+    // Whether vibrate() can be felt (a phone's browser); a desktop has nothing to shake.
+    virtual bool canVibrate() const = 0;
+    virtual void vibrate(int milliseconds) = 0;
 };
 
 }  // namespace bp

@@ -17,6 +17,8 @@ public:
     // Real seconds since the previous call (a headless host returns its fixed step).
     virtual float frameSeconds() = 0;
     virtual void draw(const ui::Scene& scene) = 0;
+    // The canvas the screen holds now (it changes when a window is resized or a phone turned).
+    virtual ui::CanvasSize canvas() const = 0;
     virtual long framesDrawn() const = 0;
     // Loads a picture before it is first drawn; a host without pictures does nothing.
     virtual void preload(const std::string& picture) = 0;

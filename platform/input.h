@@ -2,6 +2,7 @@
 // typed text. Pointer coordinates are canvas pixels from the top-left (720 x 1280), y down.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace bp {
@@ -17,10 +18,14 @@ struct InputFrame {
     bool screenshotReleased = false;  // F12
     bool quitRequested = false;
     std::string typed;  // UTF-8 text entered this frame (while text entry is on)
+    // The input method's text still being composed, when it changed this frame ("" once it
+    // was committed or dropped).
+    std::optional<std::string> composing;
     bool backspace = false;
     bool enter = false;
     float wheel = 0;  // scroll steps, positive away from the player
     bool anyEvent = false;  // something happened that may change what is drawn
+    bool filesArrived = false;  // files the game waited for arrived: pictures and texts may change
 };
 
 }  // namespace bp

@@ -17,7 +17,7 @@ packages=(
 # Building the Debian packages, and checking them.
 packaging=(help2man dpkg-dev lintian desktop-file-utils appstream systemd)
 # The web build and its tests: toolchain, sources, fonts, art for the web, a browser.
-web=(emscripten dpkg-dev fonttools unicode-data pngquant sox chromium python3-websockets)
+web=(emscripten dpkg-dev fonttools unicode-data pngquant zopfli sox chromium python3-websockets)
 case "${1:-}" in
   --test) packages+=(postgresql wrk curl python3 "${packaging[@]}" "${web[@]}") ;;
   --packages) packages+=("${packaging[@]}") ;;

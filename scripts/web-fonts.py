@@ -11,6 +11,11 @@ face, emboldened. A character in neither shows as the fonts' .notdef box, never 
 
 Both weights keep one glyph table shared by the four faces, which differ only in how they map
 characters to glyphs, so a collection costs little more than one face.
+
+start-jp.ttc, start-kr.ttc, start-sc.ttc, start-tc.ttc: what the title shows in the languages
+drawn with that face (Japanese and English; Korean; simplified; traditional Chinese), in the
+regular weight: the page's first download carries the one its player needs, and the game draws
+with it until the two full collections have arrived.
 """
 import argparse
 import bz2
@@ -37,6 +42,16 @@ def ranges(*spans):
 INTERFACE = ranges((0x20, 0x7E), (0xA0, 0xFF), (0x2010, 0x206F), (0x2190, 0x21FF), (0x2600, 0x26FF),
                    (0x3000, 0x30FF), (0x31F0, 0x31FF), (0xFF00, 0xFFEF))
 HANGUL = ranges((0xAC00, 0xD7A3), (0x3130, 0x318F))
+# What every face's first font carries besides its languages' table texts: Latin, punctuation,
+# the interface's symbols, the languages' own names (the language setting shows them) and the
+# name a pet has before it is named.
+START_COMMON = ranges((0x20, 0x7E), (0xA0, 0xFF), (0x2010, 0x206F), (0x2190, 0x21FF), (0x3000, 0x303F),
+                      (0xFF01, 0xFF5E)) | {ord(c) for c in '日本語中文（简体字繁）한국请输入昵称'}
+KANA = ranges((0x3040, 0x30FF), (0x31F0, 0x31FF))
+# The table columns each face draws, and what it adds to them.
+START_FACES = {'jp': (0, ('ja', 'en'), KANA), 'kr': (1, ('ko',), set()), 'sc': (2, ('zh-Hans',), set()),
+               'tc': (3, ('zh-Hant',), set())}
+LANGUAGE_COLUMNS = {'ja', 'en', 'zh-Hans', 'zh-Hant', 'ko'}
 
 
 def table_characters(data_dir):
@@ -44,6 +59,25 @@ def table_characters(data_dir):
     for table in sorted(glob.glob(os.path.join(data_dir, '*.tsv'))):
         with open(table, encoding='utf-8') as text:
             points.update(ord(c) for c in text.read() if ord(c) >= 0x20)
+    return points
+
+
+def column_characters(data_dir, wanted):
+    """Characters of the tables' columns named in `wanted`, and of every column that is no language's."""
+    points = set()
+    for table in sorted(glob.glob(os.path.join(data_dir, '*.tsv'))):
+        header = None
+        with open(table, encoding='utf-8-sig') as text:
+            for line in text:
+                if line.startswith('#') or not line.strip():
+                    continue
+                cells = line.rstrip('\r\n').split('\t')
+                if header is None:
+                    header = cells
+                    continue
+                for name, cell in zip(header, cells):
+                    if name in wanted or name not in LANGUAGE_COLUMNS:
+                        points.update(ord(c) for c in cell if ord(c) >= 0x20)
     return points
 
 
@@ -64,9 +98,12 @@ def common_hanzi():
     return points
 
 
-def collection(source, points, out):
+def collection(source, points, out, only_face=None):
+    """The four faces over `points`; with `only_face`, each maps characters as that one does."""
     faces = [TTFont(source, fontNumber=i, lazy=True) for i in range(FACES)]
     cmaps = [face.getBestCmap() for face in faces]
+    if only_face is not None:
+        cmaps = [cmaps[only_face]] * FACES
     glyphs = {'.notdef'}
     for cmap in cmaps:
         glyphs.update(cmap[p] for p in points if p in cmap)
@@ -77,14 +114,14 @@ def collection(source, points, out):
     options.drop_tables += ['GSUB', 'GPOS', 'BASE', 'VORG', 'vhea', 'vmtx', 'DSIG']
     first = TTFont(source, fontNumber=0)
     cutter = subset.Subsetter(options)
-    cutter.populate(glyphs=sorted(glyphs), unicodes=points)
+    cutter.populate(glyphs=sorted(glyphs), unicodes=points if only_face is None else [])
     cutter.subset(first)
     shared = io.BytesIO()
     first.save(shared)
     fonts = []
     for i in range(FACES):
         face = TTFont(io.BytesIO(shared.getvalue()))
-        if i:
+        if i or only_face is not None:
             mapping = {p: cmaps[i][p] for p in points if p in cmaps[i]}
             for table in face['cmap'].tables:
                 table.cmap = {p: g for p, g in mapping.items() if p <= 0xFFFF or table.format in (12, 13)}
@@ -107,6 +144,10 @@ def main():
     collection(os.path.join(NOTO, 'NotoSansCJK-Regular.ttc'), shown | HANGUL | common_hanzi(),
                os.path.join(args.out, 'ui-regular.ttc'))
     collection(os.path.join(NOTO, 'NotoSansCJK-Bold.ttc'), shown, os.path.join(args.out, 'ui-bold.ttc'))
+    for face, (index, columns, extra) in START_FACES.items():
+        collection(os.path.join(NOTO, 'NotoSansCJK-Regular.ttc'),
+                   column_characters(args.data, set(columns)) | START_COMMON | extra,
+                   os.path.join(args.out, 'start-%s.ttc' % face), only_face=index)
 
 
 if __name__ == '__main__':

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     int headerTimeout = static_cast<int>(limits.headerTimeout.count() / 1000);
     int keepAliveTimeout = static_cast<int>(limits.keepAliveIdle.count() / 1000);
     int shutdownGrace = static_cast<int>(limits.shutdownGrace.count() / 1000);
+    int sendTimeout = static_cast<int>(limits.sendTimeout.count() / 1000);
     app.add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free port)")->capture_default_str();
     app.add_option("--metrics-listen", metricsListen,
                    "HOST:PORT serving GET /metrics in the Prometheus text format (default: none; never on --listen)");
@@ -126,9 +127,18 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--request-timeout", requestTimeout,
-                   "seconds for each of: receiving a body, answering (else 503 with Retry-After), sending the answer; "
+                   "seconds for each of: receiving a body, answering (else 503 with Retry-After); "
                    "the database gets 90 % of the answering time")
         ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--send-timeout", sendTimeout,
+                   "seconds a client may take no byte of an answer being sent (else the connection is closed)")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--send-min-rate", limits.minSendBytesPerSecond,
+                   "bytes per second a client must take an answer at, on average: an answer may take the request "
+                   "time-out plus its size at this rate (else the connection is closed)")
+        ->check(CLI::Range(1, 1 << 30))
         ->capture_default_str();
     app.add_option("--header-timeout", headerTimeout, "seconds from a request's first byte to the end of its header (else closed)")
         ->check(CLI::Range(1, 3600))
@@ -206,6 +216,7 @@ int main(int argc, char** argv) {
     limits.headerTimeout = std::chrono::seconds(headerTimeout);
     limits.keepAliveIdle = std::chrono::seconds(keepAliveTimeout);
     limits.shutdownGrace = std::chrono::seconds(shutdownGrace);
+    limits.sendTimeout = std::chrono::seconds(sendTimeout);
     config.http = limits;
     if (!metricsListen.empty()) {
         ListenAddress address;

@@ -28,9 +28,10 @@ ui::NodePtr panel(const std::string& name, float width, float height, ui::Vec3 a
 }
 
 ui::NodePtr shade(ui::Buttons& buttons, std::function<void()> onTap) {
-    auto node = ui::Node::image("shade", "ui/shade", ui::kCanvasWidth * 1.5f, ui::kCanvasHeight * 1.5f);
+    auto node = ui::Node::image("shade", "ui/shade", ui::kDesignWidth * 1.5f, ui::kDesignHeight * 1.5f);
     node->img().color = palette::kShade;
-    buttons.add(node, ui::kCanvasWidth * 1.5f, ui::kCanvasHeight * 1.5f, std::move(onTap));
+    node->fill = ui::Fill::Beyond;
+    buttons.add(node, ui::kDesignWidth * 1.5f, ui::kDesignHeight * 1.5f, std::move(onTap));
     return node;
 }
 

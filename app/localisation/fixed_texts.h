@@ -62,6 +62,12 @@ enum class FixedText : int {
     NameBlank,          // brief notice: a name of only spaces or characters that draw nothing
     NameRefused,        // brief notice: a name the online service would refuse for another reason
     AdUnavailable,      // brief notice when advertisements are off
+    PetUnnamed,         // shown in place of the pet's name until it is named
+    RankingEmpty,       // leaderboard: no scores posted yet
+    RankingUnavailable, // leaderboard: the read failed or the game is offline
+    TurnUpright,        // a phone held sideways: asks to turn it upright
+    SettingsVibrationOn,   // settings page: the vibration toggle as it stands
+    SettingsVibrationOff,
     Count
 };
 
@@ -77,7 +83,8 @@ inline constexpr std::array<std::string_view, static_cast<int>(FixedText::Count)
     "result_retry_ad",  "screenshot_saved", "storage_refused",   "name_hint",        "credits_team",
     "ranking_verified", "replay_heading",   "replay_ended",      "replay_unavailable",
     "sent_when_online", "save_recovered",
-    "name_blank",       "name_refused",     "ad_unavailable",
+    "name_blank",       "name_refused",     "ad_unavailable",    "pet_unnamed",
+    "ranking_empty",    "ranking_unavailable", "turn_upright",   "settings_vibration_on", "settings_vibration_off",
 };
 
 }  // namespace bp

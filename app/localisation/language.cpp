@@ -92,6 +92,12 @@ int languageFromSystemName(std::string_view systemName) {
     return static_cast<int>(Language::English);
 }
 
+int startLanguage(std::optional<int> forced, std::optional<int> saved, std::string_view locale) {
+    if (forced) return *forced;
+    if (saved) return *saved;
+    return languageFromSystemName(systemLanguageName(locale));
+}
+
 std::string systemLanguageName(std::string_view locale) {
     const auto parts = localeParts(locale);
     const std::string& language = parts.front();

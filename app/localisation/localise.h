@@ -36,6 +36,9 @@ int languageFromSystemName(std::string_view systemName);
 // name: "Japanese", "ChineseSimplified", "ChineseTraditional", "Korean", "Chinese" (no script or
 // known region), "English", or "Unknown" for anything else.
 std::string systemLanguageName(std::string_view locale);
+// The language a run starts in: the one forced for the run, else the saved choice, else the
+// desktop locale's.
+int startLanguage(std::optional<int> forced, std::optional<int> saved, std::string_view locale);
 
 inline constexpr std::string_view kFixedTableFile = "localise_fixed.tsv";
 inline constexpr std::string_view kNumberedTableFile = "localise_numbered.tsv";

@@ -58,6 +58,8 @@ inline constexpr OptionalInt LANGUAGE{"LANGUAGE", 0, 4};
 // Volumes feed sliders of range 0..1 and the mixer; anything else is clamped into it.
 inline constexpr Float BGMVol{"BGMVol", 0.5f, 0.0f, 1.0f};
 inline constexpr Float SEVol{"SEVol", 0.5f, 0.0f, 1.0f};
+// A short vibration on merges and at a game's end, where the device has one.
+inline constexpr Bool vibration{"vibration", true};
 inline constexpr Int tryCount{"tryCount", 0};
 inline constexpr Int highScore{"highScore", 0};
 inline constexpr Bool isFirstInfo{"isFirstInfo", false};
@@ -82,11 +84,12 @@ inline constexpr BoolArray getBg{"getBg"};
 inline constexpr Time lastLogin{"lastLogin"};
 
 // Every key of the save store.
-inline constexpr std::array<std::string_view, 24> allSaveKeys{
+inline constexpr std::array<std::string_view, 25> allSaveKeys{
     USER_NAME.name, isFirstName.name, LANGUAGE.name,    BGMVol.name,          SEVol.name,      tryCount.name,
     highScore.name, isFirstInfo.name, getNigiri_.name,  isNewPop.name,        housyu.name,     myKometubuCount.name,
     myTime.name,    myName.name,      myStartTime.name, myLevel.name,         myEx.name,       myExMax.name,
     mySize.name,    myKisekae.name,   kisekae.name,     myBg.name,            getBg.name,      lastLogin.name,
+    vibration.name,
 };
 
 // Posts that have not reached the online service yet, sent after the next successful login.

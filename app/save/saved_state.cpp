@@ -17,6 +17,7 @@ SavedState decode(const SaveStore& store, UtcTime now, const ArrayLengths& lengt
     state.LANGUAGE = load(store, keys::LANGUAGE);
     state.BGMVol = load(store, keys::BGMVol);
     state.SEVol = load(store, keys::SEVol);
+    state.vibration = load(store, keys::vibration);
     state.tryCount = load(store, keys::tryCount);
     state.highScore = load(store, keys::highScore);
     state.isFirstInfo = load(store, keys::isFirstInfo);

@@ -28,6 +28,7 @@ struct SavedState {
     std::optional<std::int32_t> LANGUAGE;  // absent: the caller detects the device language
     float BGMVol = 0;
     float SEVol = 0;
+    bool vibration = true;
     std::int32_t tryCount = 0;
     std::int32_t highScore = 0;
     bool isFirstInfo = false;

@@ -8,7 +8,8 @@ namespace bp {
 CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager_(gameManager) {
     auto& localiser = gameManager.localiser;
     auto& buttons = gameManager.buttons;
-    page.addChild(panel("creditsPanel", 640, 1000, {0, 20, 0}));
+    // The panel holds its content with even margins, no empty third under it.
+    page.addChild(panel("creditsPanel", 640, 780, {0, 130, 0}));
     page.addChild(localiser.bind(label("heading", "", 46, palette::kInk, {0, 440, 0}), FixedText::CreditsHeading));
     auto team = label("team", "", 28, palette::kSoftInk, {0, 300, 0});
     team->txt().bold = false;
@@ -26,8 +27,8 @@ CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager
                                {"ui/game_tumblebox", FixedText::CreditsTumblebox, 150, &CreditsPage::Crezit_Tumblebox}};
     for (const OtherGame& game : games) {
         auto open = game.open;
-        page.addChild(iconButton(buttons, "game", game.picture, 200, {game.x, -60, 0}, [this, open] { (this->*open)(); }));
-        page.addChild(localiser.bind(label("gameName", "", 30, palette::kInk, {game.x, -190, 0}), game.caption));
+        page.addChild(iconButton(buttons, "game", game.picture, 200, {game.x, -30, 0}, [this, open] { (this->*open)(); }));
+        page.addChild(localiser.bind(label("gameName", "", 30, palette::kInk, {game.x, -160, 0}), game.caption));
     }
 }
 

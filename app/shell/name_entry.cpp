@@ -10,8 +10,8 @@ NameEntry::NameEntry(GameManager& gameManager)
     : gameManager_(gameManager), root_(ui::Node::create("nameEnter")), view_(gameManager.tweens, root_) {
     auto& localiser = gameManager.localiser;
     auto& buttons = gameManager.buttons;
-    root_->addChild(ui::Node::image("page", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight));
-    buttons.addBlocker(root_->children().back(), ui::kCanvasWidth, ui::kCanvasHeight);
+    root_->addChild(ui::Node::backdrop("page", "ui/background"));
+    buttons.addBlocker(root_->children().back(), ui::kDesignWidth, ui::kDesignHeight);
     auto logo = ui::Node::image("title", "", 560, 260);
     logo->localPosition = {0, 380, 0};
     root_->addChild(logo);

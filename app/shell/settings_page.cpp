@@ -16,6 +16,9 @@ constexpr float kSliderWidth = 400;
 constexpr float kFieldWidth = 380, kFieldX = -80;
 constexpr float kOkWidth = 170, kOkX = 205;
 constexpr float kLeft = -250;
+// The vibration toggle sits on the sound effects' caption row, at its right.
+constexpr ButtonStyle kToggleStyle{.width = 250, .height = 56, .textSize = 26};
+constexpr ui::Vec3 kToggleAt{165, 300, 0};
 
 ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
     auto node = label("rowLabel", "", 30, palette::kInk, {kLeft, y, 0});
@@ -61,6 +64,13 @@ SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManag
     se_slider->root()->localPosition = {0, 250, 0};
     se_slider->onChange = [this](float) { BGM_SE_VolChange(); };
     page.addChild(se_slider->root());
+    vibrationOn_ = textButton(gameManager.buttons, localiser, "vibrationOn", FixedText::SettingsVibrationOn, kToggleStyle,
+                              kToggleAt, [this] { VibrationChange(); });
+    vibrationOff_ = textButton(gameManager.buttons, localiser, "vibrationOff", FixedText::SettingsVibrationOff,
+                               kToggleStyle, kToggleAt, [this] { VibrationChange(); });
+    page.addChild(vibrationOn_);
+    page.addChild(vibrationOff_);
+    showVibration();
 
     page.addChild(rowLabel(gameManager, FixedText::SettingsLanguage, 170));
     ui::NodePtr caption;
@@ -94,6 +104,7 @@ void SettingsPage::ConfigStart() {
     nameInputBobblepip->txt().text = petName;
     bgm_slider->setValue(gameManager_.BGMVol);
     se_slider->setValue(gameManager_.SEVol);
+    showVibration();
     gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
     moneyText->txt().text = "POINT : " + formatN0(gameManager_.MONEY) + "分";
     writeCounters();
@@ -109,6 +120,17 @@ void SettingsPage::BGM_SE_VolChange() {
     gameManager_.BGMVol = bgm_slider->value();
     gameManager_.SEVol = se_slider->value();
     gameManager_.applyAndSaveVolumes();
+}
+
+void SettingsPage::VibrationChange() {
+    gameManager_.setVibration(!gameManager_.vibrationOn);
+    showVibration();
+}
+
+void SettingsPage::showVibration() {
+    const bool offered = gameManager_.desktop.canVibrate();
+    vibrationOn_->active = offered && gameManager_.vibrationOn;
+    vibrationOff_->active = offered && !gameManager_.vibrationOn;
 }
 
 void SettingsPage::InputName() { nameInput->txt().text = inputField->text(); }

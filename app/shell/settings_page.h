@@ -1,5 +1,5 @@
-// The settings page: volumes, language, the player's name, games started, best score and
-// the balance; filled each time the page opens.
+// The settings page: volumes, vibration (where the device has it), language, the player's
+// name, games started, best score and the balance; filled each time the page opens.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,7 @@ public:
     void InputName();
     void InputTextEnter();
     void LanguageChange();
+    void VibrationChange();
     // Returns true when a control used the input.
     bool frame(const InputFrame& input);
 
@@ -51,7 +52,10 @@ private:
     GameManager& gameManager_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
     std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;
+    void showVibration();
+
     ui::NodePtr nameInput, nameInputBobblepip, localiseText, moneyText, tryText, highScoreText;
+    ui::NodePtr vibrationOn_, vibrationOff_;  // one of them shows, by the setting
 };
 
 }  // namespace bp

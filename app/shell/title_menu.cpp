@@ -29,13 +29,13 @@ const char* TitleMenu::nodeName(int index) {
 TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
     root_ = ui::Node::create("titlePages");
     gameManager.titleLayer->addChild(root_);
-    backdrop_ = ui::Node::image("titleBackdrop", "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
+    backdrop_ = ui::Node::backdrop("titleBackdrop", "ui/background");
     backdrop_->active = false;
     root_->addChild(backdrop_);
     for (int i = 0; i < kPageCount; ++i) {
         // An opaque page that also keeps taps from reaching the board beneath it.
-        auto page = ui::Node::image(nodeName(i), "ui/background", ui::kCanvasWidth, ui::kCanvasHeight);
-        gameManager.buttons.addBlocker(page, ui::kCanvasWidth, ui::kCanvasHeight);
+        auto page = ui::Node::backdrop(nodeName(i), "ui/background");
+        gameManager.buttons.addBlocker(page, ui::kDesignWidth, ui::kDesignHeight);
         page->active = false;
         root_->addChild(page);
         pages_[static_cast<std::size_t>(i)] = page;
@@ -52,8 +52,10 @@ TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
 }
 
 void TitleMenu::buildMenuBar() {
-    menuBar_ = ui::Node::image("menuBar", "ui/tab_bar", ui::kCanvasWidth, 130);
+    menuBar_ = ui::Node::image("menuBar", "ui/tab_bar", ui::kDesignWidth, 130);
     menuBar_->localPosition = {0, kMenuBarY, 0};
+    menuBar_->anchor = ui::Anchor::Bottom;
+    menuBar_->fill = ui::Fill::Width;
     tabHighlight_ = ui::Node::image("tabSelected", "ui/tab_selected", 116, 116);
     tabHighlight_->localPosition.y = 12;
     menuBar_->addChild(tabHighlight_);

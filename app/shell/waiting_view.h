@@ -1,7 +1,9 @@
-// The shared waiting view (a dimmed screen with a spinner and a text) and the brief notice
-// built on it: shown with a text and hidden 0.5 s later on the unscaled clock.
+// The shared waiting view and the brief notice built on it, both a plate of the game's own art
+// over the dimmed screen. Waiting shows a spinner above its text; a notice shows only its text,
+// wrapped to the plate, and is hidden 0.5 s later on the unscaled clock.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/views.h"
@@ -17,7 +19,9 @@ public:
     explicit WaitingView(GameManager& gameManager);
 
     void WaitStart(bool start, const std::string& text);
-    void notice(const std::string& text);
+    // Shows `text` on its own; when it ends, `onEnd` runs (by default it hides the view, unless
+    // something was shown in it since).
+    void notice(const std::string& text, std::function<void()> onEnd = nullptr);
     // Gone at once, taking no more taps: for a view that needs nothing of what it waits for.
     void hideAtOnce();
     bool shown() const { return view_.shown(); }
@@ -26,10 +30,13 @@ public:
     const std::string& text() const;
 
 private:
+    void showPlate(bool waiting);
+
     GameManager& gameManager_;
-    ui::NodePtr waitingText_, spinner_, root_;  // the texts first: buildRoot fills them
+    ui::NodePtr waitingText_, spinner_, plate_, root_;  // the parts first: buildRoot fills them
     ui::View view_;
     TweenId spin_ = 0;
+    long shownSerial_ = 0;  // counts what the view was asked to show or hide
 };
 
 }  // namespace bp

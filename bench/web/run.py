@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Web benchmark in headless Chromium (SwiftShader WebGL) on a phone's viewport, against
-bobblepip-server --web-root on a loopback port: first and repeat visit (time to the first
-drawn title frame, bytes over the wire), main-thread time per frame while a full 5 x 5 board
-turns, and the renderer's CPU while the title and the pet room stand idle.
+bobblepip-server --web-root on a loopback port: the first visit on a Fast 3G network (time to the
+first drawn title frame, bytes before it and before the first puzzle's pack), the repeat visit
+(time to the title, bytes over the wire), main-thread time per frame while real flicks turn a
+nearly full 5 x 5 board, and the renderer's CPU while the title and the pet room stand idle.
 
     bench/web/run.py SERVER_BINARY WEB_ROOT [--out FILE]
 
-Budgets: first visit <= 3 s and <= 12 MB; repeat visit <= 1 s and <= 200 KB; <= 8 ms of main
-thread per frame; idle renderer <= 1 % of a core over 10 s. Exits 1 when one is missed.
+Budgets: first visit on Fast 3G <= 10 s to the title, <= 2.5 MB before the first puzzle's pack
+has arrived; repeat visit <= 1 s and <= 200 KB; <= 8 ms of main thread per frame; idle
+renderer <= 1 % of a core over 10 s. Exits 1 when one is missed.
 """
 import argparse
 import asyncio
@@ -19,12 +21,18 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web'))
-from browser import Browser, Server  # noqa: E402
+from browser import BOTTOM_SHIFT, Browser, Server  # noqa: E402
 
 IDLE_SECONDS = 10
-WARM_UP_SECONDS = 6
-MEASURED_SECONDS = 8
-PET_TAB = (360 - 0.5 * 170, 1201)
+WARM_UP_FLICKS = 3
+MEASURED_FLICKS = 12
+MAX_BOARDS = 6  # a board that ends early is followed by a fresh one, this many at most
+PET_TAB = (360 - 0.5 * 170, 1201 + BOTTOM_SHIFT)
+# A flick across the board's middle, in the game's 720 x 1280 canvas.
+FLICK_FROM, FLICK_TO, BOARD_MIDDLE = 210, 510, 560
+# DevTools' Fast 3G: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
+FAST_3G = {'offline': False, 'latency': 150, 'downloadThroughput': 1_600_000 / 8, 'uploadThroughput': 750_000 / 8}
+UNTHROTTLED = {'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1}
 
 
 def transferred(events):
@@ -78,6 +86,27 @@ async def visit(browser, url):
     return (await browser.state())['titleShownAt']
 
 
+async def pack_states(browser):
+    return await browser.evaluate('Module.bobblepipLoader.packStates()')
+
+
+async def first_visit_on_fast_3g(browser, url, figures):
+    """The title's time and bytes, and the bytes once the first puzzle's pack is in; then the
+    rest unthrottled until every pack is in (and so in the service worker's cache). The page's
+    requests bypass the worker meanwhile, so that the bytes it would fetch count as the page's."""
+    await browser.send('Network.setBypassServiceWorker', bypass=True)
+    await browser.send('Network.emulateNetworkConditions', **FAST_3G)
+    figures['first_visit_fast_3g_ms'] = round(await visit(browser, url))
+    figures['first_visit_bytes_before_title'] = transferred(browser.events)
+    await browser.wait_for('Module.bobblepipLoader.packStates().puzzle == "here"', 60, interval=0.05)
+    figures['first_visit_bytes_with_puzzle'] = transferred(browser.events)
+    await browser.send('Network.emulateNetworkConditions', **UNTHROTTLED)
+    await browser.wait_for('Object.values(Module.bobblepipLoader.packStates()).every(s => s == "here")', 60)
+    await asyncio.sleep(3)  # the service worker keeps the packs fetched before it served the page
+    figures['first_visit_bytes'] = transferred(browser.events)
+    await browser.send('Network.setBypassServiceWorker', bypass=False)
+
+
 async def idle_cpu(browser, seconds):
     state = await browser.state()
     cpu = renderer_cpu_seconds(browser.process.pid)
@@ -90,14 +119,40 @@ async def idle_cpu(browser, seconds):
             'steps': after['steps'] - state['steps']}
 
 
+async def flick_frames(browser, server):
+    """Main-thread time of the frames that real flicks draw on a nearly full 5 x 5 board: each
+    flick is a touch drag, and its frames are those drawn until the move has come to rest."""
+    timed, flicks, page = [], 0, 0
+    while flicks < MEASURED_FLICKS and page < MAX_BOARDS:
+        await browser.open(server.url + '/?lang=en&seed=%d&demo=board' % (9 + page))
+        page += 1
+        await browser.wait_for('(s => s.gameStarted && !s.animating)(JSON.parse(Module.bobblepipState()))', 60)
+        for turn in range(WARM_UP_FLICKS + MEASURED_FLICKS):
+            state = await browser.state()
+            if state['ended'] or flicks == MEASURED_FLICKS:
+                break
+            x0, x1 = (FLICK_FROM, FLICK_TO) if turn % 2 else (FLICK_TO, FLICK_FROM)
+            await browser.flick(x0, BOARD_MIDDLE, x1, BOARD_MIDDLE)
+            await browser.wait_for('!JSON.parse(Module.bobblepipState()).animating', 10, interval=0.05)
+            after = await browser.state()
+            drawn = after['framesDrawn'] - state['framesDrawn']
+            # The first flicks load each piece's picture once; the flicks after them are the measure.
+            turned = after['turnDegrees'] != state['turnDegrees']
+            if turn >= WARM_UP_FLICKS and turned and drawn > 1:
+                assert drawn <= len(after['drawingStepMs']), 'the game keeps the times of its latest 600 frames only'
+                timed += after['drawingStepMs'][-drawn:]
+                flicks += 1
+    assert timed, 'no flick moved a board'
+    return {'flicks': flicks, 'frames': len(timed), 'median': round(statistics.median(timed), 2),
+            'p95': round(sorted(timed)[int(len(timed) * 0.95) - 1], 2), 'max': round(max(timed), 2)}
+
+
 async def measure(server):
     figures = {}
     profile = tempfile.mkdtemp(prefix='bobblepip-bench-web-')
     browser = await Browser(profile=profile).start()
     try:
-        figures['first_visit_ms'] = round(await visit(browser, server.url + '/?lang=en'))
-        await asyncio.sleep(3)  # the service worker takes the files into its cache
-        figures['first_visit_bytes'] = transferred(browser.events)
+        await first_visit_on_fast_3g(browser, server.url + '/?lang=en', figures)
         await browser.wait_for('navigator.serviceWorker.controller !== null', 20)
         figures['repeat_visit_ms'] = round(await visit(browser, server.url + '/?lang=en'))
         await asyncio.sleep(1)
@@ -110,18 +165,7 @@ async def measure(server):
         await asyncio.sleep(2)
         figures['idle_pet_room'] = await idle_cpu(browser, IDLE_SECONDS)
 
-        await browser.open(server.url + '/?lang=en&seed=9&demo=1')
-        await browser.wait_for('JSON.parse(Module.bobblepipState()).gameStarted', 60)
-        # The first turns load each piece's picture once; the turns after them are the measure.
-        await asyncio.sleep(WARM_UP_SECONDS)
-        before = len((await browser.state())['drawingStepMs'])
-        await asyncio.sleep(MEASURED_SECONDS)
-        timed = (await browser.state())['drawingStepMs']
-        assert len(timed) < 600, 'the game keeps the times of its latest 600 frames only'
-        steps = timed[before:]
-        figures['full_board_frame_ms'] = {'frames': len(steps), 'median': round(statistics.median(steps), 2),
-                                          'p95': round(sorted(steps)[int(len(steps) * 0.95) - 1], 2),
-                                          'max': round(max(steps), 2)}
+        figures['full_board_frame_ms'] = await flick_frames(browser, server)
     finally:
         await browser.close()
     return figures
@@ -129,8 +173,8 @@ async def measure(server):
 
 def verdicts(f):
     return {
-        'first visit within 3 s': f['first_visit_ms'] <= 3000,
-        'first visit within 12 MB': f['first_visit_bytes'] <= 12 * 1024 * 1024,
+        'first visit on Fast 3G: title within 10 s': f['first_visit_fast_3g_ms'] <= 10000,
+        'first visit on Fast 3G: title and first puzzle within 2.5 MB': f['first_visit_bytes_with_puzzle'] <= 2.5e6,
         'repeat visit within 1 s': f['repeat_visit_ms'] <= 1000,
         'repeat visit within 200 KB': f['repeat_visit_bytes'] <= 200 * 1024,
         'full-board frame within 8 ms (p95)': f['full_board_frame_ms']['p95'] <= 8,

@@ -70,6 +70,7 @@ public:
         if (check_ && check_->differingPixels(scene, *SDL_GetWindowSurface(window_.window())) > 0) ++mismatches;
     }
     long framesDrawn() const override { return window_.framesDrawn(); }
+    bp::ui::CanvasSize canvas() const override { return window_.canvas(); }
     void preload(const std::string& picture) override { window_.preload(picture); }
     bool saveScreenshot(const bp::ui::Scene& scene, const std::filesystem::path& file) override {
         return window_.saveScreenshot(scene, file);

@@ -36,6 +36,9 @@ public:
     InputFrame poll(float maxWaitSeconds) override;
     float frameSeconds() override { return step_; }
     void draw(const ui::Scene&) override { ++framesDrawn_; }
+    ui::CanvasSize canvas() const override { return canvas_; }
+    // As a window of another shape would lay the game out (a turned phone, a resized window).
+    void setCanvas(const ui::CanvasSize& canvas) { canvas_ = canvas; }
 
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string&) override {}
@@ -47,6 +50,7 @@ private:
     std::deque<InputFrame> script_;
     ScriptedPointer pointer_;
     long framesDrawn_ = 0;
+    ui::CanvasSize canvas_;
 };
 
 class RecordingAudio final : public Audio {
@@ -82,8 +86,11 @@ public:
     }
     std::string preferredLocale() override { return locale; }
     void setTextEntry(bool on) override { textEntry = on; }
+    bool canVibrate() const override { return true; }
+    void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
 
     std::vector<std::string> opened, shared;
+    std::vector<int> vibrations;
     std::string locale = "en_US";
     bool textEntry = false;
 };

@@ -28,6 +28,7 @@ public:
     InputFrame poll(float maxWaitSeconds) override;
     float frameSeconds() override;
     void draw(const ui::Scene&) override { ++framesDrawn_; }
+    ui::CanvasSize canvas() const override { return {}; }
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string&) override {}
     bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }

@@ -38,14 +38,37 @@ FontCache::~FontCache() {
         if (face.font) TTF_CloseFont(face.font);
 }
 
+std::filesystem::path FontFiles::interimOf(const std::string& face) const {
+    std::string file = interim;
+    if (const auto at = file.find("{face}"); at != std::string::npos) file.replace(at, 6, face);
+    return file;
+}
+
+std::optional<FontCache::OpenFace> FontCache::open(const std::string& face, bool bold, int pixelSize) {
+    const auto& file = bold ? files_.bold : files_.regular;
+    if (TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face)))
+        return OpenFace{opened, pixelSize};
+    if (arriving_ && arriving_->coming(file)) {
+        // The bold face draws as the regular one, emboldened, until it comes.
+        if (bold || files_.interim.empty()) return std::nullopt;
+        const std::filesystem::path interim = files_.interimOf(face);
+        if (TTF_Font* opened = TTF_OpenFontIndex(interim.c_str(), pixelSize, notoFaceIndex(face)))
+            return OpenFace{opened, pixelSize, true};
+        if (arriving_->wanted(interim)) return std::nullopt;
+        Log::error("font missing: " + interim.string() + " (" + TTF_GetError() + ")");
+        return OpenFace{};
+    }
+    Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
+    return OpenFace{};
+}
+
 TTF_Font* FontCache::font(const std::string& face, bool bold, int pixelSize) {
     const auto key = std::make_pair(face, bold);
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
-        const auto& file = bold ? files_.bold : files_.regular;
-        TTF_Font* opened = TTF_OpenFontIndex(file.c_str(), pixelSize, notoFaceIndex(face));
-        if (!opened) Log::error("font missing: " + file.string() + " (" + TTF_GetError() + ")");
-        it = fonts_.emplace(key, OpenFace{opened, pixelSize}).first;
+        const std::optional<OpenFace> opened = open(face, bold, pixelSize);
+        if (!opened) return nullptr;
+        it = fonts_.emplace(key, *opened).first;
     }
     OpenFace& open = it->second;
     if (open.font && open.pixelSize != pixelSize) {
@@ -57,10 +80,27 @@ TTF_Font* FontCache::font(const std::string& face, bool bold, int pixelSize) {
 
 TTF_Font* FontCache::fontFor(const std::string& face, bool bold, int pixelSize, std::string_view text) {
     TTF_Font* f = font(face, bold, pixelSize);
-    const bool embolden = f && bold && !providesAll(f, text);
+    const bool embolden = bold && (!f || !providesAll(f, text));
     if (embolden) f = font(face, false, pixelSize);
-    if (f) TTF_SetFontStyle(f, embolden ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    if (!f) return nullptr;
+    TTF_SetFontStyle(f, embolden ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    // A text the interim font cannot show (a typed name) brings the whole font sooner.
+    if (const auto regular = fonts_.find({face, false});
+        (!bold || embolden) && regular != fonts_.end() && regular->second.interim && !providesAll(f, text))
+        arriving_->wanted(files_.regular);
     return f;
+}
+
+void FontCache::filesArrived() {
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->second.font && !it->second.interim) {
+            ++it;
+            continue;
+        }
+        if (it->second.font) TTF_CloseFont(it->second.font);
+        it = fonts_.erase(it);
+    }
+    extents_.clear();
 }
 
 ui::RunExtent FontCache::measure(const std::string& face, bool bold, int pixelSize, const std::string& text) {

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "platform/arriving_files.h"
 #include "platform/ui/rich_text.h"
 
 namespace bp::sdl {
@@ -18,6 +20,12 @@ namespace bp::sdl {
 struct FontFiles {
     std::filesystem::path regular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     std::filesystem::path bold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    // A smaller regular font per face, drawn with while `regular` is still on its way: "{face}"
+    // in it stands for the face's name. Empty: none.
+    std::string interim;
+
+    // The interim font of `face`; empty when there is none.
+    std::filesystem::path interimOf(const std::string& face) const;
 };
 
 // Face index of each language's font inside the Noto Sans CJK collections.
@@ -26,7 +34,10 @@ int notoFaceIndex(const std::string& face);
 // Needs TTF_Init before the first face is opened.
 class FontCache {
 public:
-    explicit FontCache(FontFiles files = {}) : files_(std::move(files)) {}
+    // With `arriving`, a font file on its way is not a fault: the interim font (asked for) or
+    // nothing draws until it is there.
+    explicit FontCache(FontFiles files = {}, ArrivingFiles* arriving = nullptr)
+        : files_(std::move(files)), arriving_(arriving) {}
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
@@ -39,16 +50,22 @@ public:
     TTF_Font* fontFor(const std::string& face, bool bold, int pixelSize, std::string_view text);
     // Lays `text` out as drawn at `density` output pixels per canvas pixel.
     ui::LaidText layOut(const ui::TextVisual& text, float density = 1);
+    // Font files arrived: faces missing or drawn with an interim font are opened again.
+    void filesArrived();
 
 private:
     struct OpenFace {
         TTF_Font* font = nullptr;
         int pixelSize = 0;  // what the face is set to: setting a size empties its glyph cache
+        bool interim = false;
     };
 
+    // The face from its file, else, while that is on its way, from the interim file.
+    std::optional<OpenFace> open(const std::string& face, bool bold, int pixelSize);
     ui::RunExtent measure(const std::string& face, bool bold, int pixelSize, const std::string& text);
 
     FontFiles files_;
+    ArrivingFiles* arriving_;
     std::map<std::pair<std::string, bool>, OpenFace> fonts_;
     // Every frame lays its texts out again; measuring one anew means shaping it and loading its
     // glyphs from the font file.

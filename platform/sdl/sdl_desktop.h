@@ -12,6 +12,8 @@ public:
     bool share(const std::string& text, const std::string& url) override;
     std::string preferredLocale() override;
     void setTextEntry(bool on) override;
+    bool canVibrate() const override { return false; }
+    void vibrate(int) override {}
 };
 
 // The locale from the environment (LC_ALL, LC_MESSAGES, LANG), as the C library reads it.

@@ -21,7 +21,6 @@ constexpr float kJoinSlack = 48 * 48;
 // Past this share of the canvas a whole frame is as cheap as its parts.
 constexpr float kWholeFrameShare = 0.7f;
 
-constexpr Area kCanvas{0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
 // SDL's software renderer takes a quad for a rectangle copy, which loses the alpha of texture
 // parts stretched upwards (nine-slice middles), and its triangle blitter reads far outside the
 // texture on triangles large on screen or in their texture: there every quad is drawn as
@@ -96,11 +95,12 @@ FramePainter::~FramePainter() {
 
 void FramePainter::paint(const ui::Scene& scene) {
     layout_.layout(scene, next_);
+    canvas_ = {0, 0, scene.canvas().width, scene.canvas().height};
     if (outputResized()) wholeNeeded_ = true;
     std::vector<Area> areas;
     if (!wholeNeeded_) {
         areas = coveringAreas(changedAreas(shown_, next_), kMaxAreas, kJoinSlack);
-        std::erase_if(areas, [](const Area& area) { return !area.overlaps(kCanvas); });
+        std::erase_if(areas, [this](const Area& area) { return !area.overlaps(canvas_); });
         // The window already shows this frame, whether it repaints in part or whole.
         if (areas.empty()) return;
     }
@@ -109,7 +109,7 @@ void FramePainter::paint(const ui::Scene& scene) {
     } else {
         const float changed = std::accumulate(areas.begin(), areas.end(), 0.0f,
                                               [](float sum, const Area& area) { return sum + area.size(); });
-        if (changed > kWholeFrameShare * kCanvas.size())
+        if (changed > kWholeFrameShare * canvas_.size())
             paintWhole();
         else
             paintAreas(areas);
@@ -119,6 +119,7 @@ void FramePainter::paint(const ui::Scene& scene) {
 
 bool FramePainter::paintAndRead(const ui::Scene& scene, SDL_Surface& into) {
     layout_.layout(scene, next_);
+    canvas_ = {0, 0, scene.canvas().width, scene.canvas().height};
     outputResized();
     paintWhole();
     // Without the logical size the viewport is the whole output, letterbox bars included.
@@ -357,12 +358,12 @@ void FramePainter::drawTiled(const DrawQuad& quad, int tiles) {
 // The clip rectangle is given in logical pixels and its corner and size are each rounded down
 // to whole output pixels: a margin of a few output pixels keeps every pixel the area touches
 // inside it. It may reach past the canvas, where the viewport stops all drawing anyway.
-SDL_Rect FramePainter::clipRectFor(const Area& area, float scaleX, float scaleY) {
+SDL_Rect FramePainter::clipRectFor(const Area& area, float scaleX, float scaleY) const {
     const float marginX = std::ceil(3 / scaleX), marginY = std::ceil(3 / scaleY);
-    const int x0 = static_cast<int>(std::max(kCanvas.x0, std::floor(area.x0) - marginX));
-    const int y0 = static_cast<int>(std::max(kCanvas.y0, std::floor(area.y0) - marginY));
-    const int x1 = static_cast<int>(std::min(kCanvas.x1, std::ceil(area.x1)) + marginX);
-    const int y1 = static_cast<int>(std::min(kCanvas.y1, std::ceil(area.y1)) + marginY);
+    const int x0 = static_cast<int>(std::max(canvas_.x0, std::floor(area.x0) - marginX));
+    const int y0 = static_cast<int>(std::max(canvas_.y0, std::floor(area.y0) - marginY));
+    const int x1 = static_cast<int>(std::min(canvas_.x1, std::ceil(area.x1)) + marginX);
+    const int y1 = static_cast<int>(std::min(canvas_.y1, std::ceil(area.y1)) + marginY);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -42,7 +42,7 @@ private:
     void drawQuads(const Area* within);
     void drawTiled(const DrawQuad& quad, int tiles);
     int tilesFor(const DrawQuad& quad) const;
-    static SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY);
+    SDL_Rect clipRectFor(const Area& area, float scaleX, float scaleY) const;
 
     // An upright, unmirrored quad as a copy of texels onto output pixels.
     struct UprightCopy {
@@ -70,6 +70,7 @@ private:
     bool softwareRenderer_;
     bool wholeNeeded_ = true;
     int outputWidth_ = 0, outputHeight_ = 0;
+    Area canvas_;  // the logical canvas of the frame being painted
     DrawList shown_, next_;
     // Scaled quads are stretched here whole, then copied: clipping a scaled blit to a repaint
     // area would move its samples, so partial repaints would differ from whole frames.

@@ -81,12 +81,12 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         return nullptr;
     }
     const bool partialRepaints = presentKeepsBackBuffer(host->renderer_);
-    SDL_RenderSetLogicalSize(host->renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+    host->fitCanvas();
     if (SDL_Surface* icon = IMG_Load((options.assetDir / "ui/icon.png").c_str())) {
         SDL_SetWindowIcon(host->window_, icon);
         SDL_FreeSurface(icon);
     }
-    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir, options.fonts);
+    host->sceneRenderer_ = std::make_unique<SceneRenderer>(host->renderer_, options.assetDir, options.fonts, options.arriving);
     host->waitForEvents_ = options.waitForEvents;
     host->painter_ = std::make_unique<FramePainter>(host->renderer_, *host->sceneRenderer_, partialRepaints);
     wakeEventType();
@@ -181,6 +181,9 @@ void SdlHost::handle(const SDL_Event& event, InputFrame& frame) {
         case SDL_TEXTINPUT:
             frame.typed += event.text.text;
             break;
+        case SDL_TEXTEDITING:
+            frame.composing = event.edit.text;
+            break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_BACKSPACE) frame.backspace = true;
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) frame.enter = true;
@@ -203,12 +206,44 @@ void SdlHost::handleWindow(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            painter_->repaintAll();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitCanvas();
             painter_->repaintAll();
             break;
         default:
             break;
     }
+}
+
+void SdlHost::setSafeInsets(float top, float bottom) {
+    insetTop_ = top;
+    insetBottom_ = bottom;
+    fitCanvas();
+}
+
+void SdlHost::setHandheld(bool handheld) {
+    handheld_ = handheld;
+    fitCanvas();
+}
+
+// The canvas takes the window's shape; its logical size is whole pixels, so SDL's mapping of
+// pointers and its viewport agree with it.
+void SdlHost::fitCanvas() {
+    // Below this height in points a sideways phone shows the design area too small to read.
+    constexpr int kLowestReadablePoints = 500;
+    int width = 0, height = 0, points = 0, heightPoints = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &points, &heightPoints);
+    const float pixelsPerPoint = points > 0 ? static_cast<float>(width) / static_cast<float>(points) : 1.0f;
+    const ui::CanvasSize fitted = ui::canvasFor(static_cast<float>(width), static_cast<float>(height),
+                                                insetTop_ * pixelsPerPoint, insetBottom_ * pixelsPerPoint);
+    const int logicalWidth = std::max(1, static_cast<int>(std::lround(fitted.width)));
+    const int logicalHeight = std::max(1, static_cast<int>(std::lround(fitted.height)));
+    SDL_RenderSetLogicalSize(renderer_, logicalWidth, logicalHeight);
+    canvas_ = {static_cast<float>(logicalWidth), static_cast<float>(logicalHeight), fitted.safeTop, fitted.safeBottom,
+               handheld_ && width > height && heightPoints < kLowestReadablePoints};
 }
 
 // Mouse events come in logical (canvas) coordinates because a logical size is set.
@@ -220,7 +255,7 @@ void SdlHost::pointerTo(float x, float y, InputFrame&) {
 // SDL's renderer has already mapped fingers into the logical viewport: 0..1 across the canvas,
 // letterbox bars excluded.
 void SdlHost::touchTo(float nx, float ny, InputFrame& frame) {
-    pointerTo(nx * ui::kCanvasWidth, ny * ui::kCanvasHeight, frame);
+    pointerTo(nx * canvas_.width, ny * canvas_.height, frame);
 }
 
 float SdlHost::frameSeconds() {

@@ -1,5 +1,6 @@
-// The real window: SDL video and events, a portrait 720 x 1280 canvas scaled to fit, mouse and
-// touch as one pointer, arrow keys and Esc.
+// The real window: SDL video and events, a canvas of the window's shape around the 720 x 1280
+// design area (refitted when the window changes size), mouse and touch as one pointer, arrow
+// keys and Esc.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,8 @@ struct WindowOptions {
     // Without a graphics device, draw with SDL's software renderer rather than a software
     // OpenGL. A browser's WebGL needs no device node, so the page turns this off.
     bool softwareWithoutGraphicsDevice = true;
+    // Pictures and fonts that may come after the start (see SceneRenderer); none when null.
+    ArrivingFiles* arriving = nullptr;
 };
 
 class SdlHost final : public FrameHost {
@@ -40,6 +43,13 @@ public:
     long framesDrawn() const override { return framesDrawn_; }
     void preload(const std::string& picture) override { sceneRenderer_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override;
+    ui::CanvasSize canvas() const override { return canvas_; }
+    // What a notch or a home indicator covers at the top and bottom, in window points.
+    void setSafeInsets(float top, float bottom);
+    // A phone or a tablet held in the hand: sideways and low, it asks to be turned upright.
+    void setHandheld(bool handheld);
+    // Pictures and fonts arrived (see WindowOptions::arriving): the next draw uses them.
+    void filesArrived() { sceneRenderer_->filesArrived(); }
     // For tests and tools that read what the window shows.
     SDL_Window* window() const { return window_; }
 
@@ -52,6 +62,7 @@ private:
     void pointerTo(float windowX, float windowY, InputFrame& frame);
     void touchTo(float normalisedX, float normalisedY, InputFrame& frame);
     void handleWindow(const SDL_WindowEvent& event);
+    void fitCanvas();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -63,6 +74,9 @@ private:
     bool waitForEvents_ = true;
     bool held_ = false;
     float pointerX_ = 0, pointerY_ = 0;
+    float insetTop_ = 0, insetBottom_ = 0;
+    bool handheld_ = false;
+    ui::CanvasSize canvas_;
 };
 
 }  // namespace bp::sdl

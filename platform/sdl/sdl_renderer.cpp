@@ -76,24 +76,47 @@ bool fullyOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
-// Whether a quad lies entirely outside the logical screen.
-bool offScreen(const DrawQuad& quad) {
-    const Area bounds = quad.bounds();
-    return bounds.x1 < 0 || bounds.y1 < 0 || bounds.x0 > ui::kCanvasWidth || bounds.y0 > ui::kCanvasHeight;
+ui::Affine canvasToScreen(const ui::CanvasSize& canvas) { return {1, 0, 0, -1, canvas.width / 2, canvas.height / 2}; }
+
+ui::Affine worldToScreen(const ui::Camera& camera, const ui::CanvasSize& canvas) {
+    const float ppu = camera.pixelsPerUnit();
+    return {ppu, 0, 0, -ppu, canvas.width / 2 - camera.position.x * ppu, canvas.height / 2 + camera.position.y * ppu};
 }
 
-ui::Affine canvasToScreen() { return {1, 0, 0, -1, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2}; }
-
-ui::Affine worldToScreen(const ui::Camera& camera) {
-    const float ppu = camera.pixelsPerUnit();
-    return {ppu, 0, 0, -ppu, ui::kCanvasWidth / 2 - camera.position.x * ppu,
-            ui::kCanvasHeight / 2 + camera.position.y * ppu};
+// An upright quad cut to `clip`, its texture coordinates cut alike; false when nothing is left.
+// A turned quad (no scrolling strip turns) is kept or dropped whole.
+bool clipQuad(DrawQuad& quad, const Area& clip) {
+    const Area bounds = quad.bounds();
+    if (!bounds.overlaps(clip)) return false;
+    SDL_Vertex* v = quad.vertices.data();
+    const bool upright = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                         v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    if (!upright) return true;
+    const float width = v[1].position.x - v[0].position.x, height = v[3].position.y - v[0].position.y;
+    if (width == 0 || height == 0) return false;
+    const float x0 = std::clamp(v[0].position.x, clip.x0, clip.x1), x1 = std::clamp(v[1].position.x, clip.x0, clip.x1);
+    const float y0 = std::clamp(v[0].position.y, clip.y0, clip.y1), y1 = std::clamp(v[3].position.y, clip.y0, clip.y1);
+    if ((x1 - x0) * width <= 0 || (y1 - y0) * height <= 0) return false;
+    const SDL_FPoint uv0 = v[0].tex_coord, uv2 = v[2].tex_coord;
+    const auto u = [&](float x) { return uv0.x + (uv2.x - uv0.x) * (x - v[0].position.x) / width; };
+    const auto w = [&](float y) { return uv0.y + (uv2.y - uv0.y) * (y - v[0].position.y) / height; };
+    const float u0 = u(x0), u1 = u(x1), w0 = w(y0), w1 = w(y1);
+    v[0].position = {x0, y0};
+    v[1].position = {x1, y0};
+    v[2].position = {x1, y1};
+    v[3].position = {x0, y1};
+    v[0].tex_coord = {u0, w0};
+    v[1].tex_coord = {u1, w0};
+    v[2].tex_coord = {u1, w1};
+    v[3].tex_coord = {u0, w1};
+    return true;
 }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts)
-    : renderer_(renderer), assetDir_(std::move(assetDir)), fonts_(std::move(fonts)) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assetDir, FontFiles fonts,
+                             ArrivingFiles* arriving)
+    : renderer_(renderer), assetDir_(std::move(assetDir)), arriving_(arriving), fonts_(std::move(fonts), arriving) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, picture] : pictures_)
@@ -124,7 +147,16 @@ void SceneRenderer::dropPicturesIfScaleChanged() {
 
 bool SceneRenderer::preload(const std::string& name) {
     dropPicturesIfScaleChanged();
+    if (arriving_ && !pictures_.contains(name) && arriving_->coming(assetDir_ / (name + ".png"))) return false;
     return picture(name).texture != nullptr;
+}
+
+void SceneRenderer::filesArrived() {
+    std::erase_if(pictures_, [](const auto& entry) { return entry.second.texture == nullptr; });
+    for (auto& [key, text] : texts_)
+        if (text.texture) retiredTexts_.push_back(text.texture);
+    texts_.clear();
+    fonts_.filesArrived();
 }
 
 void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
@@ -133,16 +165,18 @@ void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
     out.clear();
     out_ = &out;
     scratch_.clear();
-    collect(*scene.backdropRoot, canvasToScreen(), 0, scratch_);
+    screen_ = {0, 0, scene.canvas().width, scene.canvas().height};
+    collect(*scene.backdropRoot, canvasToScreen(scene.canvas()), 0, screen_, scratch_);
     const std::size_t worldBegin = scratch_.size();
-    collect(*scene.worldRoot, worldToScreen(scene.camera), 0, scratch_);
+    collect(*scene.worldRoot, worldToScreen(scene.camera, scene.canvas()), 0, screen_, scratch_);
     // Farther (larger z) first, tree order among equals, like sorted transparent sprites.
     std::stable_sort(scratch_.begin() + static_cast<std::ptrdiff_t>(worldBegin), scratch_.end(),
                      [](const Placed& a, const Placed& b) { return a.z > b.z; });
     const std::size_t worldEnd = scratch_.size();
-    collect(*scene.uiRoot, canvasToScreen(), 0, scratch_);
+    collect(*scene.uiRoot, canvasToScreen(scene.canvas()), 0, screen_, scratch_);
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Placed& placed = scratch_[i];
+        clip_ = placed.clip;
         if (placed.node->imageVisual) addImage(*placed.node->imageVisual, placed.toScreen);
         // Texts are canvas elements; the world layer holds only pictures.
         const bool inWorld = i >= worldBegin && i < worldEnd;
@@ -151,13 +185,22 @@ void SceneRenderer::layout(const ui::Scene& scene, DrawList& out) {
     out_ = nullptr;
 }
 
-void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ,
+void SceneRenderer::collect(const ui::Node& node, const ui::Affine& parentToScreen, float parentZ, const Area& clip,
                             std::vector<Placed>& out) {
     if (!node.active) return;
     const ui::Affine toScreen = node.localTransform().then(parentToScreen);
     const float z = parentZ + node.localPosition.z;
-    if (node.imageVisual || node.textVisual) out.push_back({&node, toScreen, z});
-    for (const auto& child : node.children()) collect(*child, toScreen, z, out);
+    if (node.imageVisual || node.textVisual) out.push_back({&node, toScreen, z, clip});
+    Area inner = clip;
+    if (node.clipsChildren && node.imageVisual) {
+        const ui::ImageVisual& image = *node.imageVisual;
+        const ui::Vec3 a = toScreen.apply({-image.width / 2, image.height / 2, 0});
+        const ui::Vec3 b = toScreen.apply({image.width / 2, -image.height / 2, 0});
+        const float inset = node.clipInset * std::fabs(toScreen.a);
+        inner.x0 = std::max(clip.x0, std::min(a.x, b.x) + inset);
+        inner.x1 = std::min(clip.x1, std::max(a.x, b.x) - inset);
+    }
+    for (const auto& child : node.children()) collect(*child, toScreen, z, inner, out);
 }
 
 void SceneRenderer::addImage(const ui::ImageVisual& image, const ui::Affine& toScreen) {
@@ -167,10 +210,20 @@ void SceneRenderer::addImage(const ui::ImageVisual& image, const ui::Affine& toS
     if (!shown.texture) return;
     if (image.slice > 0) return addSliced(shown, image, toScreen);
     const float fill = std::min(image.fillAmount, 1.0f);
-    float u0 = 0, u1 = fill;
+    float u0 = 0, u1 = fill, v0 = 0, v1 = 1;
+    if (image.cover && shown.fileWidth > 0 && shown.fileHeight > 0 && image.width > 0 && image.height > 0) {
+        // The share of the picture that shows, the rest cut off evenly at both sides.
+        const float shape = image.width / image.height;
+        const float pictureShape = static_cast<float>(shown.fileWidth) / static_cast<float>(shown.fileHeight);
+        const float across = std::min(1.0f, shape / pictureShape), down = std::min(1.0f, pictureShape / shape);
+        u0 = (1 - across) / 2;
+        u1 = u0 + across * fill;
+        v0 = (1 - down) / 2;
+        v1 = v0 + down;
+    }
     if (image.flipX) std::swap(u0, u1);
     addQuad(shown, toScreen, -image.width / 2, image.height / 2, image.width * fill, image.height, u0, u1,
-            image.color);
+            image.color, v0, v1);
 }
 
 void SceneRenderer::addQuad(const Picture& picture, const ui::Affine& m, float left, float top, float width,
@@ -184,7 +237,8 @@ void SceneRenderer::addQuad(const Picture& picture, const ui::Affine& m, float l
     const SDL_BlendMode blend = picture.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     DrawQuad quad{picture.texture, picture.serial, {}, blend};
     for (int i = 0; i < 4; ++i) quad.vertices[i] = {{corners[i].x, corners[i].y}, tint, {us[i], vs[i]}};
-    if (!offScreen(quad)) out_->push_back(quad);
+    const bool clipped = clip_.x0 > screen_.x0 || clip_.y0 > screen_.y0 || clip_.x1 < screen_.x1 || clip_.y1 < screen_.y1;
+    if (clipped ? clipQuad(quad, clip_) : quad.bounds().overlaps(screen_)) out_->push_back(quad);
 }
 
 // Pictures come at twice their logical size, so a logical border covers twice its pixels of the
@@ -215,7 +269,7 @@ void SceneRenderer::addText(const ui::TextVisual& text, const ui::Affine& toScre
         const float baseline = top - line.height;
         for (const ui::LaidRun& run : line.runs) {
             const int pixels = std::max(1, static_cast<int>(std::lround(run.run.size * density)));
-            const TextTexture t = textTexture(text.font, text.bold, pixels, run.run.text);
+            const TextTexture t = textTexture(text.font, text.bold, run.run.underline, pixels, run.run.text);
             const float width = static_cast<float>(t.width) / density, height = static_cast<float>(t.height) / density;
             if (t.texture) addQuad({t.texture, t.serial}, toScreen, x, baseline + height, width, height, 0, 1, text.color);
             x += run.extent.width;
@@ -241,6 +295,8 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
         if (sized) SDL_FreeSurface(sized);
         SDL_FreeSurface(loaded);
     }
+    // On its way: nothing to draw yet, and nothing kept, so the draw after its arrival loads it.
+    if (!texture && arriving_ && arriving_->wanted(path)) return {};
     if (!texture)
         Log::error("picture missing: " + path.string() + " (" + IMG_GetError() + ")");
     else
@@ -248,9 +304,9 @@ SceneRenderer::Picture SceneRenderer::picture(const std::string& name) {
     return pictures_[name] = {texture, ++lastSerial_, opaque, fileWidth, fileHeight};
 }
 
-SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, int pixelSize,
+SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, bool bold, bool underline, int pixelSize,
                                                       const std::string& text) {
-    const auto key = std::make_tuple(face, bold, pixelSize, text);
+    const auto key = std::make_tuple(face, bold, underline, pixelSize, text);
     if (auto it = texts_.find(key); it != texts_.end()) return it->second;
     if (texts_.size() >= kMaxCachedTexts) {
         // Quads laid out earlier in this frame may still use them: freed before the next one.
@@ -260,6 +316,7 @@ SceneRenderer::TextTexture SceneRenderer::textTexture(const std::string& face, b
     }
     TextTexture result;
     if (TTF_Font* f = fonts_.fontFor(face, bold, pixelSize, text)) {
+        if (underline) TTF_SetFontStyle(f, TTF_GetFontStyle(f) | TTF_STYLE_UNDERLINE);
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             result.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             result.serial = ++lastSerial_;

@@ -9,6 +9,12 @@ constexpr float kPressedScale = 0.92f;
 
 }  // namespace
 
+// A shade or a page covers what its image covers, whatever the canvas's size.
+Buttons::Extent Buttons::extentOf(const Button& button, const Node& node) {
+    if (node.fill != Fill::None && node.imageVisual) return {node.imageVisual->width, node.imageVisual->height};
+    return {button.width, button.height};
+}
+
 void Buttons::add(const NodePtr& node, float width, float height, std::function<void()> onClick) {
     std::erase_if(buttons_, [](const Button& button) { return button.node.expired(); });
     buttons_.push_back({node, width, height, std::move(onClick), node->localScale});
@@ -24,8 +30,8 @@ Buttons::Button* Buttons::hit(const Vec3& canvasPoint, const Scene& scene) {
         if (!node.active) return;
         if (auto found = byNode.find(&node); found != byNode.end()) {
             const Vec3 local = node.worldTransform().inverse().apply(canvasPoint);
-            if (std::fabs(local.x) <= found->second->width / 2 && std::fabs(local.y) <= found->second->height / 2)
-                top = found->second;
+            const Extent extent = extentOf(*found->second, node);
+            if (std::fabs(local.x) <= extent.width / 2 && std::fabs(local.y) <= extent.height / 2) top = found->second;
         }
         for (const auto& child : node.children()) self(self, *child);
     };
@@ -36,7 +42,10 @@ Buttons::Button* Buttons::hit(const Vec3& canvasPoint, const Scene& scene) {
 std::vector<Buttons::Area> Buttons::areas() const {
     std::vector<Area> out;
     for (const auto& button : buttons_)
-        if (auto node = button.node.lock()) out.push_back({node.get(), button.width, button.height, button.onClick != nullptr});
+        if (auto node = button.node.lock()) {
+            const Extent extent = extentOf(button, *node);
+            out.push_back({node.get(), extent.width, extent.height, button.onClick != nullptr});
+        }
     return out;
 }
 

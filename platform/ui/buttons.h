@@ -37,6 +37,10 @@ private:
         std::function<void()> onClick;
         Vec3 restScale{1, 1, 1};
     };
+    struct Extent {
+        float width, height;
+    };
+    static Extent extentOf(const Button& button, const Node& node);
     Button* hit(const Vec3& canvasPoint, const Scene& scene);
 
     std::vector<Button> buttons_;

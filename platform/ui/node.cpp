@@ -39,6 +39,13 @@ NodePtr Node::image(std::string name, std::string picture, float width, float he
     return node;
 }
 
+NodePtr Node::backdrop(std::string name, std::string picture) {
+    auto node = image(std::move(name), std::move(picture), kBackdropWidth, kBackdropHeight);
+    node->fill = Fill::Canvas;
+    node->imageVisual->cover = true;
+    return node;
+}
+
 NodePtr Node::text(std::string name, std::string text, float size) {
     auto node = create(std::move(name));
     node->textVisual = std::make_unique<TextVisual>();
@@ -83,8 +90,8 @@ bool Node::activeInHierarchy() const {
 Affine Node::localTransform() const {
     const float radians = localRotation * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(radians), sn = std::sin(radians);
-    return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, localPosition.x,
-            localPosition.y};
+    return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, localPosition.x + anchorShift.x,
+            localPosition.y + anchorShift.y};
 }
 
 Affine Node::worldTransform() const {
@@ -104,7 +111,13 @@ void Node::setWorldPosition(Vec3 target) {
     const Affine parentWorld = parent_ ? parent_->worldTransform() : Affine{};
     const Vec3 local = parentWorld.inverse().apply(target);
     const float parentZ = parent_ ? parent_->worldPosition().z : 0;
-    localPosition = {local.x, local.y, target.z - parentZ};
+    localPosition = {local.x - anchorShift.x, local.y - anchorShift.y, target.z - parentZ};
+}
+
+void Node::unanchor() {
+    localPosition = localPosition + anchorShift;
+    anchorShift = {};
+    anchor = Anchor::Centre;
 }
 
 float Node::worldRotation() const {

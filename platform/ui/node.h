@@ -36,6 +36,15 @@ struct Affine {
 
 enum class Align { Left, Center, Right };
 
+// Where a node stays when the canvas is taller than the design area: at the centre, or as far
+// from the top or bottom edge as in the design.
+enum class Anchor { Centre, Top, Bottom };
+
+// How an image covers the canvas: not at all (its own size), whole (backgrounds), whole and half
+// as much again (a shade that stays over the screen while its view grows into place), or across
+// its width (bars).
+enum class Fill { None, Canvas, Beyond, Width };
+
 struct ImageVisual {
     std::string picture;  // asset path without extension, e.g. "pieces/piece_0_0"
     float width = 0, height = 0;
@@ -44,6 +53,8 @@ struct ImageVisual {
     bool flipX = false;
     // Nine-slice border in logical pixels (corners keep their size when stretched); 0 = none.
     float slice = 0;
+    // Keeps the picture's shape: scaled to cover the rectangle, its overflow cut off evenly.
+    bool cover = false;
 };
 
 struct TextVisual {
@@ -55,6 +66,8 @@ struct TextVisual {
     bool bold = true;
     // When above 0, a longer text is drawn smaller to fit this width (names, counters).
     float maxWidth = 0;
+    // When above 0, a plain line longer than this is broken into lines (notices, messages).
+    float wrapWidth = 0;
 };
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -67,12 +80,22 @@ public:
     static std::shared_ptr<Node> create(std::string name = {});
     static std::shared_ptr<Node> image(std::string name, std::string picture, float width, float height);
     static std::shared_ptr<Node> text(std::string name, std::string text, float size);
+    // A picture over the whole canvas in the picture's own shape (a page's background), sized
+    // for the design area until the scene fits it to the canvas.
+    static std::shared_ptr<Node> backdrop(std::string name, std::string picture);
+    static constexpr float kBackdropWidth = 720, kBackdropHeight = 1280;
 
     std::string name;
     Vec3 localPosition{};
     float localRotation = 0;  // degrees about z, counter-clockwise positive
     Vec3 localScale{1, 1, 1};
     bool active = true;
+    Anchor anchor = Anchor::Centre;
+    Fill fill = Fill::None;
+    // Children are drawn only between this node's image's left and right ends (a strip that
+    // scrolls its cards sideways; a card may still jump above it).
+    bool clipsChildren = false;
+    float clipInset = 0;  // how far inside the image's ends the cut lies
     std::unique_ptr<ImageVisual> imageVisual;
     std::unique_ptr<TextVisual> textVisual;
 
@@ -96,6 +119,12 @@ public:
     TextVisual& txt() { return *textVisual; }
 
     std::weak_ptr<const void> lifetime() const { return std::weak_ptr<const void>(weak_from_this()); }
+
+    // Set by the scene when it fits the canvas: how far an anchored node moves from its place
+    // in the design, on top of its local position (which its animations own).
+    Vec3 anchorShift{};
+    // Leaves its edge for the centre where it stands now (a part that moves into a centred view).
+    void unanchor();
 
 private:
     Node* parent_ = nullptr;

@@ -46,14 +46,15 @@ std::size_t utf8Length(const std::string& text) {
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale) {
     std::vector<TextLine> lines(1);
     std::vector<float> sizes{baseSize};
+    bool underline = false;
     std::string pending;
     auto flush = [&] {
         if (pending.empty()) return;
         TextLine& line = lines.back();
-        if (!line.empty() && line.back().size == sizes.back())
+        if (!line.empty() && line.back().size == sizes.back() && line.back().underline == underline)
             line.back().text += pending;
         else
-            line.push_back({pending, sizes.back()});
+            line.push_back({pending, sizes.back(), underline});
         pending.clear();
     };
 
@@ -69,6 +70,10 @@ std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float
             flush();
             sizes.pop_back();
             i += 7;
+        } else if (rest.starts_with("<u>") || (underline && rest.starts_with("</u>"))) {
+            flush();
+            underline = !underline;
+            i += underline ? 3 : 4;
         } else if (text[i] == '\n') {
             flush();
             lines.emplace_back();
@@ -91,7 +96,7 @@ LaidText layOutAt(const std::vector<TextLine>& lines, float lineSize, float scal
         LaidLine& out = laid.lines.emplace_back();
         out.height = lineSize * scale * 1.2f;
         for (const TextRun& run : line) {
-            TextRun scaled{run.text, run.size * scale};
+            TextRun scaled{run.text, run.size * scale, run.underline};
             const RunExtent extent = measure(scaled);
             out.runs.push_back({std::move(scaled), extent});
             out.width += extent.width;
@@ -103,10 +108,71 @@ LaidText layOutAt(const std::vector<TextLine>& lines, float lineSize, float scal
     return laid;
 }
 
+// The code point starting at byte `at`, and where the next one starts.
+char32_t codePointAt(const std::string& text, std::size_t at, std::size_t& next) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
+    for (int k = 1; k < length && at + static_cast<std::size_t>(k) < text.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]) & 0x3F);
+    next = std::min(text.size(), at + static_cast<std::size_t>(length));
+    return c;
+}
+
+// Chinese and Japanese break between any two characters (Korean, like English, at spaces),
+// but never before closing punctuation.
+bool breaksBetweenCharacters(char32_t c) { return c >= 0x2E80 && !(c >= 0xAC00 && c <= 0xD7A3); }
+bool closesPhrase(char32_t c) {
+    return std::u32string_view(U"、。，．！？）」』〉》】…ー!?,.:;)").find(c) != std::u32string_view::npos;
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+// A plain line wider than `width` broken into lines at the last place that fits.
+void wrapLine(const TextRun& run, float width, const MeasureRun& measure, std::vector<TextLine>& out) {
+    const std::string& text = run.text;
+    std::vector<std::size_t> breaks;  // byte offsets where a new line may start
+    char32_t previous = 0;
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+        const char32_t c = codePointAt(text, at, next);
+        if (at > 0 && !closesPhrase(c) &&
+            (previous == U' ' || breaksBetweenCharacters(c) || breaksBetweenCharacters(previous)))
+            breaks.push_back(at);
+        previous = c;
+    }
+    breaks.push_back(text.size());
+    std::size_t start = 0, fits = 0;
+    for (const std::size_t end : breaks) {
+        const std::string piece = trimmed(std::string_view(text).substr(start, end - start));
+        if (measure({piece, run.size}).width > width && fits > start) {
+            out.push_back({{trimmed(std::string_view(text).substr(start, fits - start)), run.size}});
+            start = fits;
+        }
+        fits = end;
+    }
+    out.push_back({{trimmed(std::string_view(text).substr(start)), run.size}});
+}
+
+std::vector<TextLine> wrapped(std::vector<TextLine> lines, float width, const MeasureRun& measure) {
+    std::vector<TextLine> out;
+    for (TextLine& line : lines) {
+        if (line.size() == 1 && measure(line.front()).width > width)
+            wrapLine(line.front(), width, measure, out);
+        else
+            out.push_back(std::move(line));
+    }
+    return out;
+}
+
 }  // namespace
 
 LaidText layOutText(const TextVisual& text, const MeasureRun& measure) {
     auto lines = parseRichText(text.text, text.size, kMarkupToCanvas);
+    if (text.wrapWidth > 0) lines = wrapped(std::move(lines), text.wrapWidth, measure);
     LaidText laid = layOutAt(lines, text.size, 1, measure);
     if (text.maxWidth <= 0 || laid.width <= text.maxWidth) return laid;
     // Glyph widths do not shrink exactly in proportion (hinting), so a few tries may be needed.

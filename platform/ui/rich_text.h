@@ -15,6 +15,7 @@ namespace bp::ui {
 struct TextRun {
     std::string text;
     float size = 0;
+    bool underline = false;  // between <u> and </u>: text an input method is still composing
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
@@ -24,7 +25,8 @@ using TextLine = std::vector<TextRun>;
 void popUtf8(std::string& text);
 std::size_t utf8Length(const std::string& text);
 
-// Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>.
+// Unknown or malformed tags are kept as literal text; sizes nest and unwind on </size>;
+// <u>…</u> underlines.
 // Tag sizes are multiplied by `markupScale`.
 std::vector<TextLine> parseRichText(std::string_view text, float baseSize, float markupScale = 1);
 
@@ -52,7 +54,8 @@ using MeasureRun = std::function<RunExtent(const TextRun& run)>;
 
 // A line is as wide as its runs and as tall as its tallest run, at least 1.2 times the text's
 // size. A text with a maximum width is drawn smaller, all of it alike, until it fits; below
-// kSmallestFit of its size it is cut short with an ellipsis instead.
+// kSmallestFit of its size it is cut short with an ellipsis instead. A text with a wrap width has
+// its plain lines broken first: at spaces, and between Chinese or Japanese characters.
 inline constexpr float kSmallestFit = 0.6f;
 LaidText layOutText(const TextVisual& text, const MeasureRun& measure);
 

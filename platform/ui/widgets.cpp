@@ -85,7 +85,8 @@ void TextField::setText(std::string text) {
 }
 
 void TextField::refresh() {
-    label_->txt().text = focused_ ? text_ + "|" : text_;
+    const std::string composing = composing_.empty() ? "" : "<u>" + composing_ + "</u>";
+    label_->txt().text = focused_ ? text_ + composing + "|" : text_;
     hint_->active = text_.empty() && !focused_;
 }
 
@@ -100,6 +101,7 @@ bool TextField::covered(const InputFrame& input, const Scene& scene) const {
 void TextField::blur() {
     if (!focused_) return;
     focused_ = false;
+    composing_.clear();
     desktop_.setTextEntry(false);
     refresh();
 }
@@ -127,6 +129,8 @@ bool TextField::handle(const InputFrame& input, const Scene& scene) {
     }
     if (!focused_) return false;
     bool changed = false;
+    const bool composed = input.composing && *input.composing != composing_;
+    if (composed) composing_ = *input.composing;
     for (std::size_t i = 0; i < input.typed.size();) {
         // Append whole characters while the length allows.
         std::size_t length = 1;
@@ -144,15 +148,13 @@ bool TextField::handle(const InputFrame& input, const Scene& scene) {
         popUtf8(text_);
         changed = true;
     }
-    if (changed) {
-        refresh();
-        if (onChange) onChange(text_);
-    }
+    if (changed || composed) refresh();
+    if (changed && onChange) onChange(text_);
     if (input.enter) {
         blur();
         if (onSubmit) onSubmit(text_);
     }
-    return changed || input.enter;
+    return changed || composed || input.enter;
 }
 
 }  // namespace bp::ui

@@ -65,6 +65,7 @@ private:
     float width_, height_;
     std::size_t maxCodePoints_;
     std::string text_;
+    std::string composing_;  // what an input method composes, shown underlined after the text
     bool focused_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace bp::web {
 namespace {
@@ -16,6 +17,18 @@ BrowserHost* theHost = nullptr;
 extern "C" void bp_sdl_page_functions();
 
 bool pageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
+
+// What the page's safe-area probe says a notch and a home indicator cover, in CSS pixels.
+float safeInset(bool top) {
+    return static_cast<float>(EM_ASM_DOUBLE(
+        {
+            const probe = document.getElementById('safe-area');
+            if (!probe) return 0;
+            const style = getComputedStyle(probe);
+            return parseFloat($0 ? style.paddingTop : style.paddingBottom) || 0;
+        },
+        top ? 1 : 0));
+}
 
 }  // namespace
 
@@ -30,6 +43,8 @@ std::unique_ptr<BrowserHost> BrowserHost::open(sdl::WindowOptions options, std::
     host->window_ = sdl::SdlHost::open(options, error);
     if (!host->window_) return nullptr;
     theHost = host.get();
+    host->window_->setSafeInsets(safeInset(true), safeInset(false));
+    host->window_->setHandheld(EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0);
     // Every event SDL takes from the page (touch, mouse, keys, resize, visibility) wakes the loop.
     SDL_AddEventWatch(&BrowserHost::onEvent, host.get());
     return host;
@@ -46,6 +61,7 @@ int BrowserHost::onEvent(void* host, SDL_Event* event) {
     if (event->type == SDL_POLLSENTINEL) return 1;
     auto* self = static_cast<BrowserHost*>(host);
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) self->countFromNow_ = true;
+    if (event->type == SDL_WINDOWEVENT) self->insetsStale_ = true;  // a turned phone moves its notch
     self->requestFrame();
     return 1;
 }
@@ -54,10 +70,27 @@ void BrowserHost::wake() {
     if (theHost) theHost->requestFrame();
 }
 
+void BrowserHost::compose(std::string text) {
+    if (!theHost) return;
+    theHost->composing_ = std::move(text);
+    theHost->requestFrame();
+}
+
+void BrowserHost::filesArrived() {
+    window_->filesArrived();
+    filesArrived_ = true;
+    requestFrame();
+}
+
 InputFrame BrowserHost::poll(float maxWaitSeconds) {
     InputFrame input = window_->poll(0);
+    input.filesArrived = std::exchange(filesArrived_, false);
     // Browsers hand Enter to text input as "\r" as well as a key.
     std::erase_if(input.typed, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (composing_) {
+        input.composing = std::exchange(composing_, std::nullopt);
+        input.anyEvent = true;
+    }
     requestedWait_ = maxWaitSeconds;
     inputArrived_ = input.anyEvent;
     return input;
@@ -68,7 +101,6 @@ float BrowserHost::frameSeconds() {
     const float seconds = countFromNow_ ? 0.0f : static_cast<float>((now - lastStepMs_) / 1000.0);
     countFromNow_ = false;
     lastStepMs_ = now;
-    longestStep_ = std::max(longestStep_, std::min(seconds, kLongestStepSeconds));
     return std::min(seconds, kLongestStepSeconds);
 }
 
@@ -113,6 +145,10 @@ void BrowserHost::tick() {
         return;
     }
     ++steps_;
+    if (insetsStale_) {
+        insetsStale_ = false;
+        window_->setSafeInsets(safeInset(true), safeInset(false));
+    }
     const long drawn = framesDrawn();
     const double started = emscripten_get_now();
     step_();
@@ -127,3 +163,5 @@ void BrowserHost::tick() {
 }
 
 }  // namespace bp::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bp_web_composing(const char* text) { bp::web::BrowserHost::compose(text); }

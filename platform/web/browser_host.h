@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/frame_host.h"
@@ -25,6 +26,7 @@ public:
     // Seconds since the previous step; time the page spent hidden is not counted.
     float frameSeconds() override;
     void draw(const ui::Scene& scene) override { window_->draw(scene); }
+    ui::CanvasSize canvas() const override { return window_->canvas(); }
     long framesDrawn() const override { return window_->framesDrawn(); }
     void preload(const std::string& picture) override { window_->preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override {
@@ -35,10 +37,12 @@ public:
     void run(std::function<void()> step);
     // Asks for a step soon (a server's answer arrived). Main thread only, as the browser is.
     static void wake();
+    // The page's text field composes `text` with an input method ("" when it ended).
+    static void compose(std::string text);
+    // Pictures or fonts arrived: the next step draws with them.
+    void filesArrived();
     // Steps run so far, for benchmarks.
     long steps() const { return steps_; }
-    // The longest frame step handed to the game so far, in seconds.
-    float longestStep() const { return longestStep_; }
     // Main-thread milliseconds of the latest steps that drew a frame (at most kTimedSteps).
     const std::deque<float>& drawingStepMs() const { return drawingStepMs_; }
     static constexpr std::size_t kTimedSteps = 600;
@@ -51,15 +55,17 @@ private:
     void sleepFor(float seconds);
 
     std::unique_ptr<sdl::SdlHost> window_;
+    std::optional<std::string> composing_;  // from the page's text field, for the next step
     std::function<void()> step_;
     float requestedWait_ = 0;
     bool inputArrived_ = false;
+    bool filesArrived_ = false;
     bool framePending_ = false;
     long timeout_ = 0;
     double lastStepMs_ = 0;
     bool countFromNow_ = true;  // the next step measures from itself (first, or after hiding)
+    bool insetsStale_ = false;  // the window changed: read the safe area again
     long steps_ = 0;
-    float longestStep_ = 0;
     std::deque<float> drawingStepMs_;
 };
 

@@ -15,7 +15,12 @@ namespace {
 using store::StoredValue;
 using Kind = store::StoredValue::Kind;
 
-constexpr std::string_view kSavePrefix = "bobblepip.save.", kPreferencePrefix = "bobblepip.pref.";
+// The page's own service keeps the names the first builds wrote; another one's carry its address.
+std::string itemPrefix(std::string_view saveSpace, std::string_view part) {
+    std::string prefix = "bobblepip.";
+    if (!saveSpace.empty()) prefix += "[" + std::string(saveSpace) + "].";
+    return prefix + std::string(part) + ".";
+}
 
 // Storage that is switched off throws on every use: that reads as absent and writes as refused.
 EM_JS(char*, bp_storage_get, (const char* key), {
@@ -71,6 +76,11 @@ std::optional<std::string> unhex(std::string_view text) {
 
 }  // namespace
 
+BrowserValueTable::BrowserValueTable(std::string_view saveSpace, std::function<void()> onRefused)
+    : savePrefix_(itemPrefix(saveSpace, "save")),
+      preferencePrefix_(itemPrefix(saveSpace, "pref")),
+      onRefused_(std::move(onRefused)) {}
+
 std::string BrowserValueTable::encode(std::string_view type, const StoredValue& value) {
     std::string item(type);
     switch (value.kind) {
@@ -111,11 +121,11 @@ std::optional<store::StoredRecord> BrowserValueTable::decode(std::string_view it
 }
 
 bool BrowserValueTable::has(std::string_view key) {
-    return readItem(std::string(kSavePrefix) + std::string(key)).has_value();
+    return readItem(savePrefix_ + std::string(key)).has_value();
 }
 
 std::optional<store::StoredRecord> BrowserValueTable::find(std::string_view key) {
-    const auto item = readItem(std::string(kSavePrefix) + std::string(key));
+    const auto item = readItem(savePrefix_ + std::string(key));
     if (!item) return std::nullopt;
     auto record = decode(*item);
     if (!record) Log::warning("save store: \"" + std::string(key) + "\" holds an unreadable item; using the default");
@@ -123,19 +133,19 @@ std::optional<store::StoredRecord> BrowserValueTable::find(std::string_view key)
 }
 
 bool BrowserValueTable::put(std::string_view key, std::string_view type, const StoredValue& value) {
-    if (write(std::string(kSavePrefix) + std::string(key), encode(type, value))) return true;
+    if (write(savePrefix_ + std::string(key), encode(type, value))) return true;
     Log::error("save store: the browser refused to save " + store::quotedKey(key));
     return false;
 }
 
 std::optional<std::string> BrowserValueTable::preference(std::string_view key) {
-    const auto item = readItem(std::string(kPreferencePrefix) + std::string(key));
+    const auto item = readItem(preferencePrefix_ + std::string(key));
     if (!item) return std::nullopt;
     return unhex(*item);
 }
 
 bool BrowserValueTable::setPreference(std::string_view key, std::string_view value) {
-    if (write(std::string(kPreferencePrefix) + std::string(key), hex(value))) return true;
+    if (write(preferencePrefix_ + std::string(key), hex(value))) return true;
     Log::error("save store: the browser refused to save preference " + store::quotedKey(key));
     return false;
 }
@@ -146,8 +156,8 @@ bool BrowserValueTable::write(const std::string& item, const std::string& value)
     return false;
 }
 
-std::unique_ptr<SaveStore> openBrowserSaveStore(std::function<void()> onRefused) {
-    return std::make_unique<SaveStore>(std::make_unique<BrowserValueTable>(std::move(onRefused)));
+std::unique_ptr<SaveStore> openBrowserSaveStore(std::string_view saveSpace, std::function<void()> onRefused) {
+    return std::make_unique<SaveStore>(std::make_unique<BrowserValueTable>(saveSpace, std::move(onRefused)));
 }
 
 }  // namespace bp::web

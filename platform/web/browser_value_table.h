@@ -14,8 +14,9 @@ namespace bp::web {
 
 class BrowserValueTable final : public store::ValueTable {
 public:
+    // Items of `saveSpace` (empty: the page's own service) are apart from every other space's;
     // `onRefused` runs after each write the browser refused.
-    explicit BrowserValueTable(std::function<void()> onRefused) : onRefused_(std::move(onRefused)) {}
+    BrowserValueTable(std::string_view saveSpace, std::function<void()> onRefused);
 
     bool has(std::string_view key) override;
     std::optional<store::StoredRecord> find(std::string_view key) override;
@@ -30,10 +31,11 @@ public:
 private:
     bool write(const std::string& item, const std::string& value);
 
+    std::string savePrefix_, preferencePrefix_;
     std::function<void()> onRefused_;
 };
 
-// The save store of the web build.
-std::unique_ptr<SaveStore> openBrowserSaveStore(std::function<void()> onRefused);
+// The save store of the web build, for the online service that `saveSpace` names.
+std::unique_ptr<SaveStore> openBrowserSaveStore(std::string_view saveSpace, std::function<void()> onRefused);
 
 }  // namespace bp::web

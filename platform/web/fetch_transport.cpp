@@ -39,12 +39,29 @@ EM_JS(void, bp_fetch, (int id, const char* method, const char* url, const char* 
         .catch((error) => done(0, "", abort.signal.aborted ? "timeout" : "connection_failed (" + error.message + ")"));
 });
 
+// One spelling per service ("http://a:1/", "HTTP://A:1" are one), so it finds its own save again.
+// An address that is not http(s) is ignored.
 EM_JS(char*, bp_page_service_url, (), {
     const server = new URLSearchParams(location.search).get("server");
-    let url = server || location.origin;
+    let url = location.origin;
+    try {
+        const given = server ? new URL(server, location.href) : null;
+        if (given && (given.protocol === "http:" || given.protocol === "https:")) url = given.origin + given.pathname;
+        else if (given) console.warn("bobblepip: server= is not an http(s) address; using", url);
+    } catch (error) {
+        console.warn("bobblepip: server= is not an address; using", url);
+    }
     while (url.endsWith("/")) url = url.slice(0, -1);
     return allocateUTF8(url);
 });
+
+EM_JS(char*, bp_page_origin, (), { return allocateUTF8(location.origin); });
+
+std::string takeText(char* text) {
+    std::string result(text);
+    std::free(text);
+    return result;
+}
 
 }  // namespace
 
@@ -70,11 +87,10 @@ void FetchTransport::finished(int id, HttpAnswer answer) {
     done(std::move(answer));
 }
 
-std::string pageServiceUrl() {
-    char* url = bp_page_service_url();
-    std::string result(url);
-    std::free(url);
-    return result;
+PageService pageService() {
+    PageService service{takeText(bp_page_service_url()), {}};
+    if (service.url != takeText(bp_page_origin())) service.saveSpace = service.url;
+    return service;
 }
 
 }  // namespace bp::web

@@ -28,7 +28,13 @@ private:
     std::map<int, Done> waiting_;
 };
 
-// The page's origin ("http://host:8080"), or the `server` query parameter when it is given.
-std::string pageServiceUrl();
+// The online service of the page: its own origin ("http://host:8080"), or the http(s) address
+// that the `server` query parameter gives. A save and its account belong to one service, so
+// another service gets a save of its own (`saveSpace`).
+struct PageService {
+    std::string url;
+    std::string saveSpace;  // empty for the page's own origin, else `url`
+};
+PageService pageService();
 
 }  // namespace bp::web

@@ -21,6 +21,17 @@ EM_JS(void, bp_audio_open, (), {
     };
     for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
         document.addEventListener(type, start, {capture: true, passive: true});
+    // A hidden page is silent; shown again, it plays on from where it stood.
+    let resumeWhenShown = false;
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden && audio.context.state === "running") {
+            resumeWhenShown = true;
+            audio.context.suspend();
+        } else if (!document.hidden && resumeWhenShown) {
+            resumeWhenShown = false;
+            audio.context.resume();
+        }
+    });
     // Decoded once per file, from the packed data.
     audio.buffer = (file) => {
         if (!audio.buffers.has(file)) {
@@ -98,33 +109,58 @@ float clamped(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
 }  // namespace
 
-WebAudio::WebAudio(std::filesystem::path assetDir) : assetDir_(std::move(assetDir)) { bp_audio_open(); }
+WebAudio::WebAudio(std::filesystem::path assetDir, ArrivingFiles* arriving)
+    : assetDir_(std::move(assetDir)), arriving_(arriving) {
+    bp_audio_open();
+}
 
-std::string WebAudio::file(const std::string& path) const {
+// Music comes in its turn, after what the screens need; an effect asks for its pack.
+std::string WebAudio::file(const std::string& path, bool music) const {
     std::error_code ec;
     const auto found = assetDir_ / (path + ".wav");
     if (std::filesystem::exists(found, ec)) return found.string();
+    if (arriving_ && (music ? arriving_->coming(found) : arriving_->wanted(found))) return {};
     Log::error("sound missing: " + found.string());
     return {};
 }
 
+void WebAudio::filesArrived() {
+    if (!awaitedMusic_) return;
+    const AwaitedMusic music = *awaitedMusic_;
+    awaitedMusic_.reset();
+    playBgm(music.path, music.options, true);
+}
+
 void WebAudio::playSe(const std::string& path, PlayOptions options) {
-    const std::string found = file(path);
+    const std::string found = file(path, false);
     if (!found.empty()) bp_audio_effect(found.c_str(), clamped(seVolume_ * options.volumeRate), options.loop);
 }
 
 void WebAudio::playBgm(const std::string& path, PlayOptions options, bool restart) {
-    const std::string found = file(path);
-    if (found.empty()) return;
+    awaitedMusic_.reset();
+    const std::string found = file(path, true);
+    if (found.empty()) {
+        if (arriving_ && arriving_->coming(assetDir_ / (path + ".wav"))) {
+            bp_audio_stop_music(0);
+            awaitedMusic_ = AwaitedMusic{path, options};
+        }
+        return;
+    }
     if (!restart && bp_audio_music_playing(found.c_str())) return;
     bp_audio_stop_music(0);
     musicRate_ = options.volumeRate;
     bp_audio_music(found.c_str(), clamped(bgmVolume_ * musicRate_), options.loop);
 }
 
-void WebAudio::fadeOutBgm(float seconds) { bp_audio_stop_music(std::max(seconds, 0.0f)); }
+void WebAudio::fadeOutBgm(float seconds) {
+    awaitedMusic_.reset();
+    bp_audio_stop_music(std::max(seconds, 0.0f));
+}
 
-void WebAudio::stopBgm() { bp_audio_stop_music(0); }
+void WebAudio::stopBgm() {
+    awaitedMusic_.reset();
+    bp_audio_stop_music(0);
+}
 
 void WebAudio::stopAllSe() { bp_audio_stop_effects(); }
 

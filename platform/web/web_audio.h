@@ -4,16 +4,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "platform/arriving_files.h"
 #include "platform/audio.h"
 
 namespace bp::web {
 
 class WebAudio final : public Audio {
 public:
-    // `assetDir`: the packed folder with the WAV files of SE/ and BGM/.
-    explicit WebAudio(std::filesystem::path assetDir);
+    // `assetDir`: the packed folder with the WAV files of SE/ and BGM/. With `arriving`, a sound
+    // effect on its way is skipped (and asked for), and music on its way starts when it arrives.
+    explicit WebAudio(std::filesystem::path assetDir, ArrivingFiles* arriving = nullptr);
+    // Files arrived: the music asked for meanwhile starts.
+    void filesArrived();
 
     void playSe(const std::string& path, PlayOptions options) override;
     void playBgm(const std::string& path, PlayOptions options, bool restart) override;
@@ -26,9 +31,17 @@ public:
     float seBaseVolume() const override { return seVolume_; }
 
 private:
-    std::string file(const std::string& path) const;
+    struct AwaitedMusic {
+        std::string path;
+        PlayOptions options;
+    };
+
+    // The file of a sound; empty when it is missing or (`music` or not) still on its way.
+    std::string file(const std::string& path, bool music) const;
 
     std::filesystem::path assetDir_;
+    ArrivingFiles* arriving_;
+    std::optional<AwaitedMusic> awaitedMusic_;
     float musicRate_ = 1;
     float bgmVolume_ = 0.5f, seVolume_ = 0.5f;
 };

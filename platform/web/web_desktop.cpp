@@ -51,7 +51,17 @@ EM_JS(void, bp_text_entry, (int on), {
     if (Module["bobblepipTextEntry"]) Module["bobblepipTextEntry"](!!on);
 });
 
+EM_JS(int, bp_can_vibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+
+EM_JS(void, bp_vibrate, (int milliseconds), {
+    if (typeof navigator.vibrate === "function") navigator.vibrate(milliseconds);
+});
+
 }  // namespace
+
+bool WebDesktop::canVibrate() const { return bp_can_vibrate() != 0; }
+
+void WebDesktop::vibrate(int milliseconds) { bp_vibrate(milliseconds); }
 
 bool WebDesktop::openUrl(const std::string& url) { return bp_open_url(url.c_str()) != 0; }
 

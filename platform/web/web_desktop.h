@@ -16,6 +16,9 @@ public:
     std::string preferredLocale() override;
     // Focuses the page's hidden text field, so a phone shows its keyboard and its input methods.
     void setTextEntry(bool on) override;
+    // navigator.vibrate, where the browser offers it.
+    bool canVibrate() const override;
+    void vibrate(int milliseconds) override;
 };
 
 }  // namespace bp::web

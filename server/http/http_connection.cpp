@@ -9,6 +9,7 @@
 #include <boost/beast/http/error.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -46,6 +47,9 @@ bool namesAnotherVersion(std::string_view header) {
 struct HttpConnection::Job {
     std::string head;
     HttpAnswer answer;
+    std::string_view body;  // of `answer`, empty for HEAD
+    std::size_t sent = 0;   // bytes of head and body taken by the socket
+    bool close = false;
 };
 
 HttpConnection::HttpConnection(Socket socket, ListenerContext& context)
@@ -278,19 +282,33 @@ void HttpConnection::send(HttpAnswer answer, bool closeAfter) {
 }
 
 void HttpConnection::write(HttpAnswer answer, bool closeAfter) {
-    const bool close = closeAfter || answer.close || !keepAlive_ || context_.stopping;
     phase_ = Phase::Writing;
     context_.table.busy(this);
-    setDeadline(Clock::now() + context_.limits.requestTimeout);
     auto job = std::make_shared<Job>();
+    job->close = closeAfter || answer.close || !keepAlive_ || context_.stopping;
     job->answer = std::move(answer);
     const std::string& body = job->answer.sharedBody ? *job->answer.sharedBody : job->answer.body;
-    job->head = answerHead(job->answer, job->answer.contentLength.value_or(body.size()), close, !close && http10_);
-    std::array<net::const_buffer, 2> buffers{net::buffer(job->head), net::buffer(body.data(), headOnly_ ? 0 : body.size())};
-    net::async_write(socket_, buffers, [self = shared_from_this(), job, close](error_code ec, std::size_t) {
+    job->head = answerHead(job->answer, job->answer.contentLength.value_or(body.size()), job->close, !job->close && http10_);
+    job->body = std::string_view(body.data(), headOnly_ ? 0 : body.size());
+    const auto sizeAllowance = std::chrono::milliseconds(
+        (job->head.size() + job->body.size()) * 1000 / std::max<std::size_t>(context_.limits.minSendBytesPerSecond, 1));
+    sendBy_ = Clock::now() + context_.limits.requestTimeout + sizeAllowance;
+    writeSome(std::move(job));
+}
+
+// Each step the client takes gives it another send time-out, up to the answer's own bound.
+void HttpConnection::writeSome(std::shared_ptr<Job> job) {
+    setDeadline(std::min(sendBy_, Clock::now() + context_.limits.sendTimeout));
+    const std::size_t headSent = std::min(job->sent, job->head.size());
+    const std::size_t bodySent = job->sent - headSent;
+    std::array<net::const_buffer, 2> buffers{net::buffer(job->head.data() + headSent, job->head.size() - headSent),
+                                             net::buffer(job->body.data() + bodySent, job->body.size() - bodySent)};
+    socket_.async_write_some(buffers, [self = shared_from_this(), job](error_code ec, std::size_t written) {
         if (self->phase_ != Phase::Writing) return;
         if (ec) return self->closeNow();
-        if (close) return self->linger();
+        job->sent += written;
+        if (job->sent < job->head.size() + job->body.size()) return self->writeSome(job);
+        if (job->close) return self->linger();
         self->waitForRequest();
     });
 }
@@ -339,7 +357,8 @@ void HttpConnection::setDeadline(Clock::time_point deadline) {
 }
 
 void HttpConnection::armTimer(Clock::time_point expiry) {
-    const auto step = std::min({context_.limits.keepAliveIdle, context_.limits.headerTimeout, context_.limits.requestTimeout});
+    const auto step = std::min({context_.limits.keepAliveIdle, context_.limits.headerTimeout, context_.limits.requestTimeout,
+                                context_.limits.sendTimeout});
     expiry = std::min(expiry, Clock::now() + step);
     timerArmed_ = true;
     timerExpiry_ = expiry;

@@ -65,6 +65,7 @@ private:
     // Reports the answer to the endpoint, then writes it.
     void send(HttpAnswer answer, bool closeAfter);
     void write(HttpAnswer answer, bool closeAfter);
+    void writeSome(std::shared_ptr<Job> job);
     void linger();
     void drain();
     void closeNow();
@@ -101,6 +102,7 @@ private:
     bool http10_ = false;
     bool keepAlive_ = true;
     bool answerOnIoThread_ = false;
+    Clock::time_point sendBy_{};           // the whole answer is sent by then, or the connection closes
     std::uint64_t sequence_ = 0;           // of the request being handled
     std::shared_ptr<std::atomic<bool>> abandoned_;  // set when the deadline answered first
     std::size_t drained_ = 0;

@@ -1,6 +1,8 @@
 // The board controller in a headless scene: turn and slide timings, input while busy,
-// the shown score, saving reached sushi at once, the game end and scene reloads.
+// the shown score, saving reached sushi at once, vibration, the game end and scene reloads.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/save/save_keys.h"
 #include "tests/app/game_scene_fixture.h"
@@ -131,6 +133,39 @@ TEST_F(BoardController, GameEndSavesTheBestScoreAndStopsTheBoard) {
     EXPECT_EQ(board().rules().turn(), turn);
 }
 
+// A short vibration for a move that merged and a longer one at the end, only while the
+// setting allows it and sound effects are on.
+struct VibrationCase {
+    const char* name;
+    bool setting;
+    float effectsVolume;
+    bool felt;
+};
+
+TEST_F(BoardController, MergesAndTheEndVibrateWhileTheSettingAndTheSoundAllowIt) {
+    const VibrationCase cases[] = {
+        {"on, with sound", true, 0.5f, true},
+        {"turned off in the settings", false, 0.5f, false},
+        {"sound effects off", true, 0.0f, false},
+    };
+    for (const VibrationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(*store, keys::vibration, c.setting);
+        save(*store, keys::SEVol, c.effectsVolume);
+        desktop.vibrations.clear();
+        startGame();
+        playUntilTheEnd();
+        run(0.5f);
+        if (!c.felt) {
+            EXPECT_TRUE(desktop.vibrations.empty());
+            continue;
+        }
+        ASSERT_GE(desktop.vibrations.size(), 2u);
+        EXPECT_LT(desktop.vibrations.front(), desktop.vibrations.back()) << "the end is felt longer than a merge";
+        EXPECT_EQ(std::count(desktop.vibrations.begin(), desktop.vibrations.end(), desktop.vibrations.back()), 1);
+    }
+}
+
 TEST_F(BoardController, RetryReloadsTheSceneAndDropsTheOldScenesTimers) {
     startGame();
     flick(120);  // its delayed move belongs to the scene about to go
@@ -168,6 +203,47 @@ TEST_F(BoardController, TwoArrowKeysWithinTheDelayRunBothMoves) {
     run(1.0f);
     EXPECT_EQ(board().rules().turn(), 180);
     EXPECT_TRUE(board().idle());
+}
+
+// Every piece as "kind.rank@x,y", and the score: what a turned phone must not lose.
+std::string boardAndScore(const TokyoManager& board) {
+    const rules::Board& cells = board.rules().board();
+    std::string out = std::to_string(board.rules().score()) + ":";
+    for (int x = 0; x < cells.width(); ++x)
+        for (int y = 0; y < cells.height(); ++y)
+            if (cells.occupied(x, y)) {
+                const rules::Piece& piece = cells.piece(cells.cell(x, y));
+                out += " " + std::to_string(piece.kind) + "." + std::to_string(piece.rank) + "@" + std::to_string(x) +
+                       "," + std::to_string(y);
+            }
+    return out;
+}
+
+// Turning the phone or resizing the window mid-game lays the board out anew by the next frame:
+// the score keeps to the top edge, the turn buttons to the bottom, and the game goes on as it was.
+TEST_F(BoardController, TurningThePhoneMidGameRelaysOutWithinAFrameAndKeepsTheGame) {
+    startGame();
+    for (int move = 0; move < 6; ++move) {
+        flick(move % 2 ? 120 : -120);
+        run(0.8f);
+    }
+    const std::string before = boardAndScore(board());
+    ASSERT_NE(before.find('@'), std::string::npos);
+    auto& gui = *shell().gUIManager;
+    const float designScoreY = gui.score->worldPosition().y;
+    for (const auto& [width, height] : {std::pair{390.0f, 844.0f}, std::pair{844.0f, 390.0f}, std::pair{360.0f, 640.0f}}) {
+        host.setCanvas(ui::canvasFor(width, height));
+        loop->step();
+        const ui::CanvasSize& canvas = shell().scene.canvas();
+        EXPECT_EQ(canvas, ui::canvasFor(width, height)) << width << "x" << height;
+        const float spare = (canvas.height - ui::kDesignHeight) / 2;
+        EXPECT_FLOAT_EQ(gui.score->worldPosition().y, designScoreY + spare) << width << "x" << height;
+        EXPECT_FLOAT_EQ(shell().scene.backdropRoot->children().front()->imageVisual->height, canvas.height);
+        EXPECT_EQ(boardAndScore(board()), before) << width << "x" << height;
+    }
+    flick(120);
+    run(0.8f);
+    EXPECT_NE(boardAndScore(board()), before) << "the game plays on";
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ public:
         inner_.draw(scene);
         if (onDraw) onDraw();
     }
+    ui::CanvasSize canvas() const override { return inner_.canvas(); }
     long framesDrawn() const override { return inner_.framesDrawn(); }
     void preload(const std::string& picture) override { inner_.preload(picture); }
     bool saveScreenshot(const ui::Scene& scene, const std::filesystem::path& file) override {

@@ -98,8 +98,8 @@ public:
         const ui::Vec3 at = node.worldPosition();
         InputFrame press;
         press.pointerPressed = press.pointerHeld = true;
-        press.pointerX = ui::kCanvasWidth / 2 + at.x;
-        press.pointerY = ui::kCanvasHeight / 2 - at.y;
+        press.pointerX = ui::kDesignWidth / 2 + at.x;
+        press.pointerY = ui::kDesignHeight / 2 - at.y;
         return press;
     }
     // A press and a release on the centre of `node`, one frame each.

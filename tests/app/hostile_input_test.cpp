@@ -46,6 +46,7 @@ public:
     }
     float frameSeconds() override { return seconds_; }
     void draw(const ui::Scene&) override { ++frames_; }
+    ui::CanvasSize canvas() const override { return {}; }
     long framesDrawn() const override { return frames_; }
     void preload(const std::string&) override {}
     bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
@@ -77,7 +78,12 @@ protected:
 };
 
 TEST_F(HostileInput, EveryGameTheControllerPlaysVerifiesAndTookAtLeastItsShortestTime) {
+    // The sanitizer build, some twenty times slower, plays a sample of them.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kGames = 120;
+#else
     constexpr int kGames = 1200;
+#endif
     constexpr long kFramesAGame = 200000;
     std::vector<std::string> warnings;
     ScopedLogSink sink([&](LogLevel level, std::string_view text) {

@@ -31,7 +31,6 @@ struct Rect {
     Rect inset(float dx, float dy) const { return {x0 + dx, y0 + dy, x1 - dx, y1 - dy}; }
 };
 
-const Rect kCanvas{-ui::kCanvasWidth / 2, -ui::kCanvasHeight / 2, ui::kCanvasWidth / 2, ui::kCanvasHeight / 2};
 
 // The bounds of a node-space rectangle on the canvas.
 Rect onCanvas(const ui::Node& node, float left, float bottom, float right, float top) {
@@ -44,6 +43,21 @@ Rect onCanvas(const ui::Node& node, float left, float bottom, float right, float
         r.x1 = std::max(r.x1, c.x);
         r.y0 = std::min(r.y0, c.y);
         r.y1 = std::max(r.y1, c.y);
+    }
+    return r;
+}
+
+std::optional<Rect> imageRect(const ui::Node& node);
+
+// What is left of `r` where a clipping ancestor (a strip that scrolls its cards) lets it show.
+std::optional<Rect> shownPart(const ui::Node& node, Rect r) {
+    for (const ui::Node* up = node.parent(); up; up = up->parent()) {
+        if (!up->clipsChildren) continue;
+        const auto clip = imageRect(*up);
+        if (!clip) continue;
+        r.x0 = std::max(r.x0, clip->x0 + up->clipInset);
+        r.x1 = std::min(r.x1, clip->x1 - up->clipInset);
+        if (r.x1 - r.x0 < 1) return std::nullopt;
     }
     return r;
 }
@@ -103,7 +117,11 @@ const ui::Node* frameOf(const ui::Node& node, ui::Vec3 point, const std::functio
     return nullptr;
 }
 
-bool offScreen(const Rect& r) { return r.x1 < kCanvas.x0 || r.x0 > kCanvas.x1 || r.y1 < kCanvas.y0 || r.y0 > kCanvas.y1; }
+bool offScreen(const Rect& r, const Rect& screen) {
+    return r.x1 < screen.x0 || r.x0 > screen.x1 || r.y1 < screen.y0 || r.y0 > screen.y1;
+}
+
+Rect screenOf(const ui::CanvasSize& canvas) { return {-canvas.width / 2, -canvas.height / 2, canvas.width / 2, canvas.height / 2}; }
 
 float rimOf(const ui::Node& frame) {
     const ui::ImageVisual& image = *frame.imageVisual;
@@ -116,6 +134,11 @@ public:
     Checker(sdl::FontCache& fonts, const ui::Buttons& buttons) : fonts_(fonts), buttons_(buttons) {}
 
     std::vector<std::string> run(const ui::Scene& scene) {
+        screen_ = screenOf(scene.canvas());
+        safe_ = screen_.inset(0, 0);
+        safe_.y0 += scene.canvas().safeBottom;
+        safe_.y1 -= scene.canvas().safeTop;
+        visit(*scene.backdropRoot);
         visit(*scene.uiRoot);
         checkControls();
         return faults_;
@@ -125,7 +148,21 @@ private:
     void visit(const ui::Node& node) {
         if (!node.active) return;
         if (node.textVisual) checkText(node);
+        if (node.imageVisual) checkBackground(node);
         for (const auto& child : node.children()) visit(*child);
+    }
+
+    // A picture as wide as the design area is a background or a bar: it reaches the screen's
+    // sides, and one as tall as well reaches its top and bottom too.
+    void checkBackground(const ui::Node& node) {
+        const auto shown = imageRect(node);
+        if (!shown || node.worldTransform().a < 0.99f) return;  // a view still growing into place
+        const float halfWidth = ui::kDesignWidth / 2 - kTolerance, halfHeight = ui::kDesignHeight / 2 - kTolerance;
+        if (shown->x0 > -halfWidth || shown->x1 < halfWidth) return;
+        const bool tall = shown->y0 <= -halfHeight && shown->y1 >= halfHeight;
+        const Rect needed = tall ? screen_ : Rect{screen_.x0, shown->y0, screen_.x1, shown->y1};
+        if (!within(needed, *shown))
+            faults_.push_back(describe("background", pathOf(node), "does not reach the screen's edge", needed, *shown));
     }
 
     void checkText(const ui::Node& node) {
@@ -134,7 +171,7 @@ private:
         const Rect drawn = *shown;
         const ui::TextVisual& text = *node.textVisual;
         const ui::Node* frame = frameOf(node, node.worldPosition(), [](const Rect&) { return true; });
-        const Rect box = frame ? *imageRect(*frame) : kCanvas;
+        const Rect box = frame ? *imageRect(*frame) : safe_;
         const float rim = frame ? rimOf(*frame) : 0;
         const float margin = !frame ? 0 : rim > 0 ? kTextMargin : kPlainTextMargin;
         // Beside a text there is room to spare; above and below, only the rim's lip counts.
@@ -168,8 +205,8 @@ private:
         const float leading = laid.lines.empty() ? 0 : std::max(0.0f, laid.lines.front().height - text.size) / 2;
         const float half = std::max(0.0f, laid.height / 2 - leading);
         const Rect r = onCanvas(node, left, -half, left + laid.width, half);
-        if (r.width() < 1 || r.height() < 1 || offScreen(r)) return std::nullopt;
-        return r;
+        if (r.width() < 1 || r.height() < 1 || offScreen(r, screen_)) return std::nullopt;
+        return shownPart(node, r);
     }
 
     void checkControls() {
@@ -180,10 +217,10 @@ private:
         std::vector<Control> controls;
         for (const ui::Buttons::Area& area : buttons_.areas()) {
             if (!area.node->activeInHierarchy() || kScattered.contains(area.node->name)) continue;
-            if (area.width >= ui::kCanvasWidth && area.height >= ui::kCanvasHeight) continue;  // a shade or a page
+            if (area.width >= ui::kDesignWidth && area.height >= ui::kDesignHeight) continue;  // a shade or a page
             const Rect r = onCanvas(*area.node, -area.width / 2, -area.height / 2, area.width / 2, area.height / 2);
-            if (r.width() < 1 || r.height() < 1 || offScreen(r)) continue;
-            controls.push_back({area.node, r});
+            if (r.width() < 1 || r.height() < 1 || offScreen(r, screen_)) continue;
+            if (const auto shown = shownPart(*area.node, r)) controls.push_back({area.node, *shown});
         }
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const Control& c = controls[i];
@@ -195,7 +232,12 @@ private:
                 return r.width() > c.rect.width() && r.height() > c.rect.height();
             });
             // A control beyond the screen's edge belongs to a list that scrolls it into view.
-            if (!panel) continue;
+            if (!panel) {
+                if (within(c.rect, screen_) && !within(c.rect, safe_))
+                    faults_.push_back(describe("control", pathOf(*c.node), "sits under the notch or the home indicator",
+                                               c.rect, safe_));
+                continue;
+            }
             const float inset = rimOf(*panel) > 0 ? rimOf(*panel) + kControlMargin : 0;
             const Rect room = imageRect(*panel)->inset(inset, inset);
             if (!within(c.rect, room))
@@ -206,6 +248,7 @@ private:
     sdl::FontCache& fonts_;
     const ui::Buttons& buttons_;
     std::vector<std::string> faults_;
+    Rect screen_, safe_;  // the canvas, and the part of it nothing covers
 };
 
 }  // namespace

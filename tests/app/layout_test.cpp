@@ -1,5 +1,6 @@
-// Every page, view and popup laid out in all five languages with the real fonts: no text runs
-// out of its box, no control overlaps its neighbour or its panel's border.
+// Every page, view and popup laid out in all five languages with the real fonts, on phones from
+// 9:16 to 9:20, a tablet and a turned phone: no text runs out of its box or under a notch, no
+// control overlaps its neighbour or its panel's border, every background reaches the edges.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "app/game_manager.h"
 #include "app/localisation/localise.h"
@@ -19,7 +21,20 @@
 namespace bp::testing {
 namespace {
 
-class EveryView : public ::testing::TestWithParam<int> {
+// A screen in CSS pixels, with what a notch and a home indicator cover; a phone held sideways
+// asks to be turned upright, a desktop window of that shape shows the portrait game.
+struct Screen {
+    const char* name;
+    float width, height, insetTop = 0, insetBottom = 0;
+    bool turnUpright = false;
+};
+
+const Screen kScreens[] = {
+    {"360x640", 360, 640},   {"390x844_notched", 390, 844, 47, 34},   {"412x915", 412, 915},
+    {"820x1180", 820, 1180}, {"844x390_sideways", 844, 390, 0, 0, true}, {"844x390_window", 844, 390},
+};
+
+class EveryView : public ::testing::TestWithParam<std::tuple<int, Screen>> {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(sdl::FontFiles{}.regular)) GTEST_SKIP() << "Noto Sans CJK is not installed";
@@ -40,8 +55,12 @@ TEST_P(EveryView, FitsItsBoxesAndPanels) {
         sdl::FontCache fonts;
         LayoutCheck check(fonts);
         ViewStage stage(*content);
+        const Screen& screen = std::get<1>(GetParam());
+        ui::CanvasSize canvas = ui::canvasFor(screen.width, screen.height, screen.insetTop, screen.insetBottom);
+        canvas.turnUpright = screen.turnUpright;
+        stage.setCanvas(canvas);
         for (const ViewCase& view : everyView(*content)) {
-            stage.open(view, GetParam());
+            stage.open(view, std::get<0>(GetParam()));
             for (int variant = 0; variant < view.variants; ++variant) {
                 GameScene& scene = stage.show(view, variant);
                 for (const std::string& fault : check.faults(scene.scene(), scene.gameManager().buttons))
@@ -51,7 +70,8 @@ TEST_P(EveryView, FitsItsBoxesAndPanels) {
     }
     std::string report;
     for (const auto& [fault, view] : faults) report += view + ": " + fault + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults in " << languageCode(GetParam()) << ":\n" << report;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults in " << languageCode(std::get<0>(GetParam()))
+                                << " on " << std::get<1>(GetParam()).name << ":\n" << report;
 }
 
 // The topmost row of a picture that something opaque is drawn on, as a share of its height.
@@ -89,7 +109,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
     for (int variant = 0; variant < speech->variants; ++variant) {
         GameScene& scene = stage.show(*speech, variant);
         const PetRoom& room = *scene.gameManager().pet->room;
-        float figureTop = -ui::kCanvasHeight;
+        float figureTop = -ui::kDesignHeight;
         for (const ui::Node* layer : {room.bobblepipImg.get(), room.bobblepipPart[0]->children().front().get(),
                                       room.bobblepipPart[3]->children().front().get()}) {
             if (!layer->activeInHierarchy()) continue;
@@ -100,7 +120,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
         }
         const auto& popup = scene.gameManager().popups.current();
         ASSERT_TRUE(popup && popup->root->name == "pop_Action") << "variant " << variant;
-        float bubbleBottom = ui::kCanvasHeight;
+        float bubbleBottom = ui::kDesignHeight;
         for (const auto& part : popup->root->children())
             if (part->imageVisual)
                 bubbleBottom = std::min(bubbleBottom, part->worldPosition().y - part->imageVisual->height / 2);
@@ -109,11 +129,13 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EveryView, ::testing::Range(0, kLanguageCount), [](const auto& info) {
-    std::string code(languageCode(info.param));
-    std::replace(code.begin(), code.end(), '-', '_');
-    return code;
-});
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, EveryView,
+                         ::testing::Combine(::testing::Range(0, kLanguageCount), ::testing::ValuesIn(kScreens)),
+                         [](const auto& info) {
+                             std::string code(languageCode(std::get<0>(info.param)));
+                             std::replace(code.begin(), code.end(), '-', '_');
+                             return code + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace bp::testing

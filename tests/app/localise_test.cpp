@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,18 @@ TEST(LanguageChoice, DesktopLocaleGivesSystemNameAndLanguage) {
         EXPECT_EQ(systemName, c.systemName);
         EXPECT_EQ(languageFromSystemName(systemName), c.language);
     }
+}
+
+// The web page asks for the title's font before the game starts: the same rule the game uses.
+TEST(LanguageChoice, StartLanguageIsTheForcedThenTheSavedThenTheLocalesLanguage) {
+    struct Case {
+        std::optional<int> forced, saved;
+        const char* locale;
+        int language;
+    };
+    const std::vector<Case> cases{{4, 2, "ja-JP", 4}, {std::nullopt, 2, "ja-JP", 2}, {std::nullopt, std::nullopt, "ja-JP", 0},
+                                  {std::nullopt, std::nullopt, "zh-TW", 3}, {std::nullopt, std::nullopt, "fr", 1}};
+    for (const auto& c : cases) EXPECT_EQ(startLanguage(c.forced, c.saved, c.locale), c.language) << c.locale;
 }
 
 TEST(LanguageChoice, FontRuleGivesTheJapaneseFaceOutsideTheChineseAndKoreanNumbers) {

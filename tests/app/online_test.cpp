@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -298,6 +299,75 @@ TEST_F(Online, AnEmptyLeaderboardMakesNoRowsAndHidesTheWaitingView) {
     run(0.1f);
     EXPECT_TRUE(shell().ranking->rows().empty());
     EXPECT_FALSE(shell().waiting->shown());
+}
+
+// Instead of an empty panel, a short line says why the list is empty.
+TEST_F(Online, AnEmptyOrUnreadableLeaderboardSaysSoInAShortLine) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    const RankingView& view = *shell().ranking;
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    EXPECT_TRUE(view.note().activeInHierarchy());
+    EXPECT_EQ(view.note().textVisual->text, shell().localiser.fixed(FixedText::RankingEmpty));
+    shell().ranking->close();
+    backend.failEverything = true;
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    EXPECT_TRUE(view.note().activeInHierarchy());
+    EXPECT_EQ(view.note().textVisual->text, shell().localiser.fixed(FixedText::RankingUnavailable));
+    shell().ranking->close();
+    backend.failEverything = false;
+    backend.leaderboard = places(3);
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    EXPECT_EQ(view.rows().size(), 3u);
+    EXPECT_FALSE(view.note().active) << "rows need no line";
+}
+
+// Scrolled to the end, the list shows its last places in every slot, No. 93 at the top, and
+// No. 100 stands clear of the player's own row; a drag comes to rest on whole rows.
+TEST_F(Online, AtFullScrollTheLastPlacesFillEverySlotClearOfTheOwnRow) {
+    backend.leaderboard = places(100);
+    backend.aroundMe = {{1234, "player-1", "Me", 12, false, ""}};
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().ranking->RankingOpen();
+    run(0.1f);
+    InputFrame wheel;
+    wheel.wheel = -200;
+    host.queue(wheel);
+    run(0.1f);
+    const auto& rows = shell().ranking->rows();
+    std::vector<std::string> shown;
+    float top = -1e9f, bottom = 1e9f;
+    for (const auto& row : rows)
+        if (row.root->active) {
+            shown.push_back(row.noText->txt().text);
+            top = std::max(top, row.root->localPosition.y);
+            bottom = std::min(bottom, row.root->localPosition.y - row.root->imageVisual->height / 2);
+        }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "No.93");
+    EXPECT_EQ(shown.back(), "No.100");
+    EXPECT_FLOAT_EQ(top, 330) << "the top slot is filled";
+    const auto& own = *shell().ranking->ownRow()->root;
+    EXPECT_GE(bottom - (own.localPosition.y + own.imageVisual->height / 2), 16) << "No.100 clear of the own row";
+    // A drag of a row and a half rests on whole rows again.
+    InputFrame press, drag, release;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerX = 360;
+    press.pointerY = 640;
+    drag = press;
+    drag.pointerPressed = false;
+    drag.pointerY = 640 - 1.5f * RankingView::kRowHeight;
+    release = drag;
+    release.pointerHeld = false;
+    release.pointerReleased = true;
+    for (const InputFrame& frame : {press, drag, release}) host.queue(frame);
+    run(0.1f);
+    const float offset = rows.front().root->localPosition.y - 330;
+    EXPECT_NEAR(std::fmod(offset + 1000 * RankingView::kRowHeight, RankingView::kRowHeight), 0, 0.01f);
 }
 
 TEST_F(Online, TheBalanceIsTheGameCurrencyOnly) {

@@ -297,7 +297,9 @@ TEST_P(Naming, StoresTheTextUnchangedAndAsksAgainOnlyForThePlaceholder) {
     run(0.3f);
     EXPECT_EQ(load(*store, keys::myName), GetParam().typed);
     EXPECT_EQ(load(*store, keys::myStartTime, UtcTime{}), named);
-    EXPECT_EQ(text(room().myNameText), GetParam().typed);
+    // Confirming the placeholder itself leaves the pet unnamed: the hint shows in its place.
+    EXPECT_EQ(text(room().myNameText),
+              GetParam().asksAgain ? shell().localiser.fixed(FixedText::PetUnnamed) : std::string(GetParam().typed));
     EXPECT_FALSE(room().bobblepipName->shown());
     shell().titleMenu->NodeChange(0);
     run(0.3f);
@@ -697,11 +699,19 @@ TEST_F(Pet, ATouchDuringAReactionIsDroppedAndOneAfterItStartsANewOne) {
     EXPECT_EQ(audio.effects, std::vector<std::string>{"SE/bobblepip_hunhun"});
 }
 
-TEST_F(Pet, AnUnnamedPetSpeaksWithThePlaceholderName) {
+// The save marks a pet without a name with the placeholder; players read a hint in their own
+// language in its place, in the status panel and in the speech.
+TEST_F(Pet, AnUnnamedPetShowsAndSpeaksUnderALocalisedHintWhileTheSaveKeepsThePlaceholder) {
     openTitle();
+    const std::string hint = shell().localiser.fixed(FixedText::PetUnnamed);
+    EXPECT_NE(hint, keys::kPlaceholderName);
     pet().moods->BobblepipTouch();
     ASSERT_EQ(popupName(), "pop_Action");
-    EXPECT_EQ(text(popup()->labels[0]), std::string(keys::kPlaceholderName) + shell().LocaliseOther(12));
+    EXPECT_EQ(text(popup()->labels[0]), hint + shell().LocaliseOther(12));
+    shell().popups.closeCurrent();
+    enterPetRoom();
+    EXPECT_EQ(text(room().myNameText), hint);
+    EXPECT_EQ(load(*store, keys::myName), keys::kPlaceholderName);
 }
 
 TEST_F(Pet, TheSpeechGoesWhenThePetRoomIsLeft) {

@@ -11,6 +11,7 @@
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
+#include "book/sushi_book.h"
 #include "tests/app/game_scene_fixture.h"
 
 namespace bp::testing {
@@ -120,8 +121,8 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
         ASSERT_NE(backdrop, nullptr);
         EXPECT_TRUE(backdrop->activeInHierarchy());
         EXPECT_EQ(backdrop->worldTransform().a, 1.0f) << "the backdrop itself does not scale";
-        EXPECT_EQ(backdrop->imageVisual->width, ui::kCanvasWidth);
-        EXPECT_EQ(backdrop->imageVisual->height, ui::kCanvasHeight);
+        EXPECT_EQ(backdrop->imageVisual->width, ui::kDesignWidth);
+        EXPECT_EQ(backdrop->imageVisual->height, ui::kDesignHeight);
         EXPECT_EQ(backdrop->imageVisual->color.a, 1.0f);
         shell().startPuzzleGame();
         waitForTheGame();
@@ -245,6 +246,83 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     EXPECT_EQ(load(*store, keys::myName), "Pip");
     EXPECT_FALSE(petName.hintLabel()->active);
     EXPECT_EQ(load(*store, keys::USER_NAME), keys::kPlaceholderName) << "the stored marker stays as it is";
+}
+
+// The vibration toggle shows on the effects row where the device can vibrate.
+TEST_F(Shell, TheSettingsToggleSavesVibrationAndShowsWhereItStands) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.5f);
+    ui::Node& page = shell().titleMenu->page(TitleMenu::kSettingsPage);
+    ui::Node* on = page.find("vibrationOn");
+    ui::Node* off = page.find("vibrationOff");
+    ASSERT_TRUE(on && off);
+    EXPECT_TRUE(on->activeInHierarchy());
+    EXPECT_FALSE(off->activeInHierarchy());
+    tap(*on);
+    EXPECT_FALSE(load(*store, keys::vibration));
+    EXPECT_TRUE(off->activeInHierarchy());
+    EXPECT_FALSE(on->activeInHierarchy());
+    tap(*off);
+    EXPECT_TRUE(load(*store, keys::vibration));
+}
+
+// Back (Esc, a browser's back) closes one thing at a time, the top one first, and says when
+// nothing was open, so the platform may leave.
+TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {
+    save(*store, keys::isFirstName, true);
+    openScene();
+    const auto back = [&] {
+        InputFrame frame;
+        frame.backReleased = frame.anyEvent = true;
+        host.queue(frame);
+        loop->step();
+        run(0.5f);
+    };
+    shell().sushiBook->BookOpen();
+    shell().popupManager.PopMess(25);
+    run(0.5f);
+    ASSERT_TRUE(shell().popups.anyShown());
+    back();
+    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_TRUE(shell().sushiBook->shown());
+    back();
+    EXPECT_FALSE(shell().sushiBook->shown());
+    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    run(0.5f);
+    EXPECT_TRUE(loop->scene().back().anythingOpen());
+    back();
+    EXPECT_EQ(shell().titleMenu->view, 0);
+    EXPECT_FALSE(loop->scene().back().anythingOpen());
+    EXPECT_FALSE(loop->scene().back().closeTop());
+}
+
+// An input method's composition shows underlined after the text, and only its commit types.
+TEST_F(Shell, NameFieldShowsTheTextAnInputMethodComposes) {
+    openScene();
+    ui::TextField& field = shell().nameEntry->field();
+    tap(*field.root());
+    ASSERT_TRUE(field.focused());
+    const auto compose = [&](std::string text, std::string commit = "") {
+        InputFrame frame;
+        frame.composing = std::move(text);
+        frame.typed = std::move(commit);
+        frame.anyEvent = true;
+        host.queue(frame);
+        loop->step();
+    };
+    compose("ㅂ");
+    EXPECT_EQ(field.label()->txt().text, "<u>ㅂ</u>|");
+    compose("바");
+    EXPECT_EQ(field.label()->txt().text, "<u>바</u>|");
+    EXPECT_EQ(field.text(), "") << "nothing is typed until the input method commits";
+    compose("", "바");
+    EXPECT_EQ(field.text(), "바");
+    EXPECT_EQ(field.label()->txt().text, "바|");
+    compose("ㄴ");
+    field.blur();
+    EXPECT_EQ(field.label()->txt().text, "바") << "leaving the field drops what was not committed";
 }
 
 TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {

@@ -229,6 +229,7 @@ public:
     InputFrame poll(float maxWaitSeconds) override { return input_.poll(maxWaitSeconds); }
     float frameSeconds() override { return seconds; }
     void draw(const ui::Scene& scene) override { input_.draw(scene); }
+    ui::CanvasSize canvas() const override { return input_.canvas(); }
     long framesDrawn() const override { return input_.framesDrawn(); }
     void preload(const std::string& picture) override { input_.preload(picture); }
     bool saveScreenshot(const ui::Scene&, const std::filesystem::path&) override { return false; }
@@ -332,6 +333,25 @@ TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
         run(0.3f);
         ASSERT_TRUE(shell().ranking->shown());
     }
+}
+
+TEST_F(Replays, AStoredGameTheRulesNowRefuseIsNotShown) {
+    save(*store, keys::isFirstName, true);
+    // Withheld growth: thousands of moves on the 2x2 board before the one growth.
+    const std::string forged = "1:b" + std::string(3000, 'R') + "gR";
+    backend.replays["game-9"] = {"game-9", 1001, rules::kRulesVersion, false, forged, 99999, "player-2", "Hana"};
+    backend.leaderboard = {{0, "player-2", "Hana", 99999, true, "game-9"}};
+    openScene();
+    shell().ranking->RankingOpen();
+    run(0.3f);
+    tap(*shell().ranking->rows()[0].root);
+    bool told = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        loop->step();
+        told = told || shell().waiting->text() == shell().localiser.fixed(FixedText::ReplayUnavailable);
+        ASSERT_FALSE(board().replaying());
+    }
+    EXPECT_TRUE(told);
 }
 
 TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) {

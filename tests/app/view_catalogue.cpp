@@ -88,12 +88,13 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     std::vector<ViewCase> views;
     const auto nothing = [](GameScene&, int) {};
     views.push_back({"title", returningPlayer, nothing});
+    // The first-run view, with a long name, and under the waiting view that a scene start shows.
     views.push_back({"name-entry", {}, [](GameScene& scene, int variant) {
                          if (variant == 1) scene.gameManager().nameEntry->field().setText(kLongPlayerName);
-                     }, 2});
-    // Names the service would refuse, with their notices (each in a scene of its own, since a
-    // notice hides the view half a second after it, whatever came since): blanks only, then a
-    // bidirectional override on the first-run view; blanks on the settings page.
+                         if (variant == 2) scene.gameManager().WaitStart(true, "Loading");
+                     }, 3});
+    // Names the service would refuse, with their notices, each in a scene of its own: blanks
+    // only, then a bidirectional override on the first-run view; blanks on the settings page.
     for (const auto& [view, typed] : {std::pair{"name-refused-blank", "\u3000\u3000"},
                                       std::pair{"name-refused-override", "Ren\u202E"}})
         views.push_back({view, {}, [typed](GameScene& scene, int) {
@@ -188,27 +189,31 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          scene.gameManager().gUIManager->replayFaster();
                          scene.gameManager().gUIManager->replayFaster();
                      },
-                     2, 14.0f});
+                     2, 18.0f});
     views.push_back({"waiting", returningPlayer,
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();
                          static constexpr int kNotices[] = {3, 4, 5, 8, 30};
-                         const std::string text = variant == 0   ? std::string("Loading")
-                                                  : variant <= 5 ? manager.LocaliseOther(kNotices[variant - 1])
-                                                  : variant == 6 ? manager.localiser.fixed(FixedText::ShareCopied)
-                                                                 : manager.localiser.fixed(FixedText::ScreenshotSaved);
-                         manager.WaitStart(true, text);
+                         static constexpr FixedText kFixedNotices[] = {FixedText::ShareCopied, FixedText::ScreenshotSaved,
+                                                                       FixedText::StorageRefused,
+                                                                       FixedText::ReplayUnavailable};
+                         // Each on its own: the end the one before set up is put away.
+                         scene.tweens().killAll();
+                         if (variant == 0) return manager.WaitStart(true, "Loading");
+                         if (variant == 1) return manager.WaitStart(true, manager.LocaliseOther(kNotices[0]));
+                         if (variant <= 5) return manager.notice(manager.LocaliseOther(kNotices[variant - 1]));
+                         manager.notice(manager.localiser.fixed(kFixedNotices[variant - 6]));
                      },
-                     8, 0.6f});
+                     10, 0.3f});
     // The two-line offline notice (something waits to be sent) and the damaged-save notice.
     views.push_back({"notice-offline", returningPlayer,
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();
-                         manager.WaitStart(true, variant == 0 ? manager.LocaliseOther(30) + "\n" +
-                                                                    manager.localiser.fixed(FixedText::SentWhenOnline)
-                                                              : manager.localiser.fixed(FixedText::SaveRecovered));
+                         manager.notice(variant == 0 ? manager.LocaliseOther(30) + "\n" +
+                                                           manager.localiser.fixed(FixedText::SentWhenOnline)
+                                                     : manager.localiser.fixed(FixedText::SaveRecovered));
                      },
-                     2, 0.6f});
+                     2, 0.3f});
     views.push_back({"first-info", [](SaveStore& s, UtcTime now) {
                          returningPlayer(s, now);
                          save(s, keys::isFirstInfo, false);

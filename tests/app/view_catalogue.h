@@ -44,6 +44,8 @@ public:
     // Shows one variant and lets its animations end.
     GameScene& show(const ViewCase& view, int variant);
     void run(float seconds);
+    // Scenes opened from now on are laid out on `canvas`.
+    void setCanvas(const ui::CanvasSize& canvas) { host_.setCanvas(canvas); }
 
 private:
     const GameContent& content_;

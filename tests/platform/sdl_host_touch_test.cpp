@@ -1,5 +1,5 @@
-// Touch in a real window whose shape is not the canvas's: a finger lands where it touched the
-// canvas, letterbox bars taken into account once (a browser's canvas is letterboxed so).
+// Touch in a real window whose shape is not the design area's: the canvas takes the window's
+// shape, and a finger lands where it touched it.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -22,16 +22,18 @@ InputFrame touchAt(SdlHost& host, float windowX, float windowY) {
     return host.poll(0);
 }
 
-TEST(SdlHostTouch, AFingerInALetterboxedWindowLandsWhereItTouchedTheCanvas) {
+TEST(SdlHostTouch, AFingerInASquareWindowLandsWhereItTouchedTheSquareCanvas) {
     std::string error;
     auto host = SdlHost::open({.width = 800, .height = 800, .assetDir = {}, .vsync = false}, error);
     ASSERT_TRUE(host) << error;
     host->poll(0);  // the window's first events (shown, size)
-    // 800 x 800 shows the 720 x 1280 canvas 450 wide, 175 from the left edge.
+    // 800 x 800 holds a 1280 x 1280 canvas: the design area's height, the window's shape.
+    EXPECT_EQ(host->canvas().width, 1280);
+    EXPECT_EQ(host->canvas().height, 1280);
     struct Case {
         float windowX, windowY, canvasX, canvasY;
     };
-    for (const Case c : {Case{0.5f, 0.5f, 360, 640}, Case{0.3f, 0.25f, 104, 320}, Case{0.7f, 0.9f, 616, 1152}}) {
+    for (const Case c : {Case{0.5f, 0.5f, 640, 640}, Case{0.3f, 0.25f, 384, 320}, Case{0.7f, 0.9f, 896, 1152}}) {
         const InputFrame input = touchAt(*host, c.windowX, c.windowY);
         EXPECT_TRUE(input.pointerPressed);
         EXPECT_NEAR(input.pointerX, c.canvasX, 2) << c.windowX << ", " << c.windowY;

@@ -68,11 +68,11 @@ TEST_F(DummyWindow, EventsReachTheFrameAsTheLoopReadsThem) {
          [](const InputFrame& f) { return f.typed == "すし"; }},
         {"mouse pressed at the centre", [](Uint32 window) { return mouseButton(SDL_MOUSEBUTTONDOWN, window, 400, 400); },
          [](const InputFrame& f) {
-             return f.pointerPressed && f.pointerHeld && std::abs(f.pointerX - 360) < 2 && std::abs(f.pointerY - 640) < 2;
+             return f.pointerPressed && f.pointerHeld && std::abs(f.pointerX - 640) < 2 && std::abs(f.pointerY - 640) < 2;
          }},
         {"mouse released off the centre", [](Uint32 window) { return mouseButton(SDL_MOUSEBUTTONUP, window, 220, 80); },
          [](const InputFrame& f) {
-             return f.pointerReleased && !f.pointerHeld && std::abs(f.pointerX - 72) < 2 && std::abs(f.pointerY - 128) < 2;
+             return f.pointerReleased && !f.pointerHeld && std::abs(f.pointerX - 352) < 2 && std::abs(f.pointerY - 128) < 2;
          }},
         {"wheel",
          [](Uint32 window) {

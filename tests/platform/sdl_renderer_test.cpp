@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/arriving_files.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -53,6 +55,55 @@ TEST_F(OffscreenRenderer, AnImageWithoutAPictureLoadsAndDrawsNothing) {
     EXPECT_NE(errors.front().find("no/such/picture.png"), std::string::npos);
 }
 
+// Files that come after the start: the test says which are still on their way.
+class ArrivingLater final : public ArrivingFiles {
+public:
+    bool coming(const std::filesystem::path& file) override { return onTheirWay.contains(file); }
+    bool wanted(const std::filesystem::path& file) override {
+        if (!coming(file)) return false;
+        asked.push_back(file);
+        return true;
+    }
+    std::set<std::filesystem::path> onTheirWay;
+    std::vector<std::filesystem::path> asked;
+};
+
+// The web build's data arrives in the background: a picture on its way is no fault, is asked
+// for when first drawn (not when preloaded), and draws once it has arrived.
+TEST_F(OffscreenRenderer, APictureOnItsWayDrawsOnceItHasArrived) {
+    std::vector<std::string> errors;
+    ScopedLogSink capture([&errors](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "arriving-pictures";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "later.png";
+    ArrivingLater arriving;
+    arriving.onTheirWay.insert(file);
+    SceneRenderer scene(renderer_, dir, {}, &arriving);
+    EXPECT_FALSE(scene.preload("later"));
+    EXPECT_TRUE(arriving.asked.empty()) << "preloading asks for nothing";
+
+    ui::Scene shown;
+    shown.uiRoot->addChild(ui::Node::image("later", "later", 100, 100));
+    DrawList quads;
+    scene.layout(shown, quads);
+    EXPECT_TRUE(quads.empty());
+    EXPECT_EQ(arriving.asked, std::vector<std::filesystem::path>{file});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 40, 40, 255));
+    ASSERT_EQ(IMG_SavePNG(picture, file.c_str()), 0);
+    SDL_FreeSurface(picture);
+    arriving.onTheirWay.clear();
+    scene.filesArrived();
+    scene.layout(shown, quads);
+    EXPECT_EQ(quads.size(), 1u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A 1080 x 1920 window's software renderer, the canvas scaled to fit as in the game.
 class SoftwareWindow : public ::testing::Test {
 protected:
@@ -61,7 +112,7 @@ protected:
         ASSERT_NE(surface_, nullptr) << SDL_GetError();
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kDesignWidth), static_cast<int>(ui::kDesignHeight));
         // Tests run side by side: each has its own pictures.
         assets_ = std::filesystem::path(::testing::TempDir()) /
                   ("software-window-" + std::to_string(::getpid()) + "-" +
@@ -86,8 +137,8 @@ protected:
     }
     // The output pixel under a canvas point (from the centre, y up).
     SDL_Color pixelAt(float x, float y) {
-        const int px = static_cast<int>((ui::kCanvasWidth / 2 + x) * 1.5f);
-        const int py = static_cast<int>((ui::kCanvasHeight / 2 - y) * 1.5f);
+        const int px = static_cast<int>((ui::kDesignWidth / 2 + x) * 1.5f);
+        const int py = static_cast<int>((ui::kDesignHeight / 2 - y) * 1.5f);
         const Uint32 value = static_cast<const Uint32*>(surface_->pixels)[py * surface_->pitch / 4 + px];
         SDL_Color c;
         SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);

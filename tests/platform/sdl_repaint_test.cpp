@@ -41,7 +41,7 @@ public:
         const std::vector<SDL_Color> colours{{230, 60, 60, 255}, {60, 160, 230, 255}, {240, 200, 40, 255}, {90, 200, 90, 255}};
         for (std::size_t i = 0; i < colours.size(); ++i) writeBall(pictures, "ball" + std::to_string(i), colours[i]);
 
-        scene.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kCanvasWidth, ui::kCanvasHeight));
+        scene.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kDesignWidth, ui::kDesignHeight));
         panel_ = ui::Node::image("panel", "panel", 500, 500);
         panel_->img().slice = 24;
         panel_->localPosition = {0, -60, 0};
@@ -143,11 +143,11 @@ TEST_F(DummyWindow, AFrameRepaintsOnlyWhatChangedAndAFrameWithoutChangesNothing)
     EXPECT_FALSE(near(shown.at(piece.x, piece.y), kMark, 0));
 }
 
-// Bars beside the canvas: the clear colour to the pixel, whatever moves at the canvas's edge,
-// and again after the window changes shape.
-TEST_F(DummyWindow, LetterboxBarsStayTheClearColourAsThingsMoveAndTheWindowResizes) {
+// The canvas takes the window's shape, so there are no bars: every pixel is the scene's, whatever
+// moves at the canvas's edge, and again after the window changes shape.
+TEST_F(DummyWindow, TheCanvasFillsTheWindowAsThingsMoveAndTheWindowResizes) {
     pictures_.write("backdrop", 36, 64, [](int, int) { return SDL_Color{250, 240, 200, 255}; });
-    scene_.backdropRoot->addChild(ui::Node::image("backdrop", "backdrop", ui::kCanvasWidth, ui::kCanvasHeight));
+    scene_.backdropRoot->addChild(ui::Node::backdrop("backdrop", "backdrop"));
     writeBall(pictures_, "ball", {200, 50, 50, 255});
     auto edge = ui::Node::image("edge", "ball", 300, 300);
     scene_.uiRoot->addChild(edge);
@@ -159,10 +159,8 @@ TEST_F(DummyWindow, LetterboxBarsStayTheClearColourAsThingsMoveAndTheWindowResiz
         int width, height;
         SDL_Rect canvas;
     };
-    // 800 x 800 shows the 720 x 1280 canvas 450 wide; 1000 x 500 shows it 281 wide; 600 x 1400
-    // shows it 600 wide and 1066 high.
-    for (const Shape shape : {Shape{800, 800, {175, 0, 450, 800}}, Shape{1000, 500, {359, 0, 281, 500}},
-                              Shape{600, 1400, {0, 167, 600, 1066}}}) {
+    for (const Shape shape : {Shape{800, 800, {0, 0, 800, 800}}, Shape{1000, 500, {0, 0, 1000, 500}},
+                              Shape{600, 1400, {0, 0, 600, 1400}}}) {
         if (shape.width != 800) {
             SDL_SetWindowSize(host_->window(), shape.width, shape.height);
             host_->poll(0);

@@ -75,8 +75,8 @@ TEST_P(Sprites, LandWhereTheyArePlacedInTheirOwnColours) {
     for (int py = 0; py < shown.height(); ++py)
         for (int px = 0; px < shown.width(); ++px) {
             // The pixel's centre on the canvas.
-            const float cx = (px + 0.5f - shown.canvas().x) / shown.scale() - ui::kCanvasWidth / 2;
-            const float cy = ui::kCanvasHeight / 2 - (py + 0.5f - shown.canvas().y) / shown.scale();
+            const float cx = (px + 0.5f - shown.canvas().x) / shown.scale() - ui::kDesignWidth / 2;
+            const float cy = ui::kDesignHeight / 2 - (py + 0.5f - shown.canvas().y) / shown.scale();
             const ui::Vec3 local = spriteSpace(c, cx, cy);
             const bool inside = local.x > left + slackX && local.x < right - slackX && local.y > bottom + slackY &&
                                 local.y < top - slackY;

@@ -21,11 +21,12 @@ bool near(SDL_Color a, SDL_Color b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-WindowPixels::WindowPixels(SDL_Window* window) : surface_(SDL_GetWindowSurface(window)) {
+WindowPixels::WindowPixels(SDL_Window* window, const ui::CanvasSize& canvas)
+    : surface_(SDL_GetWindowSurface(window)), logical_(canvas) {
     // As SDL's renderer fits a logical size: the whole canvas shown, centred, bars beside it.
-    scale_ = std::min(surface_->w / ui::kCanvasWidth, surface_->h / ui::kCanvasHeight);
-    canvas_.w = static_cast<int>(std::floor(ui::kCanvasWidth * scale_));
-    canvas_.h = static_cast<int>(std::floor(ui::kCanvasHeight * scale_));
+    scale_ = std::min(surface_->w / canvas.width, surface_->h / canvas.height);
+    canvas_.w = static_cast<int>(std::floor(canvas.width * scale_));
+    canvas_.h = static_cast<int>(std::floor(canvas.height * scale_));
     canvas_.x = (surface_->w - canvas_.w) / 2;
     canvas_.y = (surface_->h - canvas_.h) / 2;
 }
@@ -38,8 +39,8 @@ SDL_Color WindowPixels::at(int x, int y) const {
 }
 
 SDL_Point WindowPixels::pixelOf(float canvasX, float canvasY) const {
-    return {canvas_.x + static_cast<int>(std::floor((ui::kCanvasWidth / 2 + canvasX) * scale_)),
-            canvas_.y + static_cast<int>(std::floor((ui::kCanvasHeight / 2 - canvasY) * scale_))};
+    return {canvas_.x + static_cast<int>(std::floor((logical_.width / 2 + canvasX) * scale_)),
+            canvas_.y + static_cast<int>(std::floor((logical_.height / 2 - canvasY) * scale_))};
 }
 
 SDL_Color WindowPixels::atCanvas(float canvasX, float canvasY) const {
@@ -58,7 +59,7 @@ int WindowPixels::count(const SDL_Rect& area, const std::function<bool(SDL_Color
 WholeFrames::WholeFrames(const SDL_Surface& like, const std::filesystem::path& assetDir) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, like.format->format);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(ui::kDesignWidth), static_cast<int>(ui::kDesignHeight));
     layout_ = std::make_unique<SceneRenderer>(renderer_, assetDir);
     painter_ = std::make_unique<FramePainter>(renderer_, *layout_, false);
 }
@@ -71,6 +72,7 @@ WholeFrames::~WholeFrames() {
 }
 
 long WholeFrames::differingPixels(const ui::Scene& scene, const SDL_Surface& shown) {
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(scene.canvas().width), static_cast<int>(scene.canvas().height));
     painter_->paint(scene);
     long differing = 0;
     for (int y = 0; y < surface_->h; ++y) {

@@ -27,7 +27,7 @@ bool near(SDL_Color a, SDL_Color b, int tolerance);
 // The window's pixels, read in window or canvas coordinates.
 class WindowPixels {
 public:
-    explicit WindowPixels(SDL_Window* window);
+    explicit WindowPixels(SDL_Window* window, const ui::CanvasSize& canvas = {});
 
     SDL_Color at(int x, int y) const;
     // The window pixel under a canvas point (from the canvas centre, y up).
@@ -47,6 +47,7 @@ private:
     SDL_Surface* surface_;
     float scale_ = 1;
     SDL_Rect canvas_{};
+    ui::CanvasSize logical_;
 };
 
 // The same scenes drawn whole, every frame, on a surface like the window's: what the window

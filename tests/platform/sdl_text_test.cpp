@@ -36,7 +36,7 @@ class Texts : public DummyWindow, public ::testing::WithParamInterface<ScriptCas
 protected:
     void onPaper() {
         pictures_.write("paper", 16, 16, [](int, int) { return kPaper; });
-        scene_.backdropRoot->addChild(ui::Node::image("paper", "paper", ui::kCanvasWidth, ui::kCanvasHeight));
+        scene_.backdropRoot->addChild(ui::Node::image("paper", "paper", ui::kDesignWidth, ui::kDesignHeight));
     }
 };
 
@@ -106,7 +106,7 @@ std::vector<bool> inkMask(const WindowPixels& shown) {
 // traditional Chinese and Korean faces gives four different pictures.
 TEST_F(DummyWindow, EachLanguagesFaceDrawsHanCharactersInItsOwnForm) {
     pictures_.write("paper", 16, 16, [](int, int) { return kPaper; });
-    scene_.backdropRoot->addChild(ui::Node::image("paper", "paper", ui::kCanvasWidth, ui::kCanvasHeight));
+    scene_.backdropRoot->addChild(ui::Node::image("paper", "paper", ui::kDesignWidth, ui::kDesignHeight));
     open(720, 1280);
     ASSERT_TRUE(host_);
     auto text = ui::Node::text("text", "骨直角次", 64);

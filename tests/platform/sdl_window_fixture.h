@@ -41,8 +41,9 @@ protected:
         host_->poll(0);  // the window's first events
     }
     WindowPixels draw() {
+        scene_.fit(host_->canvas());
         host_->draw(scene_);
-        return WindowPixels(host_->window());
+        return WindowPixels(host_->window(), host_->canvas());
     }
 
     PictureFolder pictures_{testName()};

@@ -31,6 +31,17 @@ TEST(TextLayout, LinesAreAsWideAsTheirRunsAndAtLeastOnePointTwoSizesTall) {
     EXPECT_FLOAT_EQ(laid.height, laid.lines[0].height + 24);
 }
 
+TEST(TextLayout, UnderlinedRunsKeepTheirPlaceAndAStrayCloseTagIsText) {
+    const LaidText laid = layOutText(textOf("名前<u>ぴっ</u>|</u>", 20), halfWide);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    const auto& runs = laid.lines[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].run, (TextRun{"名前", 20, false}));
+    EXPECT_EQ(runs[1].run, (TextRun{"ぴっ", 20, true}));
+    EXPECT_EQ(runs[2].run, (TextRun{"|</u>", 20, false}));
+    EXPECT_FLOAT_EQ(laid.width, 9 * 10);
+}
+
 struct FitCase {
     const char* name;
     const char* text;
@@ -61,6 +72,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"BelowTheSmallestSizeItIsCutShort", "abcdefghijklmnopqrst", 60, 12, "abcdefghi\u2026"},
                       FitCase{"WideCharactersAreCutWhole", "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ", 60, 12, "ＡＢＣＤＥＦＧＨＩ\u2026"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A long notice breaks into lines within its wrap width: at spaces, between Chinese or Japanese
+// characters but never before their closing punctuation, and Korean at spaces only.
+struct WrapCase {
+    const char* name;
+    const char* text;
+    float wrapWidth;  // at size 20 a character is 10 wide
+    std::vector<std::string> lines;
+};
+
+TEST(TextLayout, APlainLineWiderThanItsWrapWidthBreaksWhereItsLanguageAllows) {
+    const WrapCase cases[] = {
+        {"English at the last space that fits", "progress will not be kept", 120, {"progress", "will not be", "kept"}},
+        {"a short line stays whole", "Name saved!", 200, {"Name saved!"}},
+        {"Japanese between characters", "進み具合は残りません", 40, {"進み具合", "は残りま", "せん"}},
+        {"no break before a full stop", "保存を断りました。進む", 80, {"保存を断りまし", "た。進む"}},
+        {"Korean at spaces", "진행 상황이 남지 않아요", 80, {"진행 상황이", "남지 않아요"}},
+        {"a word longer than the width keeps its own line", "unbreakable x", 50, {"unbreakable", "x"}},
+    };
+    for (const WrapCase& c : cases) {
+        TextVisual visual = textOf(c.text, 20);
+        visual.wrapWidth = c.wrapWidth;
+        const LaidText laid = layOutText(visual, halfWide);
+        std::vector<std::string> lines;
+        for (const LaidLine& line : laid.lines) {
+            std::string text;
+            for (const LaidRun& run : line.runs) text += run.run.text;
+            lines.push_back(text);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
 
 }  // namespace
 }  // namespace bp::ui

@@ -238,7 +238,8 @@ TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
                              "--request-timeout", "--previous-secret-file", "--secret-rotation-window", "BOBBLEPIP_SECRET",
                              "BOBBLEPIP_PREVIOUS_SECRET", "XDG_DATA_HOME", "--metrics-listen", "--web-root", "--io-threads",
                              "--header-timeout", "--keep-alive-timeout", "--max-connections", "--max-request-line",
-                             "--max-header-line", "--max-header-bytes", "--max-queued-requests", "--shutdown-grace"})
+                             "--max-header-line", "--max-header-bytes", "--max-queued-requests", "--shutdown-grace", "--send-timeout",
+                             "--send-min-rate"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -17,7 +17,7 @@ import sys
 LAYERS = [
     ("random", ["platform/random.h"], []),
     ("platform core", ["platform/log.", "platform/data_home.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
-                       "platform/input.h"], []),
+                       "platform/input.h", "platform/arriving_files.h"], []),
     ("tween", ["platform/tween/"], ["platform core"]),
     ("ui", ["platform/ui/", "platform/frame_host.h"], ["tween", "platform core"]),
     ("store", ["platform/store/"], ["platform core"]),

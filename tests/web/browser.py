@@ -16,6 +16,9 @@ import urllib.request
 import websockets
 
 PHONE = {'width': 390, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True}
+# The game lays its controls out in a 720 x 1280 design area in the middle of the canvas, which
+# takes the phone's taller shape; the tab bar keeps to the canvas's bottom edge, this far below.
+BOTTOM_SHIFT = (PHONE['height'] * 720 / PHONE['width'] - 1280) / 2
 
 
 def free_port():
@@ -84,8 +87,9 @@ class Server:
 class Browser:
     """One headless Chromium and one page of it, driven over the DevTools protocol."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, autoplay=True):
         self.profile = profile or tempfile.mkdtemp(prefix='bobblepip-chromium-')
+        self.autoplay = autoplay  # False: sound waits for a gesture, as on a phone
         self.process = None
         self.socket = None
         self.next_id = 0
@@ -97,8 +101,9 @@ class Browser:
         flags = ['--headless=new', '--remote-debugging-port=0', '--user-data-dir=' + self.profile,
                  '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
                  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-                 '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
-                 '--window-size=390,844', 'about:blank']
+                 '--disable-background-timer-throttling', '--window-size=390,844', 'about:blank']
+        if self.autoplay:
+            flags.insert(-1, '--autoplay-policy=no-user-gesture-required')
         if os.geteuid() == 0:
             flags.insert(0, '--no-sandbox')  # Chromium refuses to run its sandbox as root
         self.process = subprocess.Popen([shutil.which('chromium') or '/usr/bin/chromium'] + flags,
@@ -206,6 +211,18 @@ class Browser:
         for kind in ('keyDown', 'keyUp'):
             await self.send('Input.dispatchKeyEvent', type=kind, key=name, code=name, windowsVirtualKeyCode=code,
                             nativeVirtualKeyCode=code)
+
+    async def set_window_state(self, state):
+        """'minimized' or 'normal': the browser's own window, so the page sees what a player's
+        does (visibilitychange first, then no frames until it is shown again)."""
+        window = await self.send('Browser.getWindowForTarget')
+        await self.send('Browser.setWindowBounds', windowId=window['windowId'], bounds={'windowState': state})
+
+    async def go_back(self):
+        """The browser's own back (button or gesture): to the previous entry of the history."""
+        history = await self.send('Page.getNavigationHistory')
+        previous = history['entries'][history['currentIndex'] - 1]
+        await self.send('Page.navigateToHistoryEntry', entryId=previous['id'])
 
     async def type_text(self, text):
         await self.send('Input.insertText', text=text)

@@ -5,19 +5,21 @@ namespace bp::rules {
 
 MoveSummary playMove(Engine& engine, Swipe flick) {
     MoveSummary summary;
-    const Outcome turn = engine.apply(Event::flickTo(flick));
-    if (!turn.accepted()) return summary;
+    // One record for the move's events, each writing it anew.
+    Outcome outcome;
+    engine.apply(Event::flickTo(flick), outcome);
+    if (!outcome.accepted()) return summary;
     summary.turned = true;
-    if (turn.gameOver) {
+    if (outcome.gameOver) {
         summary.gameOver = true;
         return summary;
     }
-    engine.apply(Event::moveStart());
-    const Outcome finish = engine.apply(Event::moveFinish());
-    summary.points = finish.points;
-    for (const PieceOutcome& merge : finish.merges) summary.exits += merge.exits ? 1 : 0;
+    engine.apply(Event::moveStart(), outcome);
+    engine.apply(Event::moveFinish(), outcome);
+    summary.points = outcome.points;
+    for (const PieceOutcome& merge : outcome.merges) summary.exits += merge.exits ? 1 : 0;
     // Growth depends only on the reached count, so one announcement covers every new entry.
-    if (engine.growthDue()) engine.apply(Event::growth());
+    if (engine.growthDue()) engine.apply(Event::growth(), outcome);
     return summary;
 }
 

@@ -1,67 +1,87 @@
 // The board: live pieces in creation order, the 5x5 cell references, and one move's
 // reservation (targets and merges) and finish (ranks, points, exits).
 #include <algorithm>
+#include <bit>
 
 #include "board/rules/puzzle.h"
 
 namespace bp::rules {
 namespace {
 
-struct Step {
-    int dx;
-    int dy;
+bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < kMaxHeight; }
+
+constexpr int kColumnStep = kMaxHeight;  // from cell (x, y) to (x + 1, y) in the flat grid
+
+// The cells of every line toward a side, each line from its wall cell outward; lines run
+// across the grid `across` apart. Toward the last column or row the wall is the active area's
+// edge, and cells beyond it keep their pieces where they are.
+struct LineOrder {
+    int firstWall;
+    int along;
+    int across;
+    int lines;
+    int length;
 };
 
-// One cell toward the wall the pieces move to.
-constexpr Step stepTowardWall(Swipe side) {
+// Only the `used` columns and rows can hold pieces.
+constexpr LineOrder lineOrder(Swipe side, int width, int height, int usedWidth, int usedHeight) {
     switch (side) {
-        case Swipe::Up: return {0, -1};
-        case Swipe::Left: return {-1, 0};
-        case Swipe::Down: return {1, 0};
-        default: return {0, 1};
+        case Swipe::Up: return {0, 1, kColumnStep, usedWidth, usedHeight};
+        case Swipe::Left: return {0, kColumnStep, 1, usedHeight, usedWidth};
+        case Swipe::Down: return {(width - 1) * kColumnStep, -kColumnStep, 1, usedHeight, width};
+        default: return {height - 1, -1, kColumnStep, usedWidth, height};
     }
 }
 
-bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < kMaxHeight; }
+// Column and row of each cell of the flat grid.
+constexpr std::array<std::int8_t, kCellCount> kColumnOf = [] {
+    std::array<std::int8_t, kCellCount> columns{};
+    for (int cell = 0; cell < kCellCount; ++cell) columns[cell] = static_cast<std::int8_t>(cell / kColumnStep);
+    return columns;
+}();
+constexpr std::array<std::int8_t, kCellCount> kRowOf = [] {
+    std::array<std::int8_t, kCellCount> rows{};
+    for (int cell = 0; cell < kCellCount; ++cell) rows[cell] = static_cast<std::int8_t>(cell % kColumnStep);
+    return rows;
+}();
 
 }  // namespace
 
-Board::Board() { slots_.reserve(kMaxWidth * kMaxHeight + 4); }
+// Room for a full board and the pieces leaving it, so a game's moves allocate nothing.
+Board::Board() {
+    constexpr std::size_t kRoom = kCellCount + 4;
+    slots_.reserve(kRoom);
+    freeSlots_.reserve(kRoom);
+    list_.reserve(kRoom);
+    setActiveArea(kMaxWidth, kMaxHeight);
+}
 
 void Board::setActiveArea(int width, int height) {
     width_ = std::clamp(width, 1, kMaxWidth);
     height_ = std::clamp(height, 1, kMaxHeight);
-}
-
-const Piece& Board::piece(PieceId id) const {
-    static const Piece kNoPiece{};
-    return alive(id) ? at(id) : kNoPiece;
-}
-
-bool Board::alive(PieceId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
+    activeCells_ = 0;
+    for (int x = 0; x < width_; ++x) activeCells_ |= ((1u << height_) - 1) << cellIndex(x, 0);
 }
 
 PieceId Board::cell(int x, int y) const {
-    if (!insideGrid(x, y) || !alive(grid_[x][y])) return {};
-    return grid_[x][y];
+    if (!insideGrid(x, y)) return {};
+    return grid_[cellIndex(x, y)];
 }
 
 bool Board::occupied(int x, int y) const { return cell(x, y).valid(); }
 
 bool Board::full() const { return static_cast<int>(list_.size()) == width_ * height_; }
 
-bool Board::sameKind(int x1, int y1, int x2, int y2) const {
-    const PieceId a = cell(x1, y1);
-    const PieceId b = cell(x2, y2);
-    return a.valid() && b.valid() && at(a).kind == at(b).kind;
+bool Board::sameKindAt(int a, int b) const {
+    return grid_[a].valid() && grid_[b].valid() && at(grid_[a]).kind == at(grid_[b]).kind;
 }
 
 bool Board::hasSameKindNeighbour() const {
     for (int x = 0; x < width_; ++x) {
         for (int y = 0; y < height_; ++y) {
-            if (x + 1 < width_ && sameKind(x, y, x + 1, y)) return true;
-            if (y + 1 < height_ && sameKind(x, y, x, y + 1)) return true;
+            const int here = cellIndex(x, y);
+            if (x + 1 < width_ && sameKindAt(here, here + kColumnStep)) return true;
+            if (y + 1 < height_ && sameKindAt(here, here + 1)) return true;
         }
     }
     return false;
@@ -69,10 +89,10 @@ bool Board::hasSameKindNeighbour() const {
 
 int Board::emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const {
     int count = 0;
-    for (int x = 0; x < width_; ++x) {
-        for (int y = 0; y < height_; ++y) {
-            if (!occupied(x, y)) out[count++] = {x, y};
-        }
+    // Flat cells run column after column, so their bits come in column-major order.
+    for (std::uint32_t free = freeCells(); free != 0; free &= free - 1) {
+        const int cell = std::countr_zero(free);
+        out[count++] = {kColumnOf[cell], kRowOf[cell]};
     }
     return count;
 }
@@ -92,7 +112,11 @@ PieceId Board::allocate() {
 
 void Board::release(PieceId id) {
     const Piece& p = at(id);
-    if (grid_[p.gridX][p.gridY] == id) grid_[p.gridX][p.gridY] = {};
+    const int index = cellIndex(p.gridX, p.gridY);
+    if (grid_[index] == id) {
+        grid_[index] = {};
+        occupiedCells_ &= ~cellBit(index);
+    }
     Slot& slot = slots_[id.slot];
     slot.used = false;
     slot.exiting = false;
@@ -118,7 +142,10 @@ PieceId Board::create(int x, int y, int kind) {
     p.gridX = p.fromX = x;
     p.gridY = p.fromY = y;
     list_.push_back(id);
-    grid_[x][y] = id;
+    grid_[cellIndex(x, y)] = id;
+    occupiedCells_ |= cellBit(cellIndex(x, y));
+    usedWidth_ = std::max(usedWidth_, x + 1);
+    usedHeight_ = std::max(usedHeight_, y + 1);
     return id;
 }
 
@@ -129,76 +156,81 @@ void Board::setRank(PieceId id, int rank) {
 }
 
 void Board::rebuildGrid() {
-    for (auto& column : grid_) column.fill(PieceId{});
+    grid_.fill(PieceId{});
+    occupiedCells_ = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
         p.fromX = p.gridX;
         p.fromY = p.gridY;
-        if (!p.reservVanish) grid_[p.gridX][p.gridY] = id;
+        if (p.reservVanish) continue;
+        grid_[cellIndex(p.gridX, p.gridY)] = id;
+        occupiedCells_ |= cellBit(cellIndex(p.gridX, p.gridY));
     }
 }
 
 bool Board::planMove(Swipe side) {
     if (!isSide(side)) return false;
-    // Drops exiting pieces (they left the list) and pieces a first, unfinished move merged away.
-    rebuildGrid();
-    // Cells nearest the wall first, so every piece between a piece and the wall has its target.
-    switch (side) {
-        case Swipe::Up:
-            for (int y = 0; y < kMaxHeight; ++y)
-                for (int x = 0; x < kMaxWidth; ++x) moveOne(side, x, y);
-            break;
-        case Swipe::Down:
-            for (int x = kMaxWidth - 1; x >= 0; --x)
-                for (int y = 0; y < kMaxHeight; ++y) moveOne(side, x, y);
-            break;
-        case Swipe::Right:
-            for (int y = kMaxHeight - 1; y >= 0; --y)
-                for (int x = 0; x < kMaxWidth; ++x) moveOne(side, x, y);
-            break;
-        default:
-            for (int x = 0; x < kMaxWidth; ++x)
-                for (int y = 0; y < kMaxHeight; ++y) moveOne(side, x, y);
-            break;
-    }
-    return true;
-}
-
-void Board::moveOne(Swipe side, int x, int y) {
-    const PieceId id = grid_[x][y];
-    if (!id.valid()) return;
-    Piece& p = at(id);
-    const Step step = stepTowardWall(side);
-    const int cellsToWall = std::max(0, side == Swipe::Up     ? y
-                                        : side == Swipe::Left ? x
-                                        : side == Swipe::Down ? width_ - 1 - x
-                                                              : height_ - 1 - y);
-
-    // Free cells between P and the first piece toward the wall (or the wall itself).
-    int free = 0;
-    while (free < cellsToWall && !grid_[x + step.dx * (free + 1)][y + step.dy * (free + 1)].valid()) ++free;
-    int targetX = x + step.dx * free;
-    int targetY = y + step.dy * free;
-    if (free < cellsToWall) {
-        // A piece that already took one in this move (rank != reservRank) stops the next.
-        const int qx = targetX + step.dx;
-        const int qy = targetY + step.dy;
-        Piece& q = at(grid_[qx][qy]);
-        if (q.rank == q.reservRank && q.kind == p.kind) {
-            // P brings everything it took in during an earlier reserved move of this finish.
-            q.reservRank += p.reservRank + 1;
-            p.reservVanish = true;
-            targetX = qx;
-            targetY = qy;
+    if (exitedInGrid_) {
+        // Drops exiting pieces that were not released (they left the list).
+        rebuildGrid();
+        exitedInGrid_ = false;
+    } else {
+        // The grid is right: pieces a first, unfinished move merged away left it then.
+        for (const PieceId id : list_) {
+            Piece& p = at(id);
+            p.fromX = p.gridX;
+            p.fromY = p.gridY;
         }
     }
-
-    p.fromX = x;
-    p.fromY = y;
-    p.gridX = targetX;
-    p.gridY = targetY;
-    grid_[x][y] = {};
-    if (!p.reservVanish) grid_[targetX][targetY] = id;
+    usedWidth_ = std::max(usedWidth_, width_);
+    usedHeight_ = std::max(usedHeight_, height_);
+    // Lines are independent: a piece moves and merges only along its own line.
+    const LineOrder order = lineOrder(side, width_, height_, usedWidth_, usedHeight_);
+    // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
+    PieceId* const grid = grid_.data();
+    Slot* const slots = slots_.data();
+    std::uint32_t occupied = occupiedCells_;
+    for (int line = 0; line < order.lines; ++line) {
+        const int wall = order.firstWall + line * order.across;
+        // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
+        // against it: the first piece toward the wall is the last one kept.
+        int packed = -1;  // position along the line of the piece nearest the moving one
+        Piece* nearest = nullptr;
+        for (int position = 0; position < order.length; ++position) {
+            const int from = wall + position * order.along;
+            const PieceId id = grid[from];
+            if (!id.valid()) continue;
+            Piece& p = slots[id.slot].piece;
+            int target = packed + 1;
+            // A piece that already took one in this move (rank != reservRank) stops the next.
+            if (nearest && nearest->rank == nearest->reservRank && nearest->kind == p.kind) {
+                // P brings everything it took in during an earlier reserved move of this finish.
+                nearest->reservRank += p.reservRank + 1;
+                p.reservVanish = true;
+                target = packed;
+            } else if (target == position) {
+                // Already against the wall or its neighbour: it stays (its start is its cell).
+                packed = target;
+                nearest = &p;
+                continue;
+            }
+            const int to = wall + target * order.along;
+            p.fromX = kColumnOf[from];
+            p.fromY = kRowOf[from];
+            p.gridX = kColumnOf[to];
+            p.gridY = kRowOf[to];
+            grid[from] = {};
+            occupied &= ~cellBit(from);
+            if (!p.reservVanish) {
+                grid[to] = id;
+                occupied |= cellBit(to);
+                packed = target;
+                nearest = &p;
+            }
+        }
+    }
+    occupiedCells_ = occupied;
+    return true;
 }
 
 FinishResult Board::finishMove() {
@@ -212,6 +244,10 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
     std::size_t kept = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
+        if (p.rank == p.reservRank && !p.reservVanish) {
+            list_[kept++] = id;
+            continue;
+        }
         PieceOutcome outcome{.id = id, .newRank = p.rank, .vanished = p.reservVanish};
         if (p.rank != p.reservRank) {
             outcome.rankChanged = true;
@@ -223,12 +259,13 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
             points += outcome.points;
         }
         p.reservRank = p.rank;
-        if (outcome.rankChanged || outcome.vanished) outcomes.push_back(outcome);
+        outcomes.push_back(outcome);
 
         if (outcome.vanished) {
             release(id);
         } else if (outcome.exits) {
             slots_[id.slot].exiting = true;
+            exitedInGrid_ = true;
         } else {
             list_[kept++] = id;
         }

@@ -32,11 +32,30 @@ const char* describe(Refusal refusal) {
     return "unknown";
 }
 
-Engine::Engine(std::uint64_t seed) : random_(seed), game_(random_), transcript_(transcriptHeader()) {}
+Engine::Engine(std::uint64_t seed, EngineUse use)
+    : random_(seed), game_(random_), recordsSlides_(use == EngineUse::Play), keepsTranscript_(use == EngineUse::Play) {
+    if (keepsTranscript_) transcript_ = transcriptHeader();
+}
 
 Outcome Engine::apply(const Event& event) {
     Outcome outcome;
+    apply(event, outcome);
+    return outcome;
+}
+
+void Engine::apply(const Event& event, Outcome& outcome) {
     outcome.event = event.kind;
+    outcome.refusal = Refusal::None;
+    outcome.turn = outcome.angle = 0;
+    outcome.side = Swipe::Touch;
+    outcome.gameOver = false;
+    outcome.slides.clear();
+    outcome.merges.clear();
+    outcome.points = 0;
+    outcome.spawn.reset();
+    outcome.newlyReached.clear();
+    outcome.growth.reset();
+    outcome.score = outcome.nextKind = 0;
     if (event.kind == EventKind::Start)
         outcome.refusal = start(outcome, event.largerStart);
     else if (!started_)
@@ -51,11 +70,10 @@ Outcome Engine::apply(const Event& event) {
         outcome.refusal = moveFinish(outcome);
     else
         outcome.refusal = growth(outcome);
-    if (!outcome.accepted()) return outcome;
+    if (!outcome.accepted()) return;
     outcome.score = game_.score();
     outcome.nextKind = game_.nextKind();
     record(event, outcome.gameOver);
-    return outcome;
 }
 
 Refusal Engine::flickRefusal() const {
@@ -93,7 +111,9 @@ Refusal Engine::flick(Outcome& outcome, Swipe direction) {
         over_ = true;
         return Refusal::None;
     }
-    turned_[static_cast<std::size_t>((turnedHead_ + turnedCount_) % kMaxTurnedMoves)] = {turn->side, clock_.now};
+    int tail = turnedHead_ + turnedCount_;
+    if (tail >= kMaxTurnedMoves) tail -= kMaxTurnedMoves;
+    turned_[static_cast<std::size_t>(tail)] = {turn->side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }
@@ -102,16 +122,17 @@ Refusal Engine::moveStart(Outcome& outcome) {
     if (turnedCount_ == 0) return Refusal::NoTurnedMove;
     const TurnedMove turned = turned_[static_cast<std::size_t>(turnedHead_)];
     const Swipe side = turned.side;
-    turnedHead_ = (turnedHead_ + 1) % kMaxTurnedMoves;
+    if (++turnedHead_ == kMaxTurnedMoves) turnedHead_ = 0;
     --turnedCount_;
     clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
     clock_.lastMoveStart = clock_.now;
     game_.planMove(side);
     sliding_ = true;
     outcome.side = side;
+    if (!recordsSlides_) return Refusal::None;
     const Board& board = game_.board();
     for (const PieceId id : board.pieces()) {
-        const Piece& p = board.piece(id);
+        const Piece& p = board.listed(id);
         outcome.slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
                                   static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
     }
@@ -129,7 +150,12 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     outcome.spawn = game_.spawn(false);
     for (const PieceOutcome& merge : outcome.merges)
         if (merge.exits) game_.board().releaseExited(merge.id);
-    game_.recordReached(outcome.newlyReached);
+    if (everyPieceRecorded_) {
+        game_.recordReachedAfterFinish(outcome.merges, outcome.spawn, outcome.newlyReached);
+    } else {
+        game_.recordReached(outcome.newlyReached);
+        everyPieceRecorded_ = true;
+    }
     if (!game_.growthDue())
         finishesWhileGrowthDue_ = -1;
     else
@@ -146,12 +172,13 @@ Refusal Engine::growth(Outcome& outcome) {
 }
 
 void Engine::record(const Event& event, bool endedGame) {
-    if (!handMade_) appendEvent(transcript_, event, endedGame);
+    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
 }
 
 InlineList<Spawn, kCellCount> Engine::fillForDemo() {
     constexpr int kEntriesForFullGrowth = 42;
-    handMade_ = true;
+    keepsTranscript_ = false;
+    everyPieceRecorded_ = false;  // the demo's pieces are recorded at the next finish
     transcript_.clear();
     game_.markReachedForGrownBoard(kEntriesForFullGrowth);
     game_.setGrowth({kMaxWidth, kMaxHeight, kKindCount});

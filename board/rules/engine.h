@@ -75,7 +75,7 @@ struct Outcome {
     Swipe side = Swipe::Touch;
     bool gameOver = false;
 
-    // MoveStart: every live piece's slide.
+    // MoveStart: every live piece's slide (none in a check, EngineUse).
     InlineList<Slide, kCellCount> slides;
 
     // MoveFinish: rank changes (merges with their points, top-rank glows and exits) and
@@ -97,13 +97,21 @@ struct Outcome {
     bool accepted() const { return refusal == Refusal::None; }
 };
 
+// What an engine is for. A game that is played keeps its transcript and records every slide
+// for the board to animate; a check of a transcript (the server's, the simulator's --verify)
+// has the events already and animates nothing, so it keeps neither: its records hold no
+// slides and its transcript() stays empty. Everything else is the same.
+enum class EngineUse : std::uint8_t { Play, Check };
+
 class Engine {
 public:
-    explicit Engine(std::uint64_t seed);
+    explicit Engine(std::uint64_t seed, EngineUse use = EngineUse::Play);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     Outcome apply(const Event& event);
+    // The same, into a record the caller keeps and reuses: every field is written anew.
+    void apply(const Event& event, Outcome& outcome);
 
     bool started() const { return started_; }
     bool over() const { return over_; }
@@ -120,7 +128,7 @@ public:
 
     const PuzzleGame& game() const { return game_; }
     // The events taken so far in their text form (transcript.h); empty once the board was set
-    // up by hand, since those events no longer make this game.
+    // up by hand, since those events no longer make this game, and when not kept.
     const std::string& transcript() const { return transcript_; }
 
     // Opens the whole board with every kind and fills all but one cell (benchmarks and
@@ -149,7 +157,11 @@ private:
     bool started_ = false;
     bool over_ = false;
     bool sliding_ = false;
-    bool handMade_ = false;
+    bool recordsSlides_ = true;
+    bool keepsTranscript_ = true;  // false in a check, or once the board was set up by hand
+    // Every live piece's entry is recorded (the start records its piece; only a board set up
+    // by hand holds pieces that are not), so a finish needs to look only at what it changed.
+    bool everyPieceRecorded_ = true;
     int flicks_ = 0;
     // Flicks whose moves have not started, oldest first (a ring): their sides and the earliest
     // board time each can have been made.

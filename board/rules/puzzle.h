@@ -108,8 +108,12 @@ public:
     // The live pieces in creation order (merged and exited pieces leave it in finishMove).
     const std::vector<PieceId>& pieces() const { return list_; }
     // A dead id gives an empty piece. The reference lasts until the next create.
-    const Piece& piece(PieceId id) const;
-    bool alive(PieceId id) const;
+    const Piece& piece(PieceId id) const { return alive(id) ? at(id) : kNoPiece; }
+    // A piece of pieces(), read without checking the id.
+    const Piece& listed(PieceId id) const { return at(id); }
+    bool alive(PieceId id) const {
+        return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
+    }
 
     // The piece a cell refers to; may be an exiting piece until it is released.
     PieceId cell(int x, int y) const;
@@ -119,6 +123,8 @@ public:
     bool hasSameKindNeighbour() const;
     // Empty cells of the active area, column-major (x outer, y inner).
     int emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& out) const;
+    // The same as bits: bit x * kMaxHeight + y for each, so in that order from the lowest.
+    std::uint32_t freeCells() const { return activeCells_ & ~occupiedCells_; }
 
     // What is wrong with creating a piece in cell (x, y) now (the controller logs it).
     PlacementProblem placementProblem(int x, int y) const;
@@ -139,13 +145,16 @@ public:
     void releaseExited(PieceId id);
 
 private:
-    void moveOne(Swipe side, int x, int y);
     void rebuildGrid();
     PieceId allocate();
     void release(PieceId id);
     Piece& at(PieceId id) { return slots_[id.slot].piece; }
     const Piece& at(PieceId id) const { return slots_[id.slot].piece; }
-    bool sameKind(int x1, int y1, int x2, int y2) const;
+    // Cells are one flat array, column after column: cell (x, y) is x * kMaxHeight + y.
+    static constexpr int cellIndex(int x, int y) { return x * kMaxHeight + y; }
+    static constexpr Piece kNoPiece{};
+    static constexpr std::uint32_t cellBit(int index) { return 1u << index; }
+    bool sameKindAt(int a, int b) const;
 
     struct Slot {
         Piece piece;
@@ -156,9 +165,19 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint16_t> freeSlots_;
     std::vector<PieceId> list_;
-    std::array<std::array<PieceId, kMaxHeight>, kMaxWidth> grid_{};
+    // Only live pieces: releasing a piece empties the cell that refers to it.
+    std::array<PieceId, kCellCount> grid_{};
+    // The grid's taken cells and the active area's, one bit a cell.
+    std::uint32_t occupiedCells_ = 0;
+    std::uint32_t activeCells_ = 0;
     int width_ = kMaxWidth;
     int height_ = kMaxHeight;
+    // The columns and rows any piece can be in: those pieces were created in and the active
+    // areas moves packed them into. A move looks at no other cell.
+    int usedWidth_ = 0;
+    int usedHeight_ = 0;
+    // An exiting piece may still hold its cell: the next move rebuilds the grid from the list.
+    bool exitedInGrid_ = false;
 };
 
 // One game of the rules: board, next kind, score, reached sushi and growth. The engine runs
@@ -191,8 +210,13 @@ public:
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
     ReachedEntries recordReached();
     void recordReached(ReachedEntries& entries);
+    // The same after a finish and its spawn, when every live piece's entry was recorded before
+    // the move and nothing else changed the board since: only the finish's rank changes and the
+    // new piece can be new, and they come in list order.
+    void recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges, const std::optional<Spawn>& spawned,
+                                  ReachedEntries& entries);
     // Whether the reached count allows growth the board has not had yet.
-    bool growthDue() const;
+    bool growthDue() const { return growthDue_; }
     // Applies the growth of an announced entry (depends only on the reached count).
     void applyAnnouncedGrowth();
     // Puts the game at a growth state at once (set-ups for tests, tools and benchmarks).
@@ -212,6 +236,8 @@ public:
 
 private:
     void chooseNextKind();
+    void updateGrowthDue();
+    void recordEntry(int kind, int rank, ReachedEntries& entries);
 
     Random& random_;
     Board board_;
@@ -221,6 +247,7 @@ private:
     int turn_ = 0;
     std::array<bool, kSushiCount> reached_{};
     int reachedCount_ = 0;
+    bool growthDue_ = false;  // kept with the reached count and the growth
 };
 
 }  // namespace bp::rules

@@ -2,6 +2,7 @@
 #include "board/rules/puzzle.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace bp::rules {
 namespace {
@@ -64,15 +65,18 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
 }
 
 std::optional<Spawn> PuzzleGame::spawn(bool first) {
-    std::array<std::pair<int, int>, kMaxWidth * kMaxHeight> cells;
-    const int count = board_.emptyCells(cells);
+    std::uint32_t free = board_.freeCells();
+    const int count = std::popcount(free);
     if (count == 0) return std::nullopt;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
-    const auto [x, y] = cells[first ? 0 : drawn];
-    Spawn placed{{}, x, y, nextKind_, board_.placementProblem(x, y)};
-    placed.id = board_.create(x, y, nextKind_);
-    placed.kind = board_.piece(placed.id).kind;
+    // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
+    for (int skip = first ? 0 : drawn; skip > 0; --skip) free &= free - 1;
+    const int cell = std::countr_zero(free);
+    const int x = cell / kMaxHeight;
+    const int y = cell % kMaxHeight;
+    // A free cell of the active area, and a kind of the released ones: nothing to object to.
+    const Spawn placed{board_.create(x, y, nextKind_), x, y, nextKind_, PlacementProblem::None};
     chooseNextKind();
     return placed;
 }
@@ -86,15 +90,31 @@ ReachedEntries PuzzleGame::recordReached() {
 }
 
 void PuzzleGame::recordReached(ReachedEntries& entries) {
+    const int countBefore = reachedCount_;
     for (const PieceId id : board_.pieces()) {
-        const Piece& p = board_.piece(id);
-        if (p.rank >= kRankCount) continue;
-        const int index = sushiIndex(p.kind, p.rank);
-        if (reached_[index]) continue;
-        reached_[index] = true;
-        ++reachedCount_;
-        entries.push_back(static_cast<std::uint8_t>(index));
+        const Piece& p = board_.listed(id);
+        recordEntry(p.kind, p.rank, entries);
     }
+    if (reachedCount_ != countBefore) updateGrowthDue();
+}
+
+void PuzzleGame::recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges,
+                                          const std::optional<Spawn>& spawned, ReachedEntries& entries) {
+    const int countBefore = reachedCount_;
+    for (const PieceOutcome& merge : merges)
+        if (merge.rankChanged && !merge.vanished) recordEntry(board_.piece(merge.id).kind, merge.newRank, entries);
+    // The new piece is the last of the list.
+    if (spawned) recordEntry(spawned->kind, 0, entries);
+    if (reachedCount_ != countBefore) updateGrowthDue();
+}
+
+void PuzzleGame::recordEntry(int kind, int rank, ReachedEntries& entries) {
+    if (rank >= kRankCount) return;
+    const int index = sushiIndex(kind, rank);
+    if (reached_[index]) return;
+    reached_[index] = true;
+    ++reachedCount_;
+    entries.push_back(static_cast<std::uint8_t>(index));
 }
 
 void PuzzleGame::markReachedForGrownBoard(int count) {
@@ -103,15 +123,17 @@ void PuzzleGame::markReachedForGrownBoard(int count) {
         reached_[static_cast<std::size_t>(index)] = true;
         ++reachedCount_;
     }
+    updateGrowthDue();
 }
 
-bool PuzzleGame::growthDue() const { return !(applyGrowth(reachedCount_, growth_) == growth_); }
+void PuzzleGame::updateGrowthDue() { growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_); }
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
 
 void PuzzleGame::setGrowth(GrowthState growth) {
     growth_ = growth;
     board_.setActiveArea(growth.width, growth.height);
+    updateGrowthDue();
 }
 
 }  // namespace bp::rules

@@ -13,7 +13,8 @@ std::string at(std::size_t position, const char* what) {
 ReplayCheck replayTranscript(std::string_view transcript, std::uint64_t seed, bool largerStart) {
     ReplayCheck check;
     TranscriptReader reader(transcript);
-    Engine engine(seed);
+    Engine engine(seed, EngineUse::Check);
+    Outcome outcome;
     while (const auto step = reader.next()) {
         if (step->implied && engine.over()) continue;
         if (step->event.kind == EventKind::Start && step->event.largerStart != largerStart) {
@@ -21,7 +22,7 @@ ReplayCheck replayTranscript(std::string_view transcript, std::uint64_t seed, bo
             check.detail = largerStart ? "the game was issued with the larger start" : "the game was issued with the 2x2 start";
             return check;
         }
-        const Outcome outcome = engine.apply(step->event);
+        engine.apply(step->event, outcome);
         if (!outcome.accepted()) {
             check.problem = ReplayCheck::Problem::Refused;
             check.detail = at(reader.position(), describe(outcome.refusal));

@@ -40,9 +40,8 @@ void appendEvent(std::string& text, const Event& event, bool endedGame) {
         case EventKind::MoveFinish: {
             const std::size_t n = text.size();
             if (n >= 2 && text[n - 1] == kMoveStart && (text[n - 2] == kFlickRight || text[n - 2] == kFlickLeft)) {
-                const char whole = text[n - 2] == kFlickRight ? kWholeRight : kWholeLeft;
-                text.resize(n - 2);
-                text += whole;
+                text[n - 2] = text[n - 2] == kFlickRight ? kWholeRight : kWholeLeft;
+                text.pop_back();
             } else {
                 text += kMoveFinish;
             }

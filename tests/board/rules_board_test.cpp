@@ -230,6 +230,45 @@ TEST(BoardMove, RecordsTheCellEachPieceSlidFrom) {
     EXPECT_EQ(board.piece(id).gridX, 0);
 }
 
+// Pieces put outside the active area by hand (tools, set-ups) move along their whole line
+// toward the first row or column, and stay behind the wall of the last ones; so do pieces a
+// larger active area let move there before it shrank.
+TEST(BoardMove, PiecesOutsideTheActiveAreaKeepTheirLines) {
+    struct Case {
+        bool downOnTheWholeGridFirst;
+        Swipe side;
+        std::vector<std::array<int, 4>> after;  // x, y, kind, rank of every piece, column-major
+    };
+    const Case cases[] = {
+        {false, Swipe::Up, {{0, 0, 0, 0}, {3, 0, 1, 1}}},
+        {false, Swipe::Left, {{0, 0, 0, 0}, {0, 1, 1, 0}, {0, 4, 1, 0}}},
+        {false, Swipe::Down, {{1, 0, 0, 0}, {3, 1, 1, 0}, {3, 4, 1, 0}}},
+        {false, Swipe::Right, {{0, 1, 0, 0}, {3, 1, 1, 0}, {3, 4, 1, 0}}},
+        {true, Swipe::Up, {{4, 0, 0, 0}, {4, 1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        board.setActiveArea(2, 2);
+        board.create(0, 0, 0);
+        board.create(3, 1, 1);
+        board.create(3, 4, 1);
+        if (c.downOnTheWholeGridFirst) {
+            board.setActiveArea(kMaxWidth, kMaxHeight);
+            board.planMove(Swipe::Down);
+            board.finishMove();
+            board.setActiveArea(2, 2);
+        }
+        ASSERT_TRUE(board.planMove(c.side));
+        board.finishMove();
+        std::vector<std::array<int, 4>> after;
+        for (int x = 0; x < kMaxWidth; ++x)
+            for (int y = 0; y < kMaxHeight; ++y)
+                if (const PieceId id = board.cell(x, y); id.valid())
+                    after.push_back({x, y, board.piece(id).kind, board.piece(id).rank});
+        EXPECT_EQ(after, c.after) << "side " << static_cast<int>(c.side);
+    }
+}
+
 TEST(BoardHandles, StaleHandlesNeverReachAReusedSlot) {
     Board board = makeBoard("4:0 4:0");
     const PieceId merged = board.cell(1, 0);

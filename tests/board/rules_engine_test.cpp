@@ -2,6 +2,7 @@
 // hand in any order the controller's timing allows, and the transcript read back and replayed.
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ public:
     bool apply(const Event& event, bool releaseExitsNow) {
         bool gameOver = false;
         switch (event.kind) {
-            case EventKind::Start: game_.begin(event.largerStart); break;
+            case EventKind::Start: lastReached_ = game_.begin(event.largerStart); break;
             case EventKind::Flick: {
                 const auto turn = game_.turnFor(event.flick);
                 gameOver = turn->gameOver;
@@ -270,7 +271,7 @@ public:
                 game_.spawn(false);
                 for (const PieceOutcome& outcome : result.outcomes)
                     if (outcome.exits) exiting_.push_back(outcome.id);
-                game_.recordReached();
+                lastReached_ = game_.recordReached();
                 break;
             }
             case EventKind::Growth: game_.applyAnnouncedGrowth(); break;
@@ -283,10 +284,13 @@ public:
     }
 
     const PuzzleGame& game() const { return game_; }
+    // The entries the last start or finish recorded, from a look at every live piece.
+    const ReachedEntries& lastReached() const { return lastReached_; }
 
 private:
     SeededRandom random_;
     PuzzleGame game_;
+    ReachedEntries lastReached_;
     std::deque<Swipe> sides_;
     std::vector<PieceId> exiting_;
 };
@@ -343,6 +347,83 @@ TEST(EngineAgainstHandSequencedSteps, EveryOrderOfEventsGivesTheSameGame) {
                     << "seed " << seed << ", step " << step << ", piece " << i;
             }
         }
+    }
+}
+
+// Every field of two records, slides left out when `withSlides` is false.
+void expectSameRecord(const Outcome& a, const Outcome& b, bool withSlides, const std::string& where) {
+    ASSERT_EQ(std::tie(a.event, a.refusal, a.turn, a.angle, a.side, a.gameOver, a.points, a.growth, a.score, a.nextKind),
+              std::tie(b.event, b.refusal, b.turn, b.angle, b.side, b.gameOver, b.points, b.growth, b.score, b.nextKind))
+        << where;
+    if (withSlides) {
+        ASSERT_EQ(a.slides, b.slides) << where;
+    }
+    ASSERT_EQ(a.newlyReached, b.newlyReached) << where;
+    ASSERT_EQ(a.spawn.has_value(), b.spawn.has_value()) << where;
+    if (a.spawn) {
+        ASSERT_EQ(std::tie(a.spawn->id, a.spawn->x, a.spawn->y, a.spawn->kind, a.spawn->problem),
+                  std::tie(b.spawn->id, b.spawn->x, b.spawn->y, b.spawn->kind, b.spawn->problem))
+            << where;
+    }
+    ASSERT_EQ(a.merges.size(), b.merges.size()) << where;
+    for (std::size_t i = 0; i < a.merges.size(); ++i) {
+        const PieceOutcome& m = a.merges[i];
+        const PieceOutcome& n = b.merges[i];
+        ASSERT_EQ(std::tie(m.id, m.rankChanged, m.newRank, m.points, m.topGlow, m.exits, m.vanished),
+                  std::tie(n.id, n.rankChanged, n.newRank, n.points, n.topGlow, n.exits, n.vanished))
+            << where << ", merge " << i;
+    }
+}
+
+bool everyLivePieceRecorded(const PuzzleGame& game) {
+    for (const PieceId id : game.board().pieces()) {
+        const Piece& p = game.board().piece(id);
+        if (p.rank < kRankCount && !game.reached()[sushiIndex(p.kind, p.rank)]) return false;
+    }
+    return true;
+}
+
+TEST(EngineRecords, AFinishAfterTheDemoFillRecordsEveryPieceItPlaced) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Engine engine(seed);
+        engine.apply(Event::start(false));
+        engine.fillForDemo();
+        playMove(engine, Swipe::Up);
+        EXPECT_TRUE(everyLivePieceRecorded(engine.game())) << "seed " << seed;
+    }
+}
+
+TEST(EngineRecords, AReusedRecordAndACheckingEngineGiveWhatAFreshRecordDoes) {
+    SeededRandom schedule(7);
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        Engine fresh(seed);
+        Engine reusing(seed);
+        Engine checking(seed, EngineUse::Check);
+        // The new sushi a finish reports are those a look at every live piece finds.
+        HandSequencedGame byHand(seed);
+        Outcome reused;
+        Outcome checked;
+        const Event begin = Event::start(seed % 3 == 0);
+        for (int step = 0; step < 3000 && !fresh.over(); ++step) {
+            // Refused events too: a refusal must not leave the previous event's fields behind.
+            const Event event = step == 0 ? begin : schedule.range(0, 8) == 0 ? Event::moveFinish() : anyTakableEvent(fresh, schedule);
+            const Outcome record = fresh.apply(event);
+            reusing.apply(event, reused);
+            checking.apply(event, checked);
+            const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step);
+            ASSERT_NO_FATAL_FAILURE(expectSameRecord(record, reused, true, where));
+            ASSERT_NO_FATAL_FAILURE(expectSameRecord(record, checked, false, where));
+            ASSERT_TRUE(checked.slides.empty()) << where;
+            if (!record.accepted()) continue;
+            byHand.apply(event, true);
+            if (event.kind == EventKind::Start || event.kind == EventKind::MoveFinish) {
+                ASSERT_EQ(record.newlyReached, byHand.lastReached()) << where;
+                ASSERT_TRUE(everyLivePieceRecorded(fresh.game())) << where;
+            }
+        }
+        EXPECT_EQ(reusing.transcript(), fresh.transcript());
+        EXPECT_TRUE(checking.transcript().empty());
+        EXPECT_EQ(replayTranscript(fresh.transcript(), seed, seed % 3 == 0).score, fresh.game().score());
     }
 }
 

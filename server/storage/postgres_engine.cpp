@@ -13,6 +13,7 @@
 #include "server/storage/deadline.h"
 #include "server/storage/games_schema.h"
 #include "server/storage/schema.h"
+#include "server/storage/storage_opener.h"
 
 namespace bp::server {
 

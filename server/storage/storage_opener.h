@@ -19,7 +19,7 @@ struct StorageOptions {
     std::chrono::milliseconds timeout{10000};
     Metrics* metrics = nullptr;  // where the storage reports; nowhere when null
     // PostgreSQL replicas for reads that tolerate staleness (pages, replays); none when empty.
-    std::string readUrl;
+    std::string readUrl{};
     // A replica further behind than this is not read (the primary answers instead).
     std::chrono::milliseconds readStaleness{500};
 };

@@ -174,6 +174,23 @@ async def start_puzzle(browser):
     await asyncio.sleep(0.8)
 
 
+async def play_to_the_end(browser):
+    """Turns the board with the arrow keys until the game ends, bounded in time: the server's
+    seed is random, so is the game's length. Returns the state at the end."""
+    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
+    presses = 0
+    state = await browser.state()
+    while not state['ended'] and time.monotonic() < deadline:
+        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
+        await asyncio.sleep(0.06)
+        presses += 1
+        if presses % 10 == 0:
+            state = await browser.state()
+    state = await browser.state()
+    assert state['ended'], 'the game ended'
+    return state
+
+
 async def case_name_and_flicks(ctx, browser):
     """A first name by tapping and typing; each flick changes the board once and the score rises;
     the game, issued by the server, played on to its end with the arrow keys (moves reserved
@@ -208,17 +225,7 @@ async def case_name_and_flicks(ctx, browser):
 
     game_id = (await browser.state())['verifiedGame']
     assert game_id, 'the server issued the game'
-    # Played on until it ends, bounded in time: the server's seed is random, so is the game's length.
-    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
-    presses = 0
-    while not state['ended'] and time.monotonic() < deadline:
-        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
-        await asyncio.sleep(0.06)
-        presses += 1
-        if presses % 10 == 0:
-            state = await browser.state()
-    state = await browser.state()
-    assert state['ended'], 'the game ended'
+    state = await play_to_the_end(browser)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
     ticket = ctx.server.post_json('/v1/auth/custom-id', {'custom_id': 'webtestverifier', 'create_account': True})['session_ticket']
     entries = ctx.server.get_json('/v1/leaderboards/Mobile_Ranking?start=0&max=100', ticket)['entries']
@@ -428,17 +435,7 @@ async def case_result_sent_after_the_server_is_back(ctx, browser):
                            'navigator.serviceWorker.ready.then(() => true)', 20)
     gone = ctx.server
     gone.stop()
-    deadline = time.monotonic() + PLAY_TO_THE_END_SECONDS
-    presses = 0
-    state = await browser.state()
-    while not state['ended'] and time.monotonic() < deadline:
-        await browser.key(*(('ArrowLeft', 37) if presses % 2 else ('ArrowRight', 39)))
-        await asyncio.sleep(0.06)
-        presses += 1
-        if presses % 10 == 0:
-            state = await browser.state()
-    state = await browser.state()
-    assert state['ended'], 'the game ended'
+    state = await play_to_the_end(browser)
     await browser.wait_for('JSON.parse(Module.bobblepipState()).backendPending == 0', 20)
     kept = await browser.evaluate('localStorage.getItem("bobblepip.save.unsentResultGameId")')
     assert kept and kept.endswith(game_id.encode().hex()), 'the result waits in the save: %s' % kept

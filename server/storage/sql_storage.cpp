@@ -109,16 +109,18 @@ std::string aroundSql(int span) {
         return std::string("SELECT ") + number + ", t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v " +
                "WHERE v.statistic = ? AND " + condition + " ORDER BY " + order + " LIMIT " + limit + ") AS t";
     };
+    const std::string own = "SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") + ", g.game_id" +
+                            " FROM statistic_values o JOIN players p ON p.id = o.player_id " +
+                            verifiedJoin("o.player_id", "o.statistic") + " WHERE o.player_id = ? AND o.statistic = ?";
+    // The own place alone (around-me with max=1) needs none of the four scans.
+    if (span == 0) return own;
     const std::string tie = "v.value = (SELECT value FROM me) AND v.reached_seq ";
     return "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), near AS (" +
            side("-1 AS side", tie + "< (SELECT reached_seq FROM me)", "v.reached_seq DESC") + " UNION ALL " +
            side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") + " UNION ALL " +
            side("1", tie + "> (SELECT reached_seq FROM me)", "v.reached_seq ASC") + " UNION ALL " +
            side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
-           ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") + ", g.game_id" +
-           " FROM statistic_values o JOIN players p ON p.id = o.player_id " + verifiedJoin("o.player_id", "o.statistic") +
-           " WHERE o.player_id = ? AND o.statistic = ? "
-           "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0, g.game_id "
+           ") " + own + " UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0, g.game_id "
            "FROM near n JOIN players p ON p.id = n.player_id " + verifiedJoin("n.player_id", "?");
 }
 
@@ -565,7 +567,9 @@ std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::
     SqlRows rows;
     const std::string sql = aroundSql(span);
     engine_->read([&](SqlSession& session) {
-        rows = session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId, statistic, statistic});
+        rows = span == 0 ? session.query(sql, {playerId, statistic})
+                         : session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId,
+                                               statistic, statistic});
     });
     struct Found {
         RankedValue ranked;

@@ -239,8 +239,8 @@ TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
     EXPECT_EQ(checked, 302);
 }
 
-// A database whose rank triggers ran once a statement, as earlier versions made them: instances
-// starting together leave one row trigger per change in their place, and the counts stay exact.
+// A database whose triggers on values ran once a statement, as earlier versions made them:
+// instances starting together leave row triggers in their place, and the counts stay exact.
 TEST(RankTriggers, StatementTriggersOfAnEarlierVersionAreReplacedWhenInstancesStartTogether) {
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     TestDatabase database(Engine::Postgres);
@@ -258,7 +258,9 @@ TEST(RankTriggers, StatementTriggersOfAnEarlierVersionAreReplacedWhenInstancesSt
            "CREATE OR REPLACE TRIGGER statistic_values_changed AFTER UPDATE ON statistic_values "
            "REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger(); "
            "CREATE OR REPLACE TRIGGER statistic_values_removed AFTER DELETE ON statistic_values "
-           "REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger();");
+           "REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger(); "
+           "CREATE OR REPLACE TRIGGER statistic_values_unverified AFTER UPDATE ON statistic_values "
+           "REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger();");
 
     std::vector<std::unique_ptr<Storage>> instances(4);
     std::vector<std::thread> starts;
@@ -269,7 +271,7 @@ TEST(RankTriggers, StatementTriggersOfAnEarlierVersionAreReplacedWhenInstancesSt
            "|| '/' || "
            "count(*) FILTER (WHERE tgtype & 1 = 0) FROM pg_trigger "
            "WHERE tgrelid = 'statistic_values'::regclass AND NOT tgisinternal) <> '3/0' "
-           "THEN RAISE EXCEPTION 'the rank triggers are not one row trigger per change'; END IF; END $$;");
+           "THEN RAISE EXCEPTION 'statement-level triggers are left on statistic_values'; END IF; END $$;");
 
     SeededRandom random(6);
     for (std::size_t i = 0; i < players.size(); ++i)

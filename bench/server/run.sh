@@ -91,24 +91,33 @@ echo '{"rate_limit": {"accounts_per_client_per_minute": 0, "per_client_per_minut
 
 port() { scripts/postgres.sh port; }
 
+# wait_healthy PORT [PID]: ready, or gone (PID ended) or 10 s passed.
 wait_healthy() {
   for _ in $(seq 1 200); do
     curl -sf "http://127.0.0.1:$1/healthz" >/dev/null && return 0
+    [[ -z "${2:-}" ]] || kill -0 "$2" 2>/dev/null || break
     sleep 0.05
   done
   echo "service on port $1 did not start" >&2
   return 1
 }
 
-# start_server NAME DB PORT [FLAGS...]: a server in the background on the server cores, its log
-# in the work dir; its pid in server_pid.
+# start_server NAME DB [FLAGS...]: a server in the background on the server cores, its log in the
+# work dir; its pid in server_pid, its port in server_port. A free port can be taken by another
+# program before the server binds it: then another port.
 start_server() {
-  taskset -c "$server_cores" "$server_bin" --listen "127.0.0.1:$3" --db "$2" --data-dir "$work/$1" \
-    --secret-file "$work/secret" --config "$work/settings.json" --threads 96 --db-connections 64 \
-    --io-threads "$io_threads" "${@:4}" >"$work/$1.log" 2>&1 &
-  server_pid=$!
-  pids+=("$server_pid")
-  wait_healthy "$3" || { tail -20 "$work/$1.log" >&2; return 1; }
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    server_port=$(port)
+    taskset -c "$server_cores" "$server_bin" --listen "127.0.0.1:$server_port" --db "$2" --data-dir "$work/$1" \
+      --secret-file "$work/secret" --config "$work/settings.json" --threads 96 --db-connections 64 \
+      --io-threads "$io_threads" "${@:3}" >"$work/$1.log" 2>&1 &
+    server_pid=$!
+    pids+=("$server_pid")
+    wait_healthy "$server_port" "$server_pid" && return 0
+    stop_last
+    grep -q "Address already in use" "$work/$1.log" && [[ $attempt -lt 5 ]] || { tail -20 "$work/$1.log" >&2; return 1; }
+  done
 }
 
 stop_last() {
@@ -338,8 +347,8 @@ bench_engine() {
   local started=$SECONDS
   "$seed_bin" --db "$db" --secret-file "$work/secret" --players "$players" >&2
   seeding[$engine]=$((SECONDS - started))
-  p=$(port)
-  start_server "$engine" "$db" "$p"
+  start_server "$engine" "$db"
+  p=$server_port
   reader=$(login "$p" "seed-1")
   size_redis redis-around memory EVAL "$around_script" 1 board "$(redis_member_at 9)"
   size_redis redis-own memory ZREVRANK board "$(redis_member_at 9)"
@@ -403,8 +412,8 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 declare -A attack
 bench_under_attack() {
   local db=$1 p reader pid
-  p=$(port)
-  start_server attack "$db" "$p" --max-connections 12000
+  start_server attack "$db" --max-connections 12000
+  p=$server_port
   pid=$server_pid
   reader=$(login "$p" "seed-2")
   echo "== under attack: 1,000 slowloris and 10,000 idle connections" >&2
@@ -466,10 +475,10 @@ pg_url="$pg_url$([[ "$pg_url" == *\?* ]] && echo '&' || echo '?')options=-csearc
 bench_engine postgres "$pg_url" pg_top100
 
 echo "== two instances on one PostgreSQL" >&2
-pa=$(port)
-start_server pg-a "$pg_url" "$pa"
-pb=$(port)
-start_server pg-b "$pg_url" "$pb"
+start_server pg-a "$pg_url"
+pa=$server_port
+start_server pg-b "$pg_url"
+pb=$server_port
 pid_b=$server_pid
 ta=$(login "$pa" "two-instances-a")
 tb=$(login "$pb" "two-instances-b")

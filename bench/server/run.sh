@@ -172,14 +172,16 @@ run_wrk() {
   load[$key]=$(loadavg)
   local options=()
   while [[ $# -gt 0 && "$1" != "--" ]]; do options+=("$1"); shift; done
-  local before db_before out
+  local before db_before out db=""
+  # PostgreSQL works for our server, not for an anchor.
+  [[ "$pid" != "$server_pid" ]] || db=$db_pid
   before=$(tree_ticks "$pid")
-  db_before=$(tree_ticks "$db_pid")
+  db_before=$(tree_ticks "$db")
   out=$(taskset -c "$client_cores" wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --latency "${options[@]}" "$url" "$@")
   local requests
   requests=$(echo "$out" | awk '/requests in/ { print $1 }')
   cpu[$key]=$(micros_per "$requests" $(($(tree_ticks "$pid") - before)))
-  db_cpu[$key]=$([[ -n "$db_pid" ]] && micros_per "$requests" $(($(tree_ticks "$db_pid") - db_before)) || echo "")
+  db_cpu[$key]=$([[ -n "$db" ]] && micros_per "$requests" $(($(tree_ticks "$db") - db_before)) || echo "")
   echo "$out" >"$work/wrk-$key.txt"
   rate[$key]=$(echo "$out" | awk '/Requests\/sec/ { printf "%.0f", $2 }')
   p99[$key]=$(to_ms "$(echo "$out" | awk '$1 == "99%" { print $2 }')")

@@ -67,23 +67,24 @@ const std::string& upsertSql(Aggregation aggregation) {
 }
 
 // The place of the entry `e` (a row of statistic_values): the counted blocks above it at each
-// level, then the entries of its own block of 256 values that rank ahead of it.
+// level, then the entries of its own block of 256 values that rank ahead of it. Two sub-plans,
+// not one per level: setting up the executor for each was much of a place's cost on PostgreSQL.
 std::string placeSql(const std::string& e) {
     const std::string u = "(" + e + ".value + 2147483648)";
-    std::string sql = "(";
+    std::string blocks;
     for (int level = 1; level <= kRankLevels; ++level) {
         const std::string prefix = "(" + u + " >> " + std::to_string(rankShift(level)) + ")";
-        sql += "(SELECT coalesce(sum(r.count), 0) FROM rank_counts r WHERE r.statistic = " + e +
-               ".statistic AND r.level = " + std::to_string(level) + " AND r.prefix > " + prefix;
+        if (level > 1) blocks += " UNION ALL ";
+        blocks += "SELECT r.count FROM rank_counts r WHERE r.statistic = " + e + ".statistic AND r.level = " +
+                  std::to_string(level) + " AND r.prefix > " + prefix;
         // Below the top level a block has 16 siblings under one parent.
-        if (level > 1) sql += " AND r.prefix <= (" + prefix + " | 15)";
-        sql += ") + ";
+        if (level > 1) blocks += " AND r.prefix <= (" + prefix + " | 15)";
     }
     const std::string blockEnd = "(((" + u + " >> 8) << 8) | 255) - 2147483648";
-    return sql + "(SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value > " + e +
-           ".value AND x.value <= " + blockEnd + ")" +
-           " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value = " + e +
-           ".value AND x.reached_seq < " + e + ".reached_seq))";
+    return "((SELECT coalesce(sum(count), 0) FROM (" + blocks + ") AS blocks)" +
+           " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value >= " + e +
+           ".value AND x.value <= " + blockEnd + " AND (x.value > " + e + ".value OR x.reached_seq < " + e +
+           ".reached_seq)))";
 }
 
 // The verified game behind an entry (g.game_id, NULL when unverified).

@@ -68,19 +68,16 @@ inline std::string postgresGamesSchema() {
     for (const AddedColumn& column : kGamesAddedColumns)
         addColumns += std::string("ALTER TABLE games ADD COLUMN IF NOT EXISTS ") + column.name + " " + column.definition + ";\n";
     return gamesTables("BIGINT", "", addColumns) + R"sql(
+-- A row trigger, as the rank counts' (statement-level ones set up transition tables on every post).
 CREATE OR REPLACE FUNCTION statistic_values_unverified() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  WITH changed AS (
-    SELECT n.player_id, n.statistic FROM new_rows n
-    JOIN old_rows o ON o.player_id = n.player_id AND o.statistic = n.statistic WHERE n.value <> o.value),
-  dropped AS (
-    DELETE FROM verified_values v USING changed c WHERE v.player_id = c.player_id AND v.statistic = c.statistic
-    RETURNING v.game_id)
+  WITH dropped AS (
+    DELETE FROM verified_values WHERE player_id = NEW.player_id AND statistic = NEW.statistic RETURNING game_id)
   UPDATE games SET kept = 0 WHERE game_id IN (SELECT game_id FROM dropped);
   RETURN NULL;
 END $$;
 CREATE OR REPLACE TRIGGER statistic_values_unverified AFTER UPDATE ON statistic_values
-  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_unverified();
+  FOR EACH ROW WHEN (OLD.value <> NEW.value) EXECUTE FUNCTION statistic_values_unverified();
 )sql";
 }
 

@@ -1,6 +1,6 @@
 // PostgreSQL schema, run under an advisory lock so instances starting at once create it once.
-// Statement-level triggers see all rows a statement changed, so a bulk import updates the
-// rank counts with one aggregated statement instead of one per row.
+// A bulk import drops the rank triggers and counts what it loaded once, when the schema is
+// made again.
 #include "server/storage/schema.h"
 
 namespace bp::server {
@@ -82,10 +82,15 @@ INSERT INTO rank_counts(statistic, level, prefix, count)
 
 -- Adds each delta to the blocks of its entry, then bumps the version of every statistic where
 -- an entry is not behind the 100th place after the change. Rows are locked in key order, so
--- concurrent writers cannot deadlock on them.
+-- concurrent writers cannot deadlock on them. An entry with 100 others in higher top-level
+-- blocks is behind the 100th place without a look at the ranking index.
 CREATE OR REPLACE FUNCTION statistic_entries_moved(statistics TEXT[], vals INTEGER[], seqs BIGINT[], deltas INTEGER[])
 RETURNS void LANGUAGE plpgsql AS $$
 #variable_conflict use_column
+DECLARE
+  bumped TEXT[] := '{}';
+  ahead BIGINT;
+  hundredth RECORD;
 BEGIN
   INSERT INTO rank_counts AS r(statistic, level, prefix, count)
     SELECT e.statistic, l.level, (e.value::bigint + 2147483648) >> (28 - 4 * l.level), sum(e.delta)
@@ -93,48 +98,47 @@ BEGIN
     CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS l(level)
     GROUP BY 1, 2, 3 HAVING sum(e.delta) <> 0 ORDER BY 1, 2, 3
     ON CONFLICT (statistic, level, prefix) DO UPDATE SET count = r.count + excluded.count;
+  FOR i IN 1 .. coalesce(array_length(statistics, 1), 0) LOOP
+    CONTINUE WHEN statistics[i] = ANY(bumped);
+    SELECT coalesce(sum(count), 0) INTO ahead FROM rank_counts
+      WHERE statistic = statistics[i] AND level = 1 AND prefix > (vals[i]::bigint + 2147483648) >> 24;
+    CONTINUE WHEN ahead >= 100;
+    SELECT value, reached_seq INTO hundredth FROM statistic_values WHERE statistic = statistics[i]
+      ORDER BY value DESC, reached_seq ASC LIMIT 1 OFFSET 99;
+    IF hundredth IS NULL OR vals[i] > hundredth.value OR (vals[i] = hundredth.value AND seqs[i] <= hundredth.reached_seq) THEN
+      bumped := bumped || statistics[i];
+    END IF;
+  END LOOP;
   INSERT INTO leaderboard_versions AS v(statistic, version)
-    SELECT s.statistic, 1 FROM (SELECT DISTINCT statistic FROM unnest(statistics) AS u(statistic)) AS s
-    LEFT JOIN LATERAL (SELECT value, reached_seq FROM statistic_values WHERE statistic = s.statistic
-                       ORDER BY value DESC, reached_seq ASC LIMIT 1 OFFSET 99) AS hundredth ON true
-    WHERE hundredth.value IS NULL OR EXISTS (
-      SELECT 1 FROM unnest(statistics, vals, seqs) AS e(statistic, value, seq)
-      WHERE e.statistic = s.statistic
-        AND (e.value > hundredth.value OR (e.value = hundredth.value AND e.seq <= hundredth.reached_seq)))
-    ORDER BY s.statistic
+    SELECT DISTINCT b.statistic, 1 FROM unnest(bumped) AS b(statistic) ORDER BY 1
     ON CONFLICT (statistic) DO UPDATE SET version = v.version + 1;
 END $$;
+-- One trigger call per changed row: statement-level triggers with transition tables cost most of
+-- a single-row post in their set-up. An update that keeps the value keeps the entry's place.
 CREATE OR REPLACE FUNCTION statistic_values_added() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM statistic_entries_moved(array_agg(statistic), array_agg(value), array_agg(reached_seq), array_agg(1))
-    FROM new_rows HAVING count(*) > 0;
+  PERFORM statistic_entries_moved(ARRAY[NEW.statistic], ARRAY[NEW.value], ARRAY[NEW.reached_seq], ARRAY[1]);
   RETURN NULL;
 END $$;
 CREATE OR REPLACE FUNCTION statistic_values_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM statistic_entries_moved(array_agg(c.statistic), array_agg(c.value), array_agg(c.reached_seq), array_agg(c.delta))
-    FROM (SELECT n.statistic, n.value, n.reached_seq, 1 AS delta
-            FROM new_rows n JOIN old_rows o ON o.player_id = n.player_id AND o.statistic = n.statistic
-            WHERE n.value <> o.value
-          UNION ALL
-          SELECT o.statistic, o.value, o.reached_seq, -1
-            FROM new_rows n JOIN old_rows o ON o.player_id = n.player_id AND o.statistic = n.statistic
-            WHERE n.value <> o.value) AS c
-    HAVING count(*) > 0;
+  PERFORM statistic_entries_moved(ARRAY[NEW.statistic, OLD.statistic], ARRAY[NEW.value, OLD.value],
+                                  ARRAY[NEW.reached_seq, OLD.reached_seq], ARRAY[1, -1]);
   RETURN NULL;
 END $$;
 CREATE OR REPLACE FUNCTION statistic_values_removed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM statistic_entries_moved(array_agg(statistic), array_agg(value), array_agg(reached_seq), array_agg(-1))
-    FROM old_rows HAVING count(*) > 0;
+  PERFORM statistic_entries_moved(ARRAY[OLD.statistic], ARRAY[OLD.value], ARRAY[OLD.reached_seq], ARRAY[-1]);
   RETURN NULL;
 END $$;
+-- Replaces the statement-level triggers of earlier versions in place, inside the schema's locked
+-- transaction, so instances starting together upgrade a database once.
 CREATE OR REPLACE TRIGGER statistic_values_added AFTER INSERT ON statistic_values
-  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_added();
+  FOR EACH ROW EXECUTE FUNCTION statistic_values_added();
 CREATE OR REPLACE TRIGGER statistic_values_changed AFTER UPDATE ON statistic_values
-  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_changed();
+  FOR EACH ROW WHEN (OLD.value <> NEW.value) EXECUTE FUNCTION statistic_values_changed();
 CREATE OR REPLACE TRIGGER statistic_values_removed AFTER DELETE ON statistic_values
-  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION statistic_values_removed();
+  FOR EACH ROW EXECUTE FUNCTION statistic_values_removed();
 )sql";
 
 // Emptied rank counts are filled again by the schema's first-start count.

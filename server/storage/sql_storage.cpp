@@ -67,23 +67,24 @@ const std::string& upsertSql(Aggregation aggregation) {
 }
 
 // The place of the entry `e` (a row of statistic_values): the counted blocks above it at each
-// level, then the entries of its own block of 256 values that rank ahead of it.
+// level, then the entries of its own block of 256 values that rank ahead of it. Two sub-plans,
+// not one per level: setting up the executor for each was much of a place's cost on PostgreSQL.
 std::string placeSql(const std::string& e) {
     const std::string u = "(" + e + ".value + 2147483648)";
-    std::string sql = "(";
+    std::string blocks;
     for (int level = 1; level <= kRankLevels; ++level) {
         const std::string prefix = "(" + u + " >> " + std::to_string(rankShift(level)) + ")";
-        sql += "(SELECT coalesce(sum(r.count), 0) FROM rank_counts r WHERE r.statistic = " + e +
-               ".statistic AND r.level = " + std::to_string(level) + " AND r.prefix > " + prefix;
+        if (level > 1) blocks += " UNION ALL ";
+        blocks += "SELECT r.count FROM rank_counts r WHERE r.statistic = " + e + ".statistic AND r.level = " +
+                  std::to_string(level) + " AND r.prefix > " + prefix;
         // Below the top level a block has 16 siblings under one parent.
-        if (level > 1) sql += " AND r.prefix <= (" + prefix + " | 15)";
-        sql += ") + ";
+        if (level > 1) blocks += " AND r.prefix <= (" + prefix + " | 15)";
     }
     const std::string blockEnd = "(((" + u + " >> 8) << 8) | 255) - 2147483648";
-    return sql + "(SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value > " + e +
-           ".value AND x.value <= " + blockEnd + ")" +
-           " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value = " + e +
-           ".value AND x.reached_seq < " + e + ".reached_seq))";
+    return "((SELECT coalesce(sum(count), 0) FROM (" + blocks + ") AS blocks)" +
+           " + (SELECT count(*) FROM statistic_values x WHERE x.statistic = " + e + ".statistic AND x.value >= " + e +
+           ".value AND x.value <= " + blockEnd + " AND (x.value > " + e + ".value OR x.reached_seq < " + e +
+           ".reached_seq)))";
 }
 
 // The verified game behind an entry (g.game_id, NULL when unverified).
@@ -109,16 +110,18 @@ std::string aroundSql(int span) {
         return std::string("SELECT ") + number + ", t.* FROM (SELECT v.player_id, v.value, v.reached_seq FROM statistic_values v " +
                "WHERE v.statistic = ? AND " + condition + " ORDER BY " + order + " LIMIT " + limit + ") AS t";
     };
+    const std::string own = "SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") + ", g.game_id" +
+                            " FROM statistic_values o JOIN players p ON p.id = o.player_id " +
+                            verifiedJoin("o.player_id", "o.statistic") + " WHERE o.player_id = ? AND o.statistic = ?";
+    // The own place alone (around-me with max=1) needs none of the four scans.
+    if (span == 0) return own;
     const std::string tie = "v.value = (SELECT value FROM me) AND v.reached_seq ";
     return "WITH me AS (SELECT value, reached_seq FROM statistic_values WHERE player_id = ? AND statistic = ?), near AS (" +
            side("-1 AS side", tie + "< (SELECT reached_seq FROM me)", "v.reached_seq DESC") + " UNION ALL " +
            side("-1", "v.value > (SELECT value FROM me)", "v.value ASC, v.reached_seq DESC") + " UNION ALL " +
            side("1", tie + "> (SELECT reached_seq FROM me)", "v.reached_seq ASC") + " UNION ALL " +
            side("1", "v.value < (SELECT value FROM me)", "v.value DESC, v.reached_seq ASC") +
-           ") SELECT 0, p.public_id, p.display_name, o.value, o.reached_seq, " + placeSql("o") + ", g.game_id" +
-           " FROM statistic_values o JOIN players p ON p.id = o.player_id " + verifiedJoin("o.player_id", "o.statistic") +
-           " WHERE o.player_id = ? AND o.statistic = ? "
-           "UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0, g.game_id "
+           ") " + own + " UNION ALL SELECT n.side, p.public_id, p.display_name, n.value, n.reached_seq, 0, g.game_id "
            "FROM near n JOIN players p ON p.id = n.player_id " + verifiedJoin("n.player_id", "?");
 }
 
@@ -586,7 +589,9 @@ std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::
     SqlRows rows;
     const std::string sql = aroundSql(span);
     engine_->read([&](SqlSession& session) {
-        rows = session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId, statistic, statistic});
+        rows = span == 0 ? session.query(sql, {playerId, statistic})
+                         : session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId,
+                                               statistic, statistic});
     });
     struct Found {
         RankedValue ranked;

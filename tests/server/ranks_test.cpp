@@ -1,7 +1,7 @@
 // Places from the rank counts against the plain sorted order, on every engine: after
 // concurrent writers (two storage instances on PostgreSQL) with ties, values that fall, sums
 // that saturate and entries crossing block boundaries; the aggregations inside the upsert;
-// and a database from before rank counts.
+// a database from before rank counts, and one with the rank triggers of an earlier version.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -237,6 +237,53 @@ TEST_P(Ranks, ABulkLoadCountsEveryEntryAndLeavesTheTriggersInPlace) {
         ++checked;
     }
     EXPECT_EQ(checked, 302);
+}
+
+// A database whose triggers on values ran once a statement, as earlier versions made them:
+// instances starting together leave row triggers in their place, and the counts stay exact.
+TEST(RankTriggers, StatementTriggersOfAnEarlierVersionAreReplacedWhenInstancesStartTogether) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    TestDatabase database(Engine::Postgres);
+    std::vector<Player> players;
+    {
+        auto storage = open(database);
+        players = createPlayers(*storage, 120);
+        SeededRandom random(5);
+        for (const auto& player : players) storage->updateStatistics(player.id, {{"Best", Aggregation::Max, interestingValue(random)}});
+    }
+    runSql(Engine::Postgres, database,
+           "CREATE FUNCTION earlier_rank_trigger() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$; "
+           "CREATE OR REPLACE TRIGGER statistic_values_added AFTER INSERT ON statistic_values "
+           "REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger(); "
+           "CREATE OR REPLACE TRIGGER statistic_values_changed AFTER UPDATE ON statistic_values "
+           "REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger(); "
+           "CREATE OR REPLACE TRIGGER statistic_values_removed AFTER DELETE ON statistic_values "
+           "REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger(); "
+           "CREATE OR REPLACE TRIGGER statistic_values_unverified AFTER UPDATE ON statistic_values "
+           "REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION earlier_rank_trigger();");
+
+    std::vector<std::unique_ptr<Storage>> instances(4);
+    std::vector<std::thread> starts;
+    for (auto& instance : instances) starts.emplace_back([&] { instance = open(database); });
+    for (auto& start : starts) start.join();
+    runSql(Engine::Postgres, database,
+           "DO $$ BEGIN IF (SELECT count(*) FILTER (WHERE tgtype & 1 = 1 AND tgname IN ('statistic_values_added', 'statistic_values_changed', 'statistic_values_removed')) "
+           "|| '/' || "
+           "count(*) FILTER (WHERE tgtype & 1 = 0) FROM pg_trigger "
+           "WHERE tgrelid = 'statistic_values'::regclass AND NOT tgisinternal) <> '3/0' "
+           "THEN RAISE EXCEPTION 'statement-level triggers are left on statistic_values'; END IF; END $$;");
+
+    SeededRandom random(6);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        instances[i % instances.size()]->updateStatistics(players[i].id, {{"Best", Aggregation::Last, interestingValue(random)}});
+    Storage& storage = *instances.front();
+    EXPECT_EQ(storage.audit().rankBlocksOff, 0);
+    const auto sorted = storage.leaderboard("Best", 0, 1000);
+    ASSERT_EQ(sorted.size(), players.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const auto& player = *std::find_if(players.begin(), players.end(), [&](const Player& p) { return p.publicId == sorted[i].publicId; });
+        EXPECT_EQ(storage.position("Best", player.id), static_cast<std::int64_t>(i));
+    }
 }
 
 // The cached first places follow every change across the 100th place, and a change far below

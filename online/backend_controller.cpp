@@ -220,7 +220,7 @@ void BackendController::UpdateUserName() {
             },
             [this, sent](const BackendError& error) {
                 Log::error("ユーザ名の更新に失敗しました\n" + error.report());
-                if (sent) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
+                if (sent) noticeThenFirstNameEnd(failedPostText(error));
             }));
     if (sent) gameManager->WaitStart(true, gameManager->LocaliseOther(3));
 }
@@ -244,6 +244,15 @@ void BackendController::UpdatePlayerStatistics(int point) {
 
 // A refusal is final (the post is forgotten); a post that did not get through stays for later.
 // Sent again after a login, it is `quietly` sent: the player was told when it was kept.
+std::string BackendController::failedPostText(const BackendError& error) const {
+    return worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5);
+}
+
+void BackendController::scorePostFailed(const BackendError& error, bool quietly) {
+    Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
+    if (!quietly) noticeThenFirstNameEnd(failedPostText(error));
+}
+
 void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool quietly) {
     const std::string& key = best.idempotencyKey;
     client_.updateStatistic(
@@ -255,10 +264,7 @@ void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool q
             [unsent = unsent, key](const BackendError& error) {
                 if (!worthRetrying(error)) unsent.forgetBestScore(key);
             },
-            [this, quietly](const BackendError& error) {
-                Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
-                if (!quietly) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
-            }));
+            [this, quietly](const BackendError& error) { scorePostFailed(error, quietly); }));
     Log::info("スコア(統計情報)の更新開始");
 }
 
@@ -369,10 +375,7 @@ void BackendController::sendResult(const UnsentPosts::Result& result, bool quiet
             [unsent = unsent, id](const BackendError& error) {
                 if (!worthRetrying(error)) unsent.forgetResult(id);
             },
-            [this, quietly](const BackendError& error) {
-                Log::error("スコア(統計情報)更新に失敗しました\n" + error.report());
-                if (!quietly) noticeThenFirstNameEnd(worthRetrying(error) ? offlineText() : gameManager->LocaliseOther(5));
-            }));
+            [this, quietly](const BackendError& error) { scorePostFailed(error, quietly); }));
     Log::info("スコア(検証済み)の更新開始 : " + result.gameId);
 }
 

@@ -91,6 +91,10 @@ private:
     void noticeThenFirstNameEnd(const std::string& text);
     // The offline notice, with a line on what waits to be sent when anything does.
     std::string offlineText() const;
+    // What a post that failed tells the player: that it waits to be sent, or that it failed.
+    std::string failedPostText(const BackendError& error) const;
+    // A best score's or a verified result's post failed: logged, and told unless sent quietly.
+    void scorePostFailed(const BackendError& error, bool quietly);
     // Logins in the background, once the back-off after a failed one has passed.
     void retryLoginWhenDue();
     void sendUnsent();

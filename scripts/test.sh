@@ -41,7 +41,7 @@ fi
 # server serving it beside the API.
 echo "== web build and its tests in headless Chromium"
 if bash scripts/web-build.sh; then
-  timeout 900 /usr/bin/python3 tests/web/web_game_test.py build/release/server/bobblepip-server build/web \
+  timeout 2100 /usr/bin/python3 tests/web/web_game_test.py build/release/server/bobblepip-server build/web \
     build/web-test-shots || status=1
 else
   status=1

@@ -23,9 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import BOTTOM_SHIFT, PHONE, Browser, Server  # noqa: E402
 
 CASE_SECONDS = 120
-# A whole game on the server's seed takes as long as that game lasts.
-PLAY_TO_THE_END_SECONDS = 200
-LONG_CASE_SECONDS = 320
+# A whole game on the server's seed takes as long as that game lasts: every move takes the board's
+# own time (the service refuses faster play), so a long game on an unlucky seed plays for minutes.
+PLAY_TO_THE_END_SECONDS = 540
+LONG_CASE_SECONDS = 660
 LANGUAGES = ['ja', 'en', 'zh-Hans', 'zh-Hant', 'ko']
 NAME_SUFFIX = '\u3000\u3000'
 

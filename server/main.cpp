@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::string database;
     std::string readDatabase;
     int readStaleness = 500;
+    bool readSynchronous = false;
     std::string dataDir = bp::userDataDir("bobblepip-server").string();
     std::string configFile;
     std::string secretFile;
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
     app.add_option("--read-staleness-ms", readStaleness, "a replica further behind than this is not read")
         ->check(CLI::Range(0, 3'600'000))
         ->capture_default_str();
+    app.add_flag("--read-db-synchronous", readSynchronous,
+                 "the --read-db replicas are synchronous standbys (Patroni's /sync): writes wait until they have applied "
+                 "them (synchronous_commit = remote_apply), so sessions, versions, own places and around-me are read "
+                 "there too, and from them while the --db cannot be reached");
     app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
         ->capture_default_str();
     app.add_option("--config", configFile,
@@ -259,6 +264,7 @@ int main(int argc, char** argv) {
     config.databaseConnections = static_cast<std::size_t>(dbConnections);
     config.readDatabase = readDatabase;
     config.readStaleness = std::chrono::milliseconds(readStaleness);
+    config.readSynchronous = readSynchronous;
     config.requestTimeout = std::chrono::seconds(requestTimeout);
     config.requestLog = [](const RequestRecord& r) {
         spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);

@@ -55,7 +55,7 @@ std::unique_ptr<ServiceHost> ServiceHost::start(ServiceHostConfig config, std::s
     parts->storage =
         config.openStorage(config.database,
                            {config.databaseConnections, config.requestTimeout, parts->metrics.get(), config.readDatabase,
-                            config.readStaleness},
+                            config.readStaleness, config.readSynchronous},
                            error);
     if (!parts->storage) return nullptr;
     auto keys = establishSecret(*parts->storage, {config.secret, config.previousSecret, config.secretRotationWindow},

@@ -40,6 +40,7 @@ struct ServiceHostConfig {
     // PostgreSQL replicas for reads that may lag (pages, replays); none when empty.
     std::string readDatabase;
     std::chrono::milliseconds readStaleness{500};
+    bool readSynchronous = false;  // the read database's replicas apply each commit before its answer
     std::chrono::seconds requestTimeout{10};  // also the front end's (http.requestTimeout is replaced by it)
     HttpLimits http;
     std::optional<ListenAddress> metricsListen;  // GET /metrics there; nothing when absent

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "server/core/crypto.h"
+#include "server/storage/database_url.h"
 #include "server/storage/deadline.h"
 #include "server/storage/games_schema.h"
 #include "server/storage/schema.h"
@@ -27,6 +28,10 @@ constexpr std::chrono::hours kMaintenanceBudget{24};
 constexpr int kClientCheckMillis = 1000;
 // The most a read waits for a replica before the primary answers it instead.
 constexpr std::chrono::milliseconds kReplicaBudget{1000};
+// The most a read that a replica could not take waits for the primary, so that a replica can
+// still answer within the request's time-out when the primary is gone.
+constexpr std::chrono::milliseconds kPrimaryBudgetBesideReplicas{3000};
+constexpr const char* kReadSnapshotBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 // True on a replica within the bound (milliseconds): its last replayed commit is that recent, or
 // it has replayed all it received and still streams from the primary. Also true on a primary.
@@ -36,12 +41,17 @@ constexpr const char* kReplicaFreshSql =
     "OR (pg_last_wal_receive_lsn() = pg_last_wal_replay_lsn() "
     "AND EXISTS (SELECT 1 FROM pg_stat_wal_receiver WHERE status = 'streaming'))";
 
+// True on a replica that has replayed all the WAL it received (or on a primary).
+constexpr const char* kReplicaReplayedAllSql =
+    "SELECT NOT pg_is_in_recovery() OR pg_last_wal_receive_lsn() = pg_last_wal_replay_lsn()";
+
 // A failure with its SQLSTATE, so conflicts can be told from real errors.
 class PostgresError : public StorageError {
 public:
     PostgresError(const std::string& message, std::string sqlState)
         : StorageError(message), sqlState_(std::move(sqlState)) {}
     bool isConflict() const { return sqlState_ == "40001" || sqlState_ == "40P01"; }
+    bool isReadOnly() const { return sqlState_ == "25006"; }
 
 private:
     std::string sqlState_;
@@ -80,8 +90,9 @@ bool waitForSocket(int socket, short events, SteadyTime deadline) {
 
 class PostgresSession final : public SqlSession {
 public:
+    // `moreSettings`: SET statements for this session beyond the time-outs ("; SET ...").
     PostgresSession(const std::string& url, std::chrono::milliseconds timeout, SteadyTime deadline,
-                    const StorageMetrics& metrics)
+                    const StorageMetrics& metrics, const std::string& moreSettings = {})
         : metrics_(metrics) {
         // Defaults first: parameters in the URL override them.
         const std::string userTimeout = std::to_string(timeout.count());
@@ -98,12 +109,12 @@ public:
             }
             PQsetnonblocking(conn_, 1);
             // The server ends a statement, or a transaction its client left idle, on its own too.
-            const std::string settings = "SET client_min_messages = warning; SET statement_timeout = " +
+            const std::string sessionSetup = "SET client_min_messages = warning; SET statement_timeout = " +
                                          std::to_string(timeout.count()) +
                                          "; SET idle_in_transaction_session_timeout = " +
                                          std::to_string(timeout.count()) + "; SET client_connection_check_interval = " +
-                                         std::to_string(kClientCheckMillis);
-            exec(settings.c_str(), deadline);
+                                         std::to_string(kClientCheckMillis) + moreSettings;
+            exec(sessionSetup.c_str(), deadline);
         } catch (...) {
             PQfinish(conn_);
             throw;
@@ -301,7 +312,10 @@ PostgresEngine::PostgresEngine(PostgresOptions options)
 PostgresEngine::~PostgresEngine() = default;
 
 std::unique_ptr<PostgresSession> PostgresEngine::connect(SteadyTime deadline) const {
-    return std::make_unique<PostgresSession>(options_.url, options_.timeout, deadline, metrics_);
+    // Each commit waits until the synchronous standbys have applied it, so a read there after
+    // its answer sees it.
+    return std::make_unique<PostgresSession>(options_.url, options_.timeout, deadline, metrics_,
+                                             options_.replicasSynchronous ? "; SET synchronous_commit = remote_apply" : "");
 }
 
 void PostgresEngine::longTransaction(const std::function<void(PostgresSession&)>& work) {
@@ -322,8 +336,9 @@ void PostgresEngine::maintain(const std::function<void(SqlSession&)>& work) {
     longTransaction([&](PostgresSession& session) { work(session); });
 }
 
-void PostgresEngine::read(const std::function<void(SqlSession&)>& work) {
-    const SteadyTime deadline = operationDeadline(options_.timeout);
+void PostgresEngine::read(const std::function<void(SqlSession&)>& work) { readUntil(work, operationDeadline(options_.timeout)); }
+
+void PostgresEngine::readUntil(const std::function<void(SqlSession&)>& work, SteadyTime deadline) {
     auto session = pool_.acquire(deadline);
     session->setDeadline(deadline);
     try {
@@ -335,10 +350,12 @@ void PostgresEngine::read(const std::function<void(SqlSession&)>& work) {
 }
 
 void PostgresEngine::readSnapshot(const std::function<void(SqlSession&)>& work) {
-    transaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", work);
+    transaction(kReadSnapshotBegin, work, operationDeadline(options_.timeout));
 }
 
-void PostgresEngine::write(std::function<void(SqlSession&)> work) { transaction("BEGIN", work); }
+void PostgresEngine::write(std::function<void(SqlSession&)> work) {
+    transaction("BEGIN", work, operationDeadline(options_.timeout));
+}
 
 namespace {
 
@@ -357,8 +374,7 @@ bool rolledBack(SessionPool<PostgresSession>::Lease& session) {
 
 }  // namespace
 
-void PostgresEngine::transaction(const char* begin, const std::function<void(SqlSession&)>& work) {
-    const SteadyTime deadline = operationDeadline(options_.timeout);
+void PostgresEngine::transaction(const char* begin, const std::function<void(SqlSession&)>& work, SteadyTime deadline) {
     auto session = pool_.acquire(deadline);
     session->setDeadline(deadline);
     for (int attempt = 1;; ++attempt) {
@@ -368,7 +384,9 @@ void PostgresEngine::transaction(const char* begin, const std::function<void(Sql
             session->exec("COMMIT");
             return;
         } catch (const PostgresError& error) {
-            if (!rolledBack(session) || !error.isConflict() || attempt == kWriteAttempts) throw;
+            const bool ended = rolledBack(session);
+            if (error.isReadOnly()) refusedAsReadOnly(session);
+            if (!ended || !error.isConflict() || attempt == kWriteAttempts) throw;
         } catch (...) {
             rolledBack(session);
             throw;
@@ -376,16 +394,53 @@ void PostgresEngine::transaction(const char* begin, const std::function<void(Sql
     }
 }
 
+void PostgresEngine::refusedAsReadOnly(SessionPool<PostgresSession>::Lease& session) {
+    session.markBroken();
+    primaryReadOnly_.note([this](std::int64_t writes, std::chrono::seconds period) {
+        return "the database " + redactedDatabaseUrl(options_.url) + " is read-only (a standby, or a primary being " +
+               "demoted): " + std::to_string(writes) + " write(s) refused within " + std::to_string(period.count()) +
+               " s, none applied, each answered 503 for the client to retry";
+    });
+}
+
 bool PostgresEngine::readReplica(const std::function<void(SqlSession&)>& work) {
     if (!replicas_) return false;
+    if (replicaSnapshot(work, kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}})) return true;
+    replicaBehind_.note([this](std::int64_t reads, std::chrono::seconds period) {
+        return "the read replica " + redactedDatabaseUrl(options_.replicaUrl) + " is behind or unreachable (staleness bound " +
+               std::to_string(options_.replicaStaleness.count()) + " ms): " + std::to_string(reads) +
+               " read(s) within " + std::to_string(period.count()) + " s left to the primary";
+    });
+    return false;
+}
+
+void PostgresEngine::readAcknowledged(const std::function<void(SqlSession&)>& work) {
+    if (!readsAcknowledgedOnReplicas()) return read(work);
+    if (readReplica(work)) return;
+    try {
+        readUntil(work, std::min(operationDeadline(options_.timeout),
+                                 std::chrono::steady_clock::now() + kPrimaryBudgetBesideReplicas));
+    } catch (const StorageError& primaryFailure) {
+        if (!replicaSnapshot(work, kReplicaReplayedAllSql, {})) throw;
+        metrics_.replicaRead("without_primary");
+        primaryUnreachable_.note([this, reason = std::string(primaryFailure.what())](std::int64_t reads,
+                                                                                     std::chrono::seconds period) {
+            return "the primary " + redactedDatabaseUrl(options_.url) + " did not answer (" +
+                   withoutPasswordOf(reason, options_.url) + "): " + std::to_string(reads) + " read(s) within " +
+                   std::to_string(period.count()) + " s answered by a synchronous replica that has replayed all it received";
+        });
+    }
+}
+
+bool PostgresEngine::replicaSnapshot(const std::function<void(SqlSession&)>& work, const char* check,
+                                     const std::vector<SqlParam>& params) {
     const SteadyTime deadline = std::min(operationDeadline(options_.timeout), std::chrono::steady_clock::now() + kReplicaBudget);
     try {
         auto session = replicas_->acquire(deadline);
         session->setDeadline(deadline);
         try {
-            session->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-            const bool fresh =
-                session->query(kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}}).text(0, 0) == "t";
+            session->exec(kReadSnapshotBegin);
+            const bool fresh = session->query(check, params).text(0, 0) == "t";
             if (fresh) work(*session);
             session->exec("COMMIT");
             if (!fresh) metrics_.replicaRead("stale");
@@ -409,6 +464,7 @@ SqlRows PostgresEngine::writeStatement(std::string sql, std::vector<SqlParam> pa
             return session->query(sql, params);
         } catch (const PostgresError& error) {
             if (session->broken()) session.markBroken();
+            if (error.isReadOnly()) refusedAsReadOnly(session);
             if (session->broken() || !error.isConflict() || attempt == kWriteAttempts) throw;
         } catch (...) {
             if (session->broken()) session.markBroken();

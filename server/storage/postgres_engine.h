@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/storage/postgres_log.h"
 #include "server/storage/session_pool.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage_metrics.h"
@@ -24,6 +25,9 @@ struct PostgresOptions {
     std::string replicaUrl;
     // A replica whose last replayed commit is older than this, and that has more to replay, is not read.
     std::chrono::milliseconds replicaStaleness{500};
+    // The replicas are synchronous standbys: every write of this engine waits until they have
+    // applied it (synchronous_commit = remote_apply), so reads of acknowledged writes go there.
+    bool replicasSynchronous = false;
 };
 
 class PostgresSession;
@@ -54,14 +58,27 @@ public:
     bool reachable() override;
     // A snapshot on a replica within the staleness bound; false when none is.
     bool readReplica(const std::function<void(SqlSession&)>& work) override;
+    // With synchronous replicas: one within the staleness bound, else the primary, else (no
+    // primary to be reached) one that has replayed all it received, which holds every
+    // acknowledged write since nothing is acknowledged without it.
+    void readAcknowledged(const std::function<void(SqlSession&)>& work) override;
+    bool readsAcknowledgedOnReplicas() const override { return replicas_ && options_.replicasSynchronous; }
     std::string integrityProblem() override;
 
 private:
     std::unique_ptr<PostgresSession> connect(SteadyTime deadline) const;
+    // `work` on a pooled session until `deadline`.
+    void readUntil(const std::function<void(SqlSession&)>& work, SteadyTime deadline);
     // A transaction without client or server time-out.
     void longTransaction(const std::function<void(PostgresSession&)>& work);
-    // Runs `work` in a transaction that `begin` opens, retrying it on deadlocks.
-    void transaction(const char* begin, const std::function<void(SqlSession&)>& work);
+    // Runs `work` in a transaction that `begin` opens, retrying it on deadlocks, until `deadline`.
+    void transaction(const char* begin, const std::function<void(SqlSession&)>& work, SteadyTime deadline);
+    // A snapshot on a replica that passes `check` (a query of one boolean); false when none does.
+    bool replicaSnapshot(const std::function<void(SqlSession&)>& work, const char* check,
+                         const std::vector<SqlParam>& params);
+    // A write the database refused as read-only (a standby, or a primary being demoted): logged,
+    // and the session is not used again, so the next one may reach the new primary.
+    void refusedAsReadOnly(SessionPool<PostgresSession>::Lease& session);
 
     PostgresOptions options_;
     StorageMetrics noMetrics_;
@@ -72,6 +89,9 @@ private:
     // that the database is back.
     std::timed_mutex healthMutex_;
     std::unique_ptr<PostgresSession> health_;
+    ThrottledWarning replicaBehind_;
+    ThrottledWarning primaryReadOnly_;
+    ThrottledWarning primaryUnreachable_;
 };
 
 }  // namespace bp::server

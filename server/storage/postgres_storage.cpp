@@ -15,7 +15,8 @@ std::unique_ptr<Storage> openPostgresStorage(const std::string& url, const Stora
     }
     return openSqlStorage(url, options, error, [&](const StorageMetrics& metrics) {
         return std::make_unique<PostgresEngine>(PostgresOptions{url, options.connections, options.timeout, &metrics,
-                                                                options.readUrl, options.readStaleness});
+                                                                options.readUrl, options.readStaleness,
+                                                                options.readSynchronous});
     });
 }
 

@@ -66,6 +66,12 @@ public:
         (void)work;
         return false;
     }
+    // Like read, seeing every write acknowledged before the call wherever it runs (a synchronous
+    // replica where the engine has them). `work` may run more than once, after a failed attempt:
+    // it must start afresh each time.
+    virtual void readAcknowledged(const std::function<void(SqlSession&)>& work) { read(work); }
+    // True when readAcknowledged may run on a replica rather than the primary.
+    virtual bool readsAcknowledgedOnReplicas() const { return false; }
     // Runs `work` in one transaction; returns once it is committed durably. An exception from
     // `work` rolls it back and reaches the caller. At the deadline the caller gets StorageError
     // while the transaction may still commit later, so `work` must own everything it touches.

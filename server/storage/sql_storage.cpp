@@ -125,6 +125,11 @@ std::string aroundSql(int span) {
            "FROM near n JOIN players p ON p.id = n.player_id " + verifiedJoin("n.player_id", "?");
 }
 
+std::int64_t versionIn(SqlSession& session, const std::string& statistic) {
+    const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
+    return rows.empty() ? 0 : rows.integer(0, 0);
+}
+
 // Rows from the entry (value, seq) on, in place order, at most `count`.
 std::vector<LeaderboardRow> entriesFrom(SqlSession& session, const std::string& statistic, RankedValue from, int count) {
     const auto rows = session.query(
@@ -408,11 +413,12 @@ void SqlStorage::addSession(const std::string& ticketHash, std::int64_t playerId
 
 std::optional<SessionRecord> SqlStorage::findSession(const std::string& ticketHash) {
     std::optional<SessionRecord> record;
-    engine_->read([&](SqlSession& session) {
+    engine_->readAcknowledged([&](SqlSession& session) {
         const auto rows = session.query(
             "SELECT s.player_id, p.public_id, s.expires_ms FROM sessions s JOIN players p ON p.id = s.player_id "
             "WHERE s.token_hash = ?",
             {Blob{ticketHash}});
+        record.reset();
         if (rows.empty()) return;
         record = SessionRecord{Account{rows.integer(0, 0), rows.text(0, 1)},
                                UtcTime(std::chrono::milliseconds(rows.integer(0, 2)))};
@@ -499,10 +505,7 @@ StatisticsResult SqlStorage::updateStatisticsOnce(const StatisticsRequest& reque
 std::int64_t SqlStorage::leaderboardVersion(const std::string& statistic) {
     const auto readVersion = [&] {
         std::int64_t version = 0;
-        engine_->read([&](SqlSession& session) {
-            const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
-            if (!rows.empty()) version = rows.integer(0, 0);
-        });
+        engine_->readAcknowledged([&](SqlSession& session) { version = versionIn(session, statistic); });
         return version;
     };
     if (!engine_->seesEveryWrite()) return versionReadOf(statistic).get(readVersion);
@@ -549,16 +552,31 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
         // Deeper pages start at the entry the block counts lead to, not after skipping `start` rows.
         if (const auto first = entryAt(session, statistic, start)) entries = entriesFrom(session, statistic, *first, count);
     };
+    // Rows of a snapshot that has the version read before hold every write to these places
+    // acknowledged before it: the cached page stays exact.
+    if (atLeastVersion && engine_->readsAcknowledgedOnReplicas()) {
+        // Each replica holds every acknowledged write, but one may not have applied yet a commit
+        // the other showed in the version: another read may find one that has.
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            bool behind = false;
+            engine_->readAcknowledged([&](SqlSession& session) {
+                entries.clear();
+                behind = versionIn(session, statistic) < *atLeastVersion;
+                if (!behind) readPage(session);
+            });
+            if (!behind) return entries;
+            metrics_->replicaRead("behind");
+        }
+        entries.clear();
+        engine_->read(readPage);
+        return entries;
+    }
     bool fromReplica = false;
     engine_->readReplica([&](SqlSession& session) {
-        // Rows of a replica that has the version read from the primary hold every write to
-        // these places acknowledged before it: the cached page stays exact.
-        if (atLeastVersion) {
-            const auto rows = session.query("SELECT version FROM leaderboard_versions WHERE statistic = ?", {statistic});
-            if ((rows.empty() ? 0 : rows.integer(0, 0)) < *atLeastVersion) {
-                metrics_->replicaRead("behind");
-                return;
-            }
+        if (atLeastVersion && versionIn(session, statistic) < *atLeastVersion) {
+            metrics_->replicaRead("behind");
+            return;
         }
         readPage(session);
         fromReplica = true;
@@ -576,10 +594,11 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
 
 std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, std::int64_t playerId) {
     std::optional<std::int64_t> place;
-    engine_->read([&](SqlSession& session) {
+    engine_->readAcknowledged([&](SqlSession& session) {
         const auto rows =
             session.query("SELECT " + placeSql("o") + " FROM statistic_values o WHERE o.player_id = ? AND o.statistic = ?",
                           {playerId, statistic});
+        place.reset();
         if (!rows.empty()) place = rows.integer(0, 0);
     });
     return place;
@@ -588,7 +607,7 @@ std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, s
 std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::int64_t playerId, int span) {
     SqlRows rows;
     const std::string sql = aroundSql(span);
-    engine_->read([&](SqlSession& session) {
+    engine_->readAcknowledged([&](SqlSession& session) {
         rows = span == 0 ? session.query(sql, {playerId, statistic})
                          : session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId,
                                                statistic, statistic});

@@ -81,7 +81,7 @@ StorageMetrics::StorageMetrics(Metrics* registry) : registry_(registry) {
                         "Repeated requests answered from their Idempotency-Key record");
     healthChecks_ = &counter(*registry_, "bobblepip_db_health_checks_total",
                              "Checks of the database made for health probes (at most one a second)");
-    for (const char* outcome : {"served", "stale", "behind", "failed"}) {
+    for (const char* outcome : {"served", "stale", "behind", "failed", "without_primary"}) {
         replicaReads_[outcome] = &counter(*registry_, "bobblepip_replica_reads_total",
                                           "Reads sent to a replica, by where they were answered", {{"outcome", outcome}});
     }

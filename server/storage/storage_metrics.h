@@ -45,7 +45,8 @@ public:
     void leaderboardCacheLookup(bool hit) const;
     void idempotencyReplayed() const;
     void healthChecked() const;
-    // A read sent to a replica: "served" there, or left to the primary ("stale", "behind", "failed").
+    // A read sent to a replica: "served" there, or left to the primary ("stale", "behind", "failed"),
+    // or served there because the primary could not be reached ("without_primary").
     void replicaRead(const std::string& outcome) const;
 
 private:

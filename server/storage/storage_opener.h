@@ -22,6 +22,9 @@ struct StorageOptions {
     std::string readUrl{};
     // A replica further behind than this is not read (the primary answers instead).
     std::chrono::milliseconds readStaleness{500};
+    // The replicas of readUrl are synchronous standbys that apply each commit before it is
+    // acknowledged: reads that must see every acknowledged write go there too.
+    bool readSynchronous = false;
 };
 
 // The read database of StorageOptions::readUrl cannot be reached at start.

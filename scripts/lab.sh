@@ -10,8 +10,10 @@
 #   scripts/lab.sh up                    starts everything; the last line is the service's URL
 #   scripts/lab.sh down                  stops everything, leaves no process, namespace or mount
 #   scripts/lab.sh status                addresses, patronictl list, where the logs are
-#   scripts/lab.sh kill-leader           kill -9 of the leader's Patroni and postmaster (a crash)
-#   scripts/lab.sh kill-leader-postmaster | kill-leader-patroni   one of the two
+#   scripts/lab.sh kill-leader           kill -9 of the leader's Patroni and postmaster, held down
+#                                        past the leader key's ttl: a replica takes over (a failover)
+#   scripts/lab.sh kill-leader-postmaster  kill -9 of the postmaster: Patroni restarts it in place
+#   scripts/lab.sh kill-leader-patroni   kill -9 of Patroni alone
 #   scripts/lab.sh partition-leader      cuts the leader off from every other host (nftables)
 #   scripts/lab.sh partition-etcd [N]    cuts etcd member N (1) off
 #   scripts/lab.sh slow-link [NODE] [MS] a replica's link through vde wirefilter, MS ms each way
@@ -294,7 +296,8 @@ start_instances() {
     spawn "server-$host" "$host" root env PGPASSFILE="$dir/secrets/pgpass-service" "$server_binary" \
       --listen "${address[$host]}:8080" --data-dir "$dir/$host" --secret-file "$dir/secrets/server" \
       --db "postgresql://bobblepip@${address[lb]}:5000/bobblepip?connect_timeout=2" \
-      --read-db "postgresql://bobblepip@${address[lb]}:5001/bobblepip?connect_timeout=2" --read-staleness-ms 500 \
+      --read-db "postgresql://bobblepip@${address[lb]}:5001/bobblepip?connect_timeout=2" --read-db-synchronous \
+      --read-staleness-ms 500 \
       --config "$lab_files/service.json" --threads 64 --db-connections 24 --request-timeout 10 --shutdown-grace 5
   done
   wait_for "the service through HAProxy" 60 curl -sf -m 1 "$(service_url)/healthz"
@@ -426,6 +429,15 @@ kill_postmaster() {
   local node=$1
   kill -9 "$(postmaster_pid "$node")"
   log "killed the postmaster of $node"
+}
+
+# The supervisor of NODE's Patroni waits this long before it starts Patroni again: longer than
+# the leader key's ttl (10 s), so the key lapses and a replica takes over, as when a host stays
+# down after a crash.
+crash_hold_seconds=15
+
+hold_patroni_down() {
+  echo $(($(date +%s) + crash_hold_seconds)) >"$dir/run/patroni-$1.stop.hold"
 }
 
 kill_patroni() {
@@ -604,7 +616,7 @@ case "${1:-}" in
   status) status ;;
   leader) require_up; leader_or_die ;;
   wait-healthy) require_up; wait_healthy "${2:-120}"; log "healthy: $(leader) leads" ;;
-  kill-leader) require_up; node=$(leader_or_die); kill_patroni "$node"; kill_postmaster "$node" ;;
+  kill-leader) require_up; node=$(leader_or_die); hold_patroni_down "$node"; kill_patroni "$node"; kill_postmaster "$node" ;;
   kill-leader-postmaster) require_up; kill_postmaster "$(leader_or_die)" ;;
   kill-leader-patroni) require_up; kill_patroni "$(leader_or_die)" ;;
   partition-leader) require_up; partition "$(leader_or_die)" ;;

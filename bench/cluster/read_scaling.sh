@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Read scaling in the lab: top-100 and around-me reads (half each) from wrk inside the lab,
 # first against one instance that reads only the primary, then through HAProxy against the two
-# instances that read the replicas (--read-db), in the same lab run.
+# instances that read the synchronous replicas (--read-db), in the same lab run. Each host gets
+# its own core of 0-7, as hosts of their own would have theirs: wrk 0-1, HAProxy and etcd 2,
+# db1..db3 3-5, app1 6, app2 and the single instance 7.
 #   bench/cluster/read_scaling.sh    (as root; BENCH_SECONDS per measurement, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -48,8 +50,21 @@ request = function()
 end
 LUA
 
+# Every process of a host's namespace on the host's cores; processes it starts later inherit them.
+pin_host() {
+  local host=$1 cores=$2 pid
+  for pid in $(ip netns pids "bpl-$host"); do taskset -a -p -c "$cores" "$pid" >/dev/null 2>&1 || true; done
+}
+pin_host lb 2
+for member in e1 e2 e3; do pin_host "$member" 2; done
+pin_host db1 3
+pin_host db2 4
+pin_host db3 5
+pin_host app1 6
+pin_host app2 7
+
 # One instance on the primary alone, beside app2 in its namespace.
-ip netns exec bpl-app2 env PGPASSFILE="$dir/secrets/pgpass-service" "$server" --listen 10.231.77.22:8090 \
+taskset -c 7 ip netns exec bpl-app2 env PGPASSFILE="$dir/secrets/pgpass-service" "$server" --listen 10.231.77.22:8090 \
   --data-dir "$work/single" --secret-file "$dir/secrets/server" --config "$root/deploy/lab/service.json" \
   --db "postgresql://bobblepip@10.231.77.5:5000/bobblepip?connect_timeout=2" --threads 64 --db-connections 24 \
   >"$work/single.log" 2>&1 &
@@ -57,11 +72,12 @@ single=$!
 for _ in $(seq 1 100); do ip netns exec bpl-lb curl -sf -m 1 http://10.231.77.22:8090/healthz >/dev/null && break; sleep 0.2; done
 
 measure() {
-  ip netns exec bpl-lb wrk -t 4 -c 64 -d "${seconds}s" -s "$work/reads.lua" "$1" | awk '/Requests\/sec/ {print $2}'
+  taskset -c 0-1 ip netns exec bpl-lb wrk -t 2 -c 64 -d "${seconds}s" -s "$work/reads.lua" "$1" | awk '/Requests\/sec/ {print $2}'
 }
 one=$(measure http://10.231.77.22:8090)
 two=$(measure http://10.231.77.5:8080)
+echo "patronictl list:"; "$lab" status | tail -n 8
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "top-100 + around-me, one instance on the primary: $one req/s"
-echo "top-100 + around-me, two instances reading two replicas, through HAProxy: $two req/s"
+echo "top-100 + around-me, two instances reading two synchronous replicas, through HAProxy: $two req/s"
 awk -v a="$one" -v b="$two" 'BEGIN { printf "scaling: %.2fx\n", b / a }'

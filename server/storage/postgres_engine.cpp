@@ -31,6 +31,9 @@ constexpr std::chrono::milliseconds kReplicaBudget{1000};
 // The most a read that a replica could not take waits for the primary, so that a replica can
 // still answer within the request's time-out when the primary is gone.
 constexpr std::chrono::milliseconds kPrimaryBudgetBesideReplicas{3000};
+// A replica found within the staleness bound is taken to be so, on that connection, for this long
+// before it is checked again: most reads then cost the replica one statement.
+constexpr std::chrono::milliseconds kFreshCheckReuse{100};
 constexpr const char* kReadSnapshotBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 // True on a replica within the bound (milliseconds): its last replayed commit is that recent, or
@@ -135,6 +138,10 @@ public:
         pollfd waiting{PQsocket(conn_), POLLIN, 0};
         return ::poll(&waiting, 1, 0) == 0;
     }
+
+    // Until when the replica this session reads was last found within the staleness bound.
+    SteadyTime freshUntil() const { return freshUntil_; }
+    void setFreshUntil(SteadyTime until) { freshUntil_ = until; }
 
     // Statements of query() give up at this time.
     void setDeadline(SteadyTime deadline) { deadline_ = deadline; }
@@ -273,6 +280,7 @@ private:
     PGconn* conn_ = nullptr;
     const StorageMetrics& metrics_;
     SteadyTime deadline_{};
+    SteadyTime freshUntil_{};
     bool abandoned_ = false;
     std::unordered_map<std::string, std::string> statements_;
 };
@@ -404,24 +412,18 @@ void PostgresEngine::refusedAsReadOnly(SessionPool<PostgresSession>::Lease& sess
 }
 
 bool PostgresEngine::readReplica(const std::function<void(SqlSession&)>& work) {
-    if (!replicas_) return false;
-    if (replicaSnapshot(work, kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}})) return true;
-    replicaBehind_.note([this](std::int64_t reads, std::chrono::seconds period) {
-        return "the read replica " + redactedDatabaseUrl(options_.replicaUrl) + " is behind or unreachable (staleness bound " +
-               std::to_string(options_.replicaStaleness.count()) + " ms): " + std::to_string(reads) +
-               " read(s) within " + std::to_string(period.count()) + " s left to the primary";
-    });
-    return false;
+    return replicas_ && onReplica(work, ReplicaCheck::WithinBound, true);
 }
 
 void PostgresEngine::readAcknowledged(const std::function<void(SqlSession&)>& work) {
     if (!readsAcknowledgedOnReplicas()) return read(work);
-    if (readReplica(work)) return;
+    // One statement or reads that only need to be at least as new as the check: no snapshot.
+    if (onReplica(work, ReplicaCheck::WithinBound, false)) return;
     try {
         readUntil(work, std::min(operationDeadline(options_.timeout),
                                  std::chrono::steady_clock::now() + kPrimaryBudgetBesideReplicas));
     } catch (const StorageError& primaryFailure) {
-        if (!replicaSnapshot(work, kReplicaReplayedAllSql, {})) throw;
+        if (!onReplica(work, ReplicaCheck::ReplayedAll, false)) throw;
         metrics_.replicaRead("without_primary");
         primaryUnreachable_.note([this, reason = std::string(primaryFailure.what())](std::int64_t reads,
                                                                                      std::chrono::seconds period) {
@@ -432,27 +434,46 @@ void PostgresEngine::readAcknowledged(const std::function<void(SqlSession&)>& wo
     }
 }
 
-bool PostgresEngine::replicaSnapshot(const std::function<void(SqlSession&)>& work, const char* check,
-                                     const std::vector<SqlParam>& params) {
+bool PostgresEngine::passes(PostgresSession& session, ReplicaCheck check) {
+    if (check == ReplicaCheck::ReplayedAll) return session.query(kReplicaReplayedAllSql, {}).text(0, 0) == "t";
+    const auto now = std::chrono::steady_clock::now();
+    if (now < session.freshUntil()) return true;
+    const bool fresh = session.query(kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}}).text(0, 0) == "t";
+    if (fresh) session.setFreshUntil(now + kFreshCheckReuse);
+    return fresh;
+}
+
+bool PostgresEngine::onReplica(const std::function<void(SqlSession&)>& work, ReplicaCheck check, bool snapshot) {
     const SteadyTime deadline = std::min(operationDeadline(options_.timeout), std::chrono::steady_clock::now() + kReplicaBudget);
+    bool fresh = false;
     try {
         auto session = replicas_->acquire(deadline);
         session->setDeadline(deadline);
         try {
-            session->exec(kReadSnapshotBegin);
-            const bool fresh = session->query(check, params).text(0, 0) == "t";
+            if (snapshot) session->exec(kReadSnapshotBegin);
+            fresh = passes(*session, check);
             if (fresh) work(*session);
-            session->exec("COMMIT");
-            if (!fresh) metrics_.replicaRead("stale");
-            return fresh;
+            if (snapshot) session->exec("COMMIT");
         } catch (const StorageError&) {
-            rolledBack(session);
+            if (snapshot) {
+                rolledBack(session);
+            } else if (session->broken()) {
+                session.markBroken();
+            }
             throw;
         }
+        if (!fresh) metrics_.replicaRead("stale");
     } catch (const StorageError&) {
         metrics_.replicaRead("failed");
-        return false;
     }
+    if (!fresh && check == ReplicaCheck::WithinBound) {
+        replicaBehind_.note([this](std::int64_t reads, std::chrono::seconds period) {
+            return "the read replica " + redactedDatabaseUrl(options_.replicaUrl) + " is behind or unreachable (staleness bound " +
+                   std::to_string(options_.replicaStaleness.count()) + " ms): " + std::to_string(reads) +
+                   " read(s) within " + std::to_string(period.count()) + " s left to the primary";
+        });
+    }
+    return fresh;
 }
 
 SqlRows PostgresEngine::writeStatement(std::string sql, std::vector<SqlParam> params) {

@@ -73,9 +73,11 @@ private:
     void longTransaction(const std::function<void(PostgresSession&)>& work);
     // Runs `work` in a transaction that `begin` opens, retrying it on deadlocks, until `deadline`.
     void transaction(const char* begin, const std::function<void(SqlSession&)>& work, SteadyTime deadline);
-    // A snapshot on a replica that passes `check` (a query of one boolean); false when none does.
-    bool replicaSnapshot(const std::function<void(SqlSession&)>& work, const char* check,
-                         const std::vector<SqlParam>& params);
+    enum class ReplicaCheck { WithinBound, ReplayedAll };
+    // `work` on a replica that passes `check` (in one snapshot with `snapshot`); false, with
+    // `work` not run, when none does.
+    bool onReplica(const std::function<void(SqlSession&)>& work, ReplicaCheck check, bool snapshot);
+    bool passes(PostgresSession& session, ReplicaCheck check);
     // A write the database refused as read-only (a standby, or a primary being demoted): logged,
     // and the session is not used again, so the next one may reach the new primary.
     void refusedAsReadOnly(SessionPool<PostgresSession>::Lease& session);

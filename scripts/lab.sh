@@ -222,14 +222,24 @@ leader() {
   member_lines 2>/dev/null | awk '$2 == "leader" && $3 == "running" {print $1}'
 }
 
+# Whether NODE's own Patroni answers 200 on CHECK (primary, replica): etcd's view alone still
+# shows a crashed node as running until its key lapses.
+answers() { [[ $(in_ns lb curl -s -o /dev/null -w '%{http_code}' -m 1 "http://${address[$1]}:8008/$2") == 200 ]]; }
+
 healthy() {
   local lines
   lines=$(member_lines 2>/dev/null) || return 1
-  local timeline
+  local timeline leader_name
   timeline=$(awk '$2 == "leader" && $3 == "running" {print $5}' <<<"$lines")
+  leader_name=$(awk '$2 == "leader" && $3 == "running" {print $1}' <<<"$lines")
   [[ $(wc -w <<<"$timeline") -eq 1 ]] &&
     [[ $(awk -v tl="$timeline" '$2 != "leader" && $3 == "running" && $4 ~ /^[0-9]+$/ && $5 == tl' <<<"$lines" | wc -l) -eq 2 ]] &&
-    grep -q "sync_standby" <<<"$lines"
+    grep -q "sync_standby" <<<"$lines" || return 1
+  answers "$leader_name" primary || return 1
+  local node
+  for node in "${db_nodes[@]}"; do
+    [[ $node == "$leader_name" ]] || answers "$node" replica || return 1
+  done
 }
 
 # A rewound node becomes consistent only once the new leader writes past the point it rewound

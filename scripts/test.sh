@@ -32,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== cluster lab: faults under load, the checker"
 if [[ $(id -u) -eq 0 ]]; then
   BOBBLEPIP_SERVER=build/release/server/bobblepip-server BOBBLEPIP_SIM=build/release/tools/sim/bobblepip-sim \
-    timeout 900 tests/cluster/lab_run.sh --kills 3 --partitions 1 || status=1
+    timeout 900 tests/cluster/lab_run.sh --kills 1 --postmaster-kills 2 --partitions 1 || status=1
 else
   echo "SKIP: the cluster lab makes network namespaces and mounts, which needs root"
 fi

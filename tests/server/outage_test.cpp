@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,11 @@
 #include <mutex>
 #include <thread>
 
+#include <libpq-fe.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "server/core/crypto.h"
 #include "stalling_vfs.h"
 #include "server_test_support.h"
 
@@ -328,6 +334,74 @@ TEST(PostgresOutage, RequestsRightAfterARestartAllSucceed) {
     }
     EXPECT_EQ(metricSample(host->metrics(), "bobblepip_db_pool_closed_sessions_total", "postgres"), kConnections);
     EXPECT_EQ(balance(client, ticket), 5);
+}
+
+// Runs `sql` on the test cluster's maintenance connection; false when it fails.
+bool onTestCluster(const std::string& sql) {
+    PGconn* conn = PQconnectdb(postgresTestUrl().c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    PQfinish(conn);
+    return ok;
+}
+
+// What the server logs while it lives: its lines are kept in memory as well.
+class CapturedLog {
+public:
+    CapturedLog() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
+        spdlog::default_logger()->sinks().push_back(sink_);
+    }
+    ~CapturedLog() {
+        auto& sinks = spdlog::default_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    }
+    bool mentions(const std::string& text) const {
+        for (const auto& line : sink_->last_formatted())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+// A primary that turns read-only (a standby behind a stale route, a primary being demoted)
+// refuses every write: each is answered 503 with nothing applied, the refusal is logged, and a
+// write repeated under its key once the database takes writes again is applied once.
+TEST(PostgresOutage, AReadOnlyPrimaryRefusesWritesWithNothingAppliedAndIsLogged) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    const std::string name = "read_only_" + toHex(secureRandomBytes(4));
+    const std::string base = postgresTestUrl();
+    const std::string url = base.substr(0, base.rfind('/') + 1) + name;
+    ASSERT_TRUE(onTestCluster("CREATE DATABASE " + name));
+    const auto dropConnections = [&] {
+        return onTestCluster("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+    };
+    {
+        auto host = startTestHost(url, testSettings(), testClock(), shortTimeout);
+        Client client(host->port());
+        const std::string ticket = client.newPlayer("read-only-primary");
+        ASSERT_EQ(add(client, ticket, 10, "before").status, 200);
+        const CapturedLog log;
+        ASSERT_TRUE(onTestCluster("ALTER DATABASE " + name + " SET default_transaction_read_only = on"));
+        ASSERT_TRUE(dropConnections());
+        for (int i = 0; i < 3; ++i) {
+            const auto refused = add(client, ticket, 5, "while-read-only");
+            EXPECT_EQ(refused.status, 503) << refused.raw;
+            EXPECT_EQ(refused.retryAfter, "1");
+        }
+        EXPECT_TRUE(log.mentions("is read-only")) << "the refusal is logged";
+        ASSERT_TRUE(onTestCluster("ALTER DATABASE " + name + " RESET default_transaction_read_only"));
+        ASSERT_TRUE(dropConnections());
+        const auto applied = retryUntilSettled([&] { return add(client, ticket, 5, "while-read-only"); });
+        EXPECT_EQ(applied.status, 200) << applied.raw;
+        EXPECT_EQ(applied.body["balance"], 15);
+        EXPECT_EQ(add(client, ticket, 5, "while-read-only").body["balance"], 15);
+        EXPECT_EQ(balance(client, ticket), 15);
+    }
+    dropConnections();
+    onTestCluster("DROP DATABASE " + name);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #   eval "$(scripts/postgres.sh start)"   starts it and exports BOBBLEPIP_TEST_PG_URL and BOBBLEPIP_TEST_PG_DIR
 #   scripts/postgres.sh stop [DIR]        stops it and removes its directory
 #   scripts/postgres.sh restart [DIR]     restarts it (fast shutdown: every connection is closed)
+#   eval "$(scripts/postgres.sh replica [DIR])"  adds a streaming replica of it, on a port of its
+#                                         own, and exports BOBBLEPIP_TEST_PG_REPLICA_URL
 #   scripts/postgres.sh port              prints a free port on 127.0.0.1 (for other throw-away services)
 # As root the cluster runs as the `postgres` user (initdb refuses root).
 set -euo pipefail
@@ -58,6 +60,7 @@ start() {
 stop() {
   local dir
   dir=$(cluster_dir "${1:-}")
+  if [[ -d $dir/replica ]]; then as_owner "$pg_bin/pg_ctl" -D "$dir/replica" -m fast -w stop >&2 || true; fi
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >&2 || true
   rm -rf "$dir"
 }
@@ -74,10 +77,31 @@ restart() {
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 30 -s restart >&2
 }
 
+# A hot standby streaming from the cluster, started from a base backup of it.
+replica() {
+  local dir port primary_port
+  dir=$(cluster_dir "${1:-}")
+  primary_port=$(sed -n 4p "$dir/data/postmaster.pid")
+  if [[ -f $dir/replica/postmaster.pid ]]; then as_owner "$pg_bin/pg_ctl" -D "$dir/replica" -m fast -w stop >&2; fi
+  rm -rf "$dir/replica"
+  as_owner "$pg_bin/pg_basebackup" -h 127.0.0.1 -p "$primary_port" -U "$role" -D "$dir/replica" -R -X stream \
+    --checkpoint=fast >&2
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    as_owner "$pg_bin/pg_ctl" -D "$dir/replica" -l "$dir/replica.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c hot_standby=on" start >&2 && break
+    grep -q "could not bind" "$dir/replica.log" && [[ $attempt -lt 5 ]] || { cat "$dir/replica.log" >&2; exit 1; }
+    as_owner truncate -s 0 "$dir/replica.log"
+  done
+  echo "export BOBBLEPIP_TEST_PG_REPLICA_URL=postgresql://$role@127.0.0.1:$port/$database"
+}
+
 case "${1:-}" in
   start) start ;;
   stop) shift; stop "$@" ;;
   restart) shift; restart "$@" ;;
+  replica) shift; replica "$@" ;;
   port) free_port ;;
-  *) echo "usage: $0 start | stop [DIR] | restart [DIR] | port" >&2; exit 2 ;;
+  *) echo "usage: $0 start | stop [DIR] | restart [DIR] | replica [DIR] | port" >&2; exit 2 ;;
 esac

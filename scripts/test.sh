@@ -18,6 +18,8 @@ cleanup() {
 trap cleanup EXIT
 if [[ -x scripts/postgres.sh ]]; then
   eval "$(scripts/postgres.sh start)"
+  # A streaming replica of it, for the reads served by replicas.
+  eval "$(scripts/postgres.sh replica)"
 fi
 
 status=0

@@ -32,7 +32,8 @@ constexpr std::chrono::milliseconds kReplicaBudget{1000};
 // still answer within the request's time-out when the primary is gone.
 constexpr std::chrono::milliseconds kPrimaryBudgetBesideReplicas{3000};
 // A replica found within the staleness bound is taken to be so, on that connection, for this long
-// before it is checked again: most reads then cost the replica one statement.
+// (at most half the bound) before it is checked again: most reads then cost the replica one
+// statement.
 constexpr std::chrono::milliseconds kFreshCheckReuse{100};
 constexpr const char* kReadSnapshotBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
@@ -439,7 +440,7 @@ bool PostgresEngine::passes(PostgresSession& session, ReplicaCheck check) {
     const auto now = std::chrono::steady_clock::now();
     if (now < session.freshUntil()) return true;
     const bool fresh = session.query(kReplicaFreshSql, {std::int64_t{options_.replicaStaleness.count()}}).text(0, 0) == "t";
-    if (fresh) session.setFreshUntil(now + kFreshCheckReuse);
+    if (fresh) session.setFreshUntil(now + std::min(kFreshCheckReuse, options_.replicaStaleness / 2));
     return fresh;
 }
 

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <libpq-fe.h>
@@ -336,14 +337,38 @@ TEST(PostgresOutage, RequestsRightAfterARestartAllSucceed) {
     EXPECT_EQ(balance(client, ticket), 5);
 }
 
-// Runs `sql` on the test cluster's maintenance connection; false when it fails.
-bool onTestCluster(const std::string& sql) {
-    PGconn* conn = PQconnectdb(postgresTestUrl().c_str());
+// The first value `sql` returns on `url`; nullopt when it fails or returns none.
+std::optional<std::string> firstValueOn(const std::string& url, const std::string& sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
     PGresult* result = PQexec(conn, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    std::optional<std::string> value;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0) {
+        value = PQgetvalue(result, 0, 0);
+    } else if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+        value = "";
+    }
     PQclear(result);
     PQfinish(conn);
-    return ok;
+    return value;
+}
+
+// Runs `sql` on the test cluster's maintenance connection; false when it fails.
+bool onTestCluster(const std::string& sql) { return firstValueOn(postgresTestUrl(), sql).has_value(); }
+
+// Polls `sql` on `url` until it returns "t"; false after the recovery bound.
+bool becomesTrue(const std::string& url, const std::string& sql) {
+    const auto deadline = std::chrono::steady_clock::now() + kRecoveryBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (firstValueOn(url, sql) == "t") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Until the replica at `replica` has replayed everything the test cluster has written so far.
+bool replicaCaughtUp(const std::string& replica) {
+    const auto written = firstValueOn(postgresTestUrl(), "SELECT pg_current_wal_lsn()");
+    return written && becomesTrue(replica, "SELECT pg_last_wal_replay_lsn() >= '" + *written + "'::pg_lsn");
 }
 
 // What the server logs while it lives: its lines are kept in memory as well.
@@ -402,6 +427,66 @@ TEST(PostgresOutage, AReadOnlyPrimaryRefusesWritesWithNothingAppliedAndIsLogged)
     }
     dropConnections();
     onTestCluster("DROP DATABASE " + name);
+}
+
+// Beside synchronous replicas, the reads that must show every acknowledged write go to a replica:
+// one that is behind (its replay paused, past the staleness bound) is logged and the primary
+// answers with the player's latest post; while the primary does not answer, the top-100 and
+// around-me come from a replica that has replayed all it received.
+TEST(PostgresOutage, ReadsOfAcknowledgedWritesGoToAReplicaThatHasThem) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    const char* replicaBase = std::getenv("BOBBLEPIP_TEST_PG_REPLICA_URL");
+    if (!replicaBase || clusterProcesses().size() < 2) GTEST_SKIP() << "no streaming replica of the test cluster";
+    TestDatabase database(Engine::Postgres);
+    const std::string replica = replicaBase + database.url().substr(database.url().find('?'));
+    const auto replicaSql = [&](const std::string& sql) { return firstValueOn(replicaBase, sql).has_value(); };
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [&](ServiceHostConfig& config) {
+        // Time for the primary's attempt (3 s at most beside replicas) and then the replica's.
+        config.requestTimeout = std::chrono::seconds(5);
+        config.readDatabase = replica;
+        config.readSynchronous = true;
+        // Only a replica that has replayed all it received counts as fresh.
+        config.readStaleness = std::chrono::milliseconds(0);
+    });
+    Client client(host->port());
+    const std::string ticket = client.newPlayer("replica-reader");
+    ASSERT_EQ(postScore(client, ticket, 10).status, 200);
+    ASSERT_TRUE(replicaCaughtUp(replicaBase));
+    const auto ownValue = [&] {
+        const auto page = client.get("/v1/leaderboards/Mobile_Ranking/around-me", ticket);
+        return page.status == 200 && page.body["entries"].size() == 1 ? page.body["entries"][0]["value"].get<int>() : -page.status;
+    };
+    const auto topValue = [&] {
+        const auto page = client.get("/v1/leaderboards/Mobile_Ranking", ticket);
+        return page.status == 200 && page.body["entries"].size() == 1 ? page.body["entries"][0]["value"].get<int>() : -page.status;
+    };
+    EXPECT_EQ(ownValue(), 10);
+    EXPECT_EQ(topValue(), 10);
+    {
+        const CapturedLog log;
+        ASSERT_TRUE(replicaSql("SELECT pg_wal_replay_pause()"));
+        ASSERT_EQ(postScore(client, ticket, 20).status, 200);
+        ASSERT_TRUE(becomesTrue(replicaBase, "SELECT pg_last_wal_receive_lsn() > pg_last_wal_replay_lsn()"));
+        EXPECT_EQ(ownValue(), 20) << "the replica lacks the post: the primary answers";
+        EXPECT_EQ(topValue(), 20);
+        EXPECT_TRUE(log.mentions("is behind"));
+        ASSERT_TRUE(replicaSql("SELECT pg_wal_replay_resume()"));
+    }
+    ASSERT_EQ(postScore(client, ticket, 30).status, 200);
+    ASSERT_TRUE(replicaCaughtUp(replicaBase));
+    const CapturedLog log;
+    // The primary hangs and the replica's stream is cut: the replica no longer streams, but has
+    // replayed every acknowledged write.
+    const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(60));
+    const auto receiver = firstValueOn(replicaBase, "SELECT pid FROM pg_stat_wal_receiver");
+    ASSERT_TRUE(receiver && !receiver->empty());
+    ASSERT_EQ(::kill(std::stoi(*receiver), SIGTERM), 0);
+    ASSERT_TRUE(becomesTrue(replicaBase,
+                            "SELECT NOT EXISTS (SELECT 1 FROM pg_stat_wal_receiver WHERE status = 'streaming')"));
+    EXPECT_EQ(ownValue(), 30);
+    EXPECT_EQ(topValue(), 30);
+    EXPECT_TRUE(log.mentions("did not answer"));
+    EXPECT_EQ(postScore(client, ticket, 40).status, 503) << "writes wait for the primary";
 }
 
 }  // namespace

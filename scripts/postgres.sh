@@ -84,8 +84,11 @@ replica() {
   primary_port=$(sed -n 4p "$dir/data/postmaster.pid")
   if [[ -f $dir/replica/postmaster.pid ]]; then as_owner "$pg_bin/pg_ctl" -D "$dir/replica" -m fast -w stop >&2; fi
   rm -rf "$dir/replica"
+  # A slot keeps the WAL the replica has not received yet, however long it was cut off.
+  as_owner "$pg_bin/psql" -X -q -h 127.0.0.1 -p "$primary_port" -U "$role" -d "$database" -c \
+    "SELECT pg_drop_replication_slot(slot_name) FROM pg_replication_slots WHERE slot_name = 'test_replica'" >&2
   as_owner "$pg_bin/pg_basebackup" -h 127.0.0.1 -p "$primary_port" -U "$role" -D "$dir/replica" -R -X stream \
-    --checkpoint=fast >&2
+    -C -S test_replica --checkpoint=fast >&2
   local attempt
   for attempt in 1 2 3 4 5; do
     port=$(free_port)

@@ -31,6 +31,9 @@ constexpr std::chrono::milliseconds kReplicaBudget{1000};
 // The most a read that a replica could not take waits for the primary, so that a replica can
 // still answer within the request's time-out when the primary is gone.
 constexpr std::chrono::milliseconds kPrimaryBudgetBesideReplicas{3000};
+// After the primary did not answer a read, reads go straight to the replicas for this long, so
+// that a failover costs each read one wait for the primary at most, not one per statement.
+constexpr std::chrono::milliseconds kPrimaryRetryAfter{1000};
 // A replica found within the staleness bound is taken to be so, on that connection, for this long
 // (at most half the bound) before it is checked again: most reads then cost the replica one
 // statement.
@@ -420,10 +423,13 @@ void PostgresEngine::readAcknowledged(const std::function<void(SqlSession&)>& wo
     if (!readsAcknowledgedOnReplicas()) return read(work);
     // One statement or reads that only need to be at least as new as the check: no snapshot.
     if (onReplica(work, ReplicaCheck::WithinBound, false)) return;
+    const auto now = std::chrono::steady_clock::now();
     try {
-        readUntil(work, std::min(operationDeadline(options_.timeout),
-                                 std::chrono::steady_clock::now() + kPrimaryBudgetBesideReplicas));
+        if (now - SteadyTime(primaryFailedAt_.load()) < kPrimaryRetryAfter)
+            throw StorageError("PostgreSQL did not answer a moment ago");
+        readUntil(work, std::min(operationDeadline(options_.timeout), now + kPrimaryBudgetBesideReplicas));
     } catch (const StorageError& primaryFailure) {
+        primaryFailedAt_ = std::chrono::steady_clock::now().time_since_epoch();
         if (!onReplica(work, ReplicaCheck::ReplayedAll, false)) throw;
         metrics_.replicaRead("without_primary");
         primaryUnreachable_.note([this, reason = std::string(primaryFailure.what())](std::int64_t reads,

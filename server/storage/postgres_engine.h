@@ -4,6 +4,7 @@
 // connection is closed (the server rolls back what was not committed) and the call fails.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,8 @@ private:
     // that the database is back.
     std::timed_mutex healthMutex_;
     std::unique_ptr<PostgresSession> health_;
+    // When a read last found the primary unreachable (steady clock, since its epoch).
+    std::atomic<SteadyTime::duration> primaryFailedAt_{SteadyTime::duration::zero()};
     ThrottledWarning replicaBehind_;
     ThrottledWarning primaryReadOnly_;
     ThrottledWarning primaryUnreachable_;

@@ -337,13 +337,13 @@ TEST(PostgresOutage, RequestsRightAfterARestartAllSucceed) {
     EXPECT_EQ(balance(client, ticket), 5);
 }
 
-// The first value `sql` returns on `url`; nullopt when it fails or returns none.
+// The first value `sql` returns on `url` ("" for none); nullopt when it fails.
 std::optional<std::string> firstValueOn(const std::string& url, const std::string& sql) {
     PGconn* conn = PQconnectdb(url.c_str());
     PGresult* result = PQexec(conn, sql.c_str());
     std::optional<std::string> value;
-    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0) {
-        value = PQgetvalue(result, 0, 0);
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        value = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
     } else if (PQresultStatus(result) == PGRES_COMMAND_OK) {
         value = "";
     }
@@ -439,6 +439,7 @@ TEST(PostgresOutage, ReadsOfAcknowledgedWritesGoToAReplicaThatHasThem) {
     if (!replicaBase || clusterProcesses().size() < 2) GTEST_SKIP() << "no streaming replica of the test cluster";
     TestDatabase database(Engine::Postgres);
     const std::string replica = replicaBase + database.url().substr(database.url().find('?'));
+    const CapturedLog log;
     const auto replicaSql = [&](const std::string& sql) { return firstValueOn(replicaBase, sql).has_value(); };
     auto host = startTestHost(database.url(), testSettings(), testClock(), [&](ServiceHostConfig& config) {
         // Time for the primary's attempt (3 s at most beside replicas) and then the replica's.
@@ -463,18 +464,18 @@ TEST(PostgresOutage, ReadsOfAcknowledgedWritesGoToAReplicaThatHasThem) {
     EXPECT_EQ(ownValue(), 10);
     EXPECT_EQ(topValue(), 10);
     {
-        const CapturedLog log;
+        const double staleBefore = metricSample(host->metrics(), "bobblepip_replica_reads_total", "stale");
         ASSERT_TRUE(replicaSql("SELECT pg_wal_replay_pause()"));
         ASSERT_EQ(postScore(client, ticket, 20).status, 200);
         ASSERT_TRUE(becomesTrue(replicaBase, "SELECT pg_last_wal_receive_lsn() > pg_last_wal_replay_lsn()"));
         EXPECT_EQ(ownValue(), 20) << "the replica lacks the post: the primary answers";
         EXPECT_EQ(topValue(), 20);
+        EXPECT_GT(metricSample(host->metrics(), "bobblepip_replica_reads_total", "stale"), staleBefore);
         EXPECT_TRUE(log.mentions("is behind"));
         ASSERT_TRUE(replicaSql("SELECT pg_wal_replay_resume()"));
     }
     ASSERT_EQ(postScore(client, ticket, 30).status, 200);
     ASSERT_TRUE(replicaCaughtUp(replicaBase));
-    const CapturedLog log;
     // The primary hangs and the replica's stream is cut: the replica no longer streams, but has
     // replayed every acknowledged write.
     const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(60));

@@ -428,7 +428,7 @@ leader_or_die() {
 
 replica_or_die() {
   local name
-  name=$(member_lines | awk '$2 == "replica" && $3 == "running" {print $1}' | tail -n 1)
+  name=$(member_lines | awk '$2 != "leader" && $3 == "running" {print $1}' | tail -n 1)
   [[ -n $name ]] || die "no streaming replica"
   echo "$name"
 }

@@ -3,7 +3,8 @@
 # first against one instance that reads only the primary, then through HAProxy against the two
 # instances that read the synchronous replicas (--read-db), in the same lab run. Each host gets
 # its own core of 0-7, as hosts of their own would have theirs: wrk 0-1, HAProxy and etcd 2,
-# db1..db3 3-5, app1 6, app2 and the single instance 7.
+# db1..db3 3-5, app1 6, app2 and the single instance 7. Last, the same hosts take score posts
+# through HAProxy (each committed on the primary and applied on both synchronous standbys).
 #   bench/cluster/read_scaling.sh    (as root; BENCH_SECONDS per measurement, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,8 +22,8 @@ cleanup() {
 trap cleanup EXIT
 
 url=$("$lab" up | tail -n 1)
-# 2,000 players with scores, and the ticket of one in the middle.
-ticket=$(python3 - "$url" <<'PY'
+# 2,000 players with scores; the ticket of one in the middle for the reads, of 256 for the posts.
+tickets=$(python3 - "$url" <<'PY'
 import json, sys, urllib.request
 from concurrent.futures import ThreadPoolExecutor
 url = sys.argv[1]
@@ -37,9 +38,11 @@ def player(n):
     return ticket
 with ThreadPoolExecutor(32) as pool:
     tickets = list(pool.map(player, range(2000)))
-print(tickets[1000])
+print(tickets[1000], " ".join(tickets[:256]))
 PY
 )
+ticket=${tickets%% *}
+post_tickets=${tickets#* }
 cat >"$work/reads.lua" <<LUA
 local n = 0
 request = function()
@@ -71,13 +74,29 @@ taskset -c 7 ip netns exec bpl-app2 env PGPASSFILE="$dir/secrets/pgpass-service"
 single=$!
 for _ in $(seq 1 100); do ip netns exec bpl-lb curl -sf -m 1 http://10.231.77.22:8090/healthz >/dev/null && break; sleep 0.2; done
 
+# Posts to the sum statistic, each a write, spread over 256 players.
+cat >"$work/posts.lua" <<LUA
+local tickets = {}
+for t in string.gmatch("$post_tickets", "%S+") do tickets[#tickets + 1] = t end
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format("POST", "/v1/players/me/statistics",
+    {["Authorization"] = "Bearer " .. tickets[n % #tickets + 1], ["Content-Type"] = "application/json"},
+    '{"statistics": [{"name": "Lab_Sum", "value": 1}]}')
+end
+LUA
+
 measure() {
-  taskset -c 0-1 ip netns exec bpl-lb wrk -t 2 -c 64 -d "${seconds}s" -s "$work/reads.lua" "$1" | awk '/Requests\/sec/ {print $2}'
+  taskset -c 0-1 ip netns exec bpl-lb wrk -t 2 -c 64 -d "${seconds}s" -s "${2:-$work/reads.lua}" "$1" |
+    awk '/Requests\/sec/ {print $2}'
 }
 one=$(measure http://10.231.77.22:8090)
 two=$(measure http://10.231.77.5:8080)
+posts=$(measure http://10.231.77.5:8080 "$work/posts.lua")
 echo "patronictl list:"; "$lab" status | tail -n 8
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "top-100 + around-me, one instance on the primary: $one req/s"
 echo "top-100 + around-me, two instances reading two synchronous replicas, through HAProxy: $two req/s"
 awk -v a="$one" -v b="$two" 'BEGIN { printf "scaling: %.2fx\n", b / a }'
+echo "score posts through HAProxy to both instances (applied on both synchronous standbys): $posts req/s"

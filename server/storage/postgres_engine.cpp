@@ -408,10 +408,10 @@ void PostgresEngine::transaction(const char* begin, const std::function<void(Sql
 
 void PostgresEngine::refusedAsReadOnly(SessionPool<PostgresSession>::Lease& session) {
     session.markBroken();
-    primaryReadOnly_.note([this](std::int64_t writes, std::chrono::seconds period) {
+    primaryReadOnly_.note([this](std::int64_t writes) {
         return "the database " + redactedDatabaseUrl(options_.url) + " is read-only (a standby, or a primary being " +
-               "demoted): " + std::to_string(writes) + " write(s) refused within " + std::to_string(period.count()) +
-               " s, none applied, each answered 503 for the client to retry";
+               "demoted): " + std::to_string(writes) + " write(s) refused since the last such line, none applied, " +
+               "each answered 503 for the client to retry";
     });
 }
 
@@ -432,11 +432,10 @@ void PostgresEngine::readAcknowledged(const std::function<void(SqlSession&)>& wo
         primaryFailedAt_ = std::chrono::steady_clock::now().time_since_epoch();
         if (!onReplica(work, ReplicaCheck::ReplayedAll, false)) throw;
         metrics_.replicaRead("without_primary");
-        primaryUnreachable_.note([this, reason = std::string(primaryFailure.what())](std::int64_t reads,
-                                                                                     std::chrono::seconds period) {
+        primaryUnreachable_.note([this, reason = std::string(primaryFailure.what())](std::int64_t reads) {
             return "the primary " + redactedDatabaseUrl(options_.url) + " did not answer (" +
-                   withoutPasswordOf(reason, options_.url) + "): " + std::to_string(reads) + " read(s) within " +
-                   std::to_string(period.count()) + " s answered by a synchronous replica that has replayed all it received";
+                   withoutPasswordOf(reason, options_.url) + "): " + std::to_string(reads) +
+                   " read(s) since the last such line answered by a synchronous replica that has replayed all it received";
         });
     }
 }
@@ -474,10 +473,10 @@ bool PostgresEngine::onReplica(const std::function<void(SqlSession&)>& work, Rep
         metrics_.replicaRead("failed");
     }
     if (!fresh && check == ReplicaCheck::WithinBound) {
-        replicaBehind_.note([this](std::int64_t reads, std::chrono::seconds period) {
+        replicaBehind_.note([this](std::int64_t reads) {
             return "the read replica " + redactedDatabaseUrl(options_.replicaUrl) + " is behind or unreachable (staleness bound " +
                    std::to_string(options_.replicaStaleness.count()) + " ms): " + std::to_string(reads) +
-                   " read(s) within " + std::to_string(period.count()) + " s left to the primary";
+                   " read(s) since the last such line left to the primary";
         });
     }
     return fresh;

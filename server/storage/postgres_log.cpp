@@ -4,7 +4,7 @@
 
 namespace bp::server {
 
-void ThrottledWarning::note(const std::function<std::string(std::int64_t, std::chrono::seconds)>& text) {
+void ThrottledWarning::note(const std::function<std::string(std::int64_t)>& text) {
     std::int64_t events = 0;
     {
         std::lock_guard lock(mutex_);
@@ -16,7 +16,7 @@ void ThrottledWarning::note(const std::function<std::string(std::int64_t, std::c
         events = events_;
         events_ = 0;
     }
-    spdlog::warn("{}", text(events, period_));
+    spdlog::warn("{}", text(events));
 }
 
 }  // namespace bp::server

@@ -1,6 +1,7 @@
 // Warnings about the database's state that may hold for many requests in a row (a replica
-// behind, a primary that refuses writes): one line at once, then at most one a period with the
-// number of requests it concerned, so the log stays readable through a failover.
+// behind, a primary that refuses writes): one line at once, then at most one a period, each
+// with the number of requests it concerned since the line before, so the log stays readable
+// through a failover.
 #pragma once
 
 #include <chrono>
@@ -15,9 +16,9 @@ class ThrottledWarning {
 public:
     explicit ThrottledWarning(std::chrono::seconds period = std::chrono::seconds(5)) : period_(period) {}
 
-    // Counts one event; logs `text(events since the last line, period)` when it is the first or a
-    // period has passed since the last line.
-    void note(const std::function<std::string(std::int64_t events, std::chrono::seconds period)>& text);
+    // Counts one event; logs `text(events since the last line)` when it is the first or a period
+    // has passed since the last line.
+    void note(const std::function<std::string(std::int64_t events)>& text);
 
 private:
     std::chrono::seconds period_;

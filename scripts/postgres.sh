@@ -35,6 +35,23 @@ free_port() {
   return 1
 }
 
+# Starts the cluster in DATA (its sockets beside it) on a free port with more OPTIONS, logging to
+# LOG; prints the port. A port found free can be taken by someone else before the cluster binds
+# it: others are tried.
+start_on_free_port() {
+  local data=$1 log=$2 options=$3 port attempt
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    if as_owner "$pg_bin/pg_ctl" -D "$data" -l "$log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $(dirname "$data") -c max_connections=400 $options" start >&2; then
+      echo "$port"
+      return 0
+    fi
+    grep -q "could not bind" "$log" && [[ $attempt -lt 5 ]] || { cat "$log" >&2; exit 1; }
+    as_owner truncate -s 0 "$log"
+  done
+}
+
 start() {
   [[ -x "$pg_bin/initdb" ]] || { echo "PostgreSQL 15 is not installed ($pg_bin); run scripts/deps.sh --test" >&2; exit 1; }
   local dir port
@@ -43,15 +60,7 @@ start() {
   if [[ $(id -u) -eq 0 ]]; then chown postgres:postgres "$dir"; fi
   as_owner "$pg_bin/initdb" -D "$dir/data" -U "$role" -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  # A port found free can be taken by someone else before the cluster binds it: try others.
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    port=$(free_port)
-    as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c shared_buffers=256MB" start >&2 && break
-    grep -q "could not bind" "$dir/server.log" && [[ $attempt -lt 5 ]] || { cat "$dir/server.log" >&2; exit 1; }
-    as_owner truncate -s 0 "$dir/server.log"
-  done
+  port=$(start_on_free_port "$dir/data" "$dir/server.log" "-c shared_buffers=256MB")
   as_owner "$pg_bin/createdb" -h 127.0.0.1 -p "$port" -U "$role" "$database" >&2
   echo "export BOBBLEPIP_TEST_PG_URL=postgresql://$role@127.0.0.1:$port/$database"
   echo "export BOBBLEPIP_TEST_PG_DIR=$dir"
@@ -89,14 +98,7 @@ replica() {
     "SELECT pg_drop_replication_slot(slot_name) FROM pg_replication_slots WHERE slot_name = 'test_replica'" >&2
   as_owner "$pg_bin/pg_basebackup" -h 127.0.0.1 -p "$primary_port" -U "$role" -D "$dir/replica" -R -X stream \
     -C -S test_replica --checkpoint=fast >&2
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    port=$(free_port)
-    as_owner "$pg_bin/pg_ctl" -D "$dir/replica" -l "$dir/replica.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=400 -c hot_standby=on" start >&2 && break
-    grep -q "could not bind" "$dir/replica.log" && [[ $attempt -lt 5 ]] || { cat "$dir/replica.log" >&2; exit 1; }
-    as_owner truncate -s 0 "$dir/replica.log"
-  done
+  port=$(start_on_free_port "$dir/replica" "$dir/replica.log" "-c hot_standby=on")
   echo "export BOBBLEPIP_TEST_PG_REPLICA_URL=postgresql://$role@127.0.0.1:$port/$database"
 }
 

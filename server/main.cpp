@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                    "HOST:PORT serving GET /metrics in the Prometheus text format (default: none; never on --listen)");
     app.add_option("--web-root", webRoot, "folder whose files are served at / beside the API (GET and HEAD; default: none)");
     app.add_option("--db", database, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (default: sqlite:DATA_DIR/bobblepip.db)");
-    app.add_option("--read-db", readDatabase,
+    auto* readDatabaseOption = app.add_option("--read-db", readDatabase,
                    "postgresql://... of replicas for leaderboard pages and replays (default: none, the --db answers)");
     app.add_option("--read-staleness-ms", readStaleness, "a replica further behind than this is not read")
         ->check(CLI::Range(0, 3'600'000))
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     app.add_flag("--read-db-synchronous", readSynchronous,
                  "the --read-db replicas are synchronous standbys (Patroni's /sync): writes wait until they have applied "
                  "them (synchronous_commit = remote_apply), so sessions, versions, own places and around-me are read "
-                 "there too, and from them while the --db cannot be reached");
+                 "there too, and from them while the --db cannot be reached")
+        ->needs(readDatabaseOption);
     app.add_option("--data-dir", dataDir, "data directory for the default database and the generated secret")
         ->capture_default_str();
     app.add_option("--config", configFile,
@@ -185,7 +186,14 @@ int main(int argc, char** argv) {
     auto* backup = app.add_subcommand("backup", "copy the SQLite database (of --db or --data-dir), consistent while a server writes to it");
     backup->add_option("--to", backupTo, "file to write the copy to (replaced only once the copy is whole)")->required();
     backup->fallthrough();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version keep CLI11's own output; every usage fault exits 2 like the other refusals to start.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        app.exit(e);
+        return 2;
+    }
 
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
     const std::string databaseUrl = database.empty() ? "sqlite:" + (std::filesystem::path(dataDir) / "bobblepip.db").string() : database;

@@ -257,5 +257,14 @@ TEST(ServerBinary, RefusesAWellKnownSecret) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ServerBinary, SynchronousReplicasNeedTheReplicas) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bobblepip-sync-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--read-db-synchronous"}, dir / "out.txt");
+    EXPECT_EQ(server.waitForExit(), 2);
+    EXPECT_NE(server.output().find("--read-db"), std::string::npos) << server.output();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace bp::server::test

@@ -113,11 +113,12 @@ PieceId Board::allocate() {
 void Board::release(PieceId id) {
     const Piece& p = at(id);
     const int index = cellIndex(p.gridX, p.gridY);
+    Slot& slot = slots_[id.slot];
     if (grid_[index] == id) {
         grid_[index] = {};
         occupiedCells_ &= ~cellBit(index);
+        if (slot.exiting) --exitingInGrid_;
     }
-    Slot& slot = slots_[id.slot];
     slot.used = false;
     slot.exiting = false;
     ++slot.generation;
@@ -135,6 +136,8 @@ PieceId Board::create(int x, int y, int kind) {
     // Beyond the 5x5 grid there is no cell to hold the piece at all.
     if (!insideGrid(x, y)) return {};
 
+    const int index = cellIndex(x, y);
+    if (grid_[index].valid()) everyListedInGrid_ = false;
     const PieceId id = allocate();
     Piece& p = at(id);
     p = Piece{};
@@ -142,8 +145,8 @@ PieceId Board::create(int x, int y, int kind) {
     p.gridX = p.fromX = x;
     p.gridY = p.fromY = y;
     list_.push_back(id);
-    grid_[cellIndex(x, y)] = id;
-    occupiedCells_ |= cellBit(cellIndex(x, y));
+    grid_[index] = id;
+    occupiedCells_ |= cellBit(index);
     usedWidth_ = std::max(usedWidth_, x + 1);
     usedHeight_ = std::max(usedHeight_, y + 1);
     return id;
@@ -158,6 +161,7 @@ void Board::setRank(PieceId id, int rank) {
 void Board::rebuildGrid() {
     grid_.fill(PieceId{});
     occupiedCells_ = 0;
+    exitingInGrid_ = 0;
     for (const PieceId id : list_) {
         Piece& p = at(id);
         p.fromX = p.gridX;
@@ -168,14 +172,16 @@ void Board::rebuildGrid() {
     }
 }
 
-bool Board::planMove(Swipe side) {
+bool Board::planMove(Swipe side, Slides* slides) {
     if (!isSide(side)) return false;
-    if (exitedInGrid_) {
+    // The walk of the grid meets every listed piece, except after a reserved move (its merged
+    // pieces left the grid) or a piece created on a taken cell: then every start is set first
+    // and the slides are read from the list.
+    const bool fromTheList = reserved_ || !everyListedInGrid_;
+    if (exitingInGrid_ > 0) {
         // Drops exiting pieces that were not released (they left the list).
         rebuildGrid();
-        exitedInGrid_ = false;
-    } else {
-        // The grid is right: pieces a first, unfinished move merged away left it then.
+    } else if (fromTheList) {
         for (const PieceId id : list_) {
             Piece& p = at(id);
             p.fromX = p.gridX;
@@ -184,53 +190,85 @@ bool Board::planMove(Swipe side) {
     }
     usedWidth_ = std::max(usedWidth_, width_);
     usedHeight_ = std::max(usedHeight_, height_);
+    if (slides) slides->clear();
+    if (slides && !fromTheList)
+        planEveryLine<true>(side, slides);
+    else
+        planEveryLine<false>(side, nullptr);
+    if (slides && fromTheList) addSlidesInListOrder(*slides);
+    reserved_ = true;
+    return true;
+}
+
+template <bool kRecordsSlides>
+void Board::planEveryLine(Swipe side, Slides* slides) {
     // Lines are independent: a piece moves and merges only along its own line.
     const LineOrder order = lineOrder(side, width_, height_, usedWidth_, usedHeight_);
     // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
     PieceId* const grid = grid_.data();
     Slot* const slots = slots_.data();
+    // The grid holds at most one piece a cell, so its slides fit the record.
+    Slide* const slide = kRecordsSlides ? slides->storage() : nullptr;
+    std::size_t slideCount = 0;
     std::uint32_t occupied = occupiedCells_;
     for (int line = 0; line < order.lines; ++line) {
         const int wall = order.firstWall + line * order.across;
         // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
         // against it: the first piece toward the wall is the last one kept.
         int packed = -1;  // position along the line of the piece nearest the moving one
-        Piece* nearest = nullptr;
+        // The kind the nearest piece takes in, -1 once it took one in this move (or an earlier
+        // reserved one): a piece takes in at most one a move.
+        int takerKind = -1;
+        Piece* taker = nullptr;
         for (int position = 0; position < order.length; ++position) {
             const int from = wall + position * order.along;
             const PieceId id = grid[from];
             if (!id.valid()) continue;
             Piece& p = slots[id.slot].piece;
-            int target = packed + 1;
-            // A piece that already took one in this move (rank != reservRank) stops the next.
-            if (nearest && nearest->rank == nearest->reservRank && nearest->kind == p.kind) {
+            const std::int8_t fromX = kColumnOf[from];
+            const std::int8_t fromY = kRowOf[from];
+            p.fromX = fromX;
+            p.fromY = fromY;
+            if (p.kind == takerKind) {
                 // P brings everything it took in during an earlier reserved move of this finish.
-                nearest->reservRank += p.reservRank + 1;
+                taker->reservRank += p.reservRank + 1;
+                takerKind = -1;
                 p.reservVanish = true;
-                target = packed;
-            } else if (target == position) {
-                // Already against the wall or its neighbour: it stays (its start is its cell).
-                packed = target;
-                nearest = &p;
+                const int to = wall + packed * order.along;
+                p.gridX = kColumnOf[to];
+                p.gridY = kRowOf[to];
+                grid[from] = {};
+                occupied &= ~cellBit(from);
+                if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, kColumnOf[to], kRowOf[to], true};
                 continue;
             }
-            const int to = wall + target * order.along;
-            p.fromX = kColumnOf[from];
-            p.fromY = kRowOf[from];
+            ++packed;
+            takerKind = p.rank == p.reservRank ? p.kind : -1;
+            taker = &p;
+            if (packed == position) {
+                // Already against the wall or its neighbour: it stays.
+                if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, fromX, fromY, false};
+                continue;
+            }
+            const int to = wall + packed * order.along;
             p.gridX = kColumnOf[to];
             p.gridY = kRowOf[to];
             grid[from] = {};
-            occupied &= ~cellBit(from);
-            if (!p.reservVanish) {
-                grid[to] = id;
-                occupied |= cellBit(to);
-                packed = target;
-                nearest = &p;
-            }
+            grid[to] = id;
+            occupied ^= cellBit(from) | cellBit(to);
+            if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, kColumnOf[to], kRowOf[to], false};
         }
     }
     occupiedCells_ = occupied;
-    return true;
+    if constexpr (kRecordsSlides) slides->setSize(slideCount);
+}
+
+void Board::addSlidesInListOrder(Slides& slides) const {
+    for (const PieceId id : list_) {
+        const Piece& p = at(id);
+        slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
+                          static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
+    }
 }
 
 FinishResult Board::finishMove() {
@@ -240,6 +278,7 @@ FinishResult Board::finishMove() {
 }
 
 int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
+    reserved_ = false;
     int points = 0;
     std::size_t kept = 0;
     for (const PieceId id : list_) {
@@ -265,7 +304,7 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
             release(id);
         } else if (outcome.exits) {
             slots_[id.slot].exiting = true;
-            exitedInGrid_ = true;
+            ++exitingInGrid_;
         } else {
             list_[kept++] = id;
         }

@@ -126,16 +126,9 @@ Refusal Engine::moveStart(Outcome& outcome) {
     --turnedCount_;
     clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
     clock_.lastMoveStart = clock_.now;
-    game_.planMove(side);
+    game_.board().planMove(side, recordsSlides_ ? &outcome.slides : nullptr);
     sliding_ = true;
     outcome.side = side;
-    if (!recordsSlides_) return Refusal::None;
-    const Board& board = game_.board();
-    for (const PieceId id : board.pieces()) {
-        const Piece& p = board.listed(id);
-        outcome.slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
-                                  static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
-    }
     return Refusal::None;
 }
 
@@ -143,8 +136,7 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     if (!sliding_) return Refusal::NoSlide;
     sliding_ = false;
     clock_.now = std::max(clock_.now, clock_.lastMoveStart + kSlideSeconds - kSummedTimeTolerance);
-    game_.finishMove(outcome.merges);
-    for (const PieceOutcome& merge : outcome.merges) outcome.points += merge.points;
+    outcome.points = game_.finishMove(outcome.merges);
     // The new piece is placed while exiting pieces still hold their cells (their flourish
     // outlasts the finish phase); only then do they leave the board.
     outcome.spawn = game_.spawn(false);

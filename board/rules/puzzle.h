@@ -48,6 +48,15 @@ struct Piece {
     bool reservVanish = false;       // merges into another piece when the move finishes
 };
 
+// Where one piece slides in a move start (every live piece has one, moving or not).
+struct Slide {
+    PieceId id;
+    std::int8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+    bool mergesAway = false;  // ends inside the piece it merges into
+    friend bool operator==(const Slide&, const Slide&) = default;
+};
+using Slides = InlineList<Slide, kCellCount>;
+
 // What the finish phase did to one piece, in list order.
 struct PieceOutcome {
     PieceId id;
@@ -134,8 +143,9 @@ public:
     // Puts a live piece at a rank between moves (set-ups for tests, tools and replays).
     void setRank(PieceId id, int rank);
     // Reserves every piece's target and merges toward `side`; returns false for a non-side
-    // and changes nothing then.
-    bool planMove(Swipe side);
+    // and changes nothing then. With `slides`, also writes every live piece's slide there
+    // (its earlier entries are dropped).
+    bool planMove(Swipe side, Slides* slides = nullptr);
     // Applies reserved ranks, removes merged pieces, scores; exiting pieces keep their cell
     // (occupied) until releaseExited.
     FinishResult finishMove();
@@ -146,6 +156,9 @@ public:
 
 private:
     void rebuildGrid();
+    template <bool kRecordsSlides>
+    void planEveryLine(Swipe side, Slides* slides);
+    void addSlidesInListOrder(Slides& slides) const;
     PieceId allocate();
     void release(PieceId id);
     Piece& at(PieceId id) { return slots_[id.slot].piece; }
@@ -176,8 +189,14 @@ private:
     // areas moves packed them into. A move looks at no other cell.
     int usedWidth_ = 0;
     int usedHeight_ = 0;
-    // An exiting piece may still hold its cell: the next move rebuilds the grid from the list.
-    bool exitedInGrid_ = false;
+    // Exiting pieces whose cells still refer to them: the next move rebuilds the grid from the
+    // list, so it does not see them.
+    int exitingInGrid_ = 0;
+    // A move was reserved since the last finish: pieces it merged away are in the list only.
+    bool reserved_ = false;
+    // No piece was created on a taken cell, so every listed piece is in the grid between
+    // moves, and a move that walks the grid meets them all.
+    bool everyListedInGrid_ = true;
 };
 
 // One game of the rules: board, next kind, score, reached sushi and growth. The engine runs

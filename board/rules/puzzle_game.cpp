@@ -10,6 +10,15 @@ namespace {
 constexpr int kStartSide = 2;
 constexpr int kLargerStartSide = 3;
 
+// The cells of a set; std::popcount is a library call on processors without the instruction.
+constexpr int countCells(std::uint32_t cells) {
+    cells -= (cells >> 1) & 0x55555555u;
+    cells = (cells & 0x33333333u) + ((cells >> 2) & 0x33333333u);
+    cells = (cells + (cells >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((cells * 0x01010101u) >> 24);
+}
+static_assert(countCells(0) == 0 && countCells(0x1FFFFFFu) == kCellCount && countCells(0x10101u) == 3);
+
 }  // namespace
 
 PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
@@ -66,7 +75,7 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
 
 std::optional<Spawn> PuzzleGame::spawn(bool first) {
     std::uint32_t free = board_.freeCells();
-    const int count = std::popcount(free);
+    const int count = countCells(free);
     if (count == 0) return std::nullopt;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);

@@ -2,6 +2,7 @@
 // reservation (targets and merges) and finish (ranks, points, exits).
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #include "board/rules/puzzle.h"
 
@@ -12,25 +13,40 @@ bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMaxWidth && y < 
 
 constexpr int kColumnStep = kMaxHeight;  // from cell (x, y) to (x + 1, y) in the flat grid
 
-// The cells of every line toward a side, each line from its wall cell outward; lines run
-// across the grid `across` apart. Toward the last column or row the wall is the active area's
-// edge, and cells beyond it keep their pieces where they are.
+// The lines toward a side: line n holds cells n * kAcross + bit * kStride for bits 0..4 (bit:
+// the row in a column, the column in a row). Toward row or column 0 the wall is bit 0; toward
+// the last row or column it is the active area's edge, and cells beyond it keep their pieces
+// where they are.
+template <Swipe kSide>
 struct LineOrder {
-    int firstWall;
-    int along;
-    int across;
-    int lines;
-    int length;
+    static constexpr bool kColumns = kSide == Swipe::Up || kSide == Swipe::Right;
+    static constexpr int kAcross = kColumns ? kColumnStep : 1;
+    static constexpr int kStride = kColumns ? 1 : kColumnStep;
+    static constexpr bool kWallAtBitZero = kSide == Swipe::Up || kSide == Swipe::Left;
+
+    // The taken cells of line n as bits 0..4.
+    static std::uint32_t bits(std::uint32_t cells, int line) {
+        if constexpr (kColumns) {
+            return (cells >> (line * kColumnStep)) & 0x1Fu;
+        } else {
+            // A row's cells lie five bits apart; one multiplication gathers them into bits
+            // 20..24 (every other product bit lands apart from those, so nothing carries in).
+            const std::uint64_t spread = (cells >> line) & 0x108421u;
+            return static_cast<std::uint32_t>((spread * 0x111110u) >> 20) & 0x1Fu;
+        }
+    }
 };
 
-// Only the `used` columns and rows can hold pieces.
-constexpr LineOrder lineOrder(Swipe side, int width, int height, int usedWidth, int usedHeight) {
-    switch (side) {
-        case Swipe::Up: return {0, 1, kColumnStep, usedWidth, usedHeight};
-        case Swipe::Left: return {0, kColumnStep, 1, usedHeight, usedWidth};
-        case Swipe::Down: return {(width - 1) * kColumnStep, -kColumnStep, 1, usedHeight, width};
-        default: return {height - 1, -1, kColumnStep, usedWidth, height};
-    }
+// Writes one slide field by field where it stays (see finishMove).
+void writeSlide(Slide* at, PieceId id, std::int8_t fromX, std::int8_t fromY, std::int8_t toX, std::int8_t toY,
+                bool mergesAway) {
+    Slide& slide = *::new (at) Slide;
+    slide.id = id;
+    slide.fromX = fromX;
+    slide.fromY = fromY;
+    slide.toX = toX;
+    slide.toY = toY;
+    slide.mergesAway = mergesAway;
 }
 
 // Column and row of each cell of the flat grid.
@@ -70,7 +86,7 @@ PieceId Board::cell(int x, int y) const {
 
 bool Board::occupied(int x, int y) const { return cell(x, y).valid(); }
 
-bool Board::full() const { return static_cast<int>(list_.size()) == width_ * height_; }
+bool Board::full() const { return static_cast<int>(listedCount_) == width_ * height_; }
 
 bool Board::sameKindAt(int a, int b) const {
     return grid_[a].valid() && grid_[b].valid() && at(grid_[a]).kind == at(grid_[b]).kind;
@@ -106,8 +122,10 @@ PieceId Board::allocate() {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    slots_[slot].used = true;
-    return {slot, slots_[slot].generation};
+    Slot& s = slots_[slot];
+    s.used = true;
+    s.created = createdCount_++;
+    return {slot, s.generation};
 }
 
 void Board::release(PieceId id) {
@@ -144,11 +162,12 @@ PieceId Board::create(int x, int y, int kind) {
     if (kind >= 0 && kind < kKindCount) p.kind = kind;
     p.gridX = p.fromX = x;
     p.gridY = p.fromY = y;
+    if (list_.size() == list_.capacity()) dropUnlisted();
     list_.push_back(id);
+    ++listedCount_;
     grid_[index] = id;
+    kindAt_[index] = static_cast<std::int8_t>(p.kind);
     occupiedCells_ |= cellBit(index);
-    usedWidth_ = std::max(usedWidth_, x + 1);
-    usedHeight_ = std::max(usedHeight_, y + 1);
     return id;
 }
 
@@ -158,17 +177,28 @@ void Board::setRank(PieceId id, int rank) {
     p.rank = p.reservRank = std::clamp(rank, 0, kRankCount - 1);
 }
 
+bool Board::stillListed(PieceId id) const {
+    const Slot& slot = slots_[id.slot];
+    return slot.used && slot.generation == id.generation && !slot.exiting;
+}
+
+void Board::dropUnlisted() const {
+    std::erase_if(list_, [this](PieceId id) { return !stillListed(id); });
+}
+
 void Board::rebuildGrid() {
     grid_.fill(PieceId{});
     occupiedCells_ = 0;
     exitingInGrid_ = 0;
-    for (const PieceId id : list_) {
+    for (const PieceId id : pieces()) {
         Piece& p = at(id);
         p.fromX = p.gridX;
         p.fromY = p.gridY;
         if (p.reservVanish) continue;
-        grid_[cellIndex(p.gridX, p.gridY)] = id;
-        occupiedCells_ |= cellBit(cellIndex(p.gridX, p.gridY));
+        const int index = cellIndex(p.gridX, p.gridY);
+        grid_[index] = id;
+        kindAt_[index] = static_cast<std::int8_t>(p.kind);
+        occupiedCells_ |= cellBit(index);
     }
 }
 
@@ -177,42 +207,62 @@ bool Board::planMove(Swipe side, Slides* slides) {
     // The walk of the grid meets every listed piece, except after a reserved move (its merged
     // pieces left the grid) or a piece created on a taken cell: then every start is set first
     // and the slides are read from the list.
-    const bool fromTheList = reserved_ || !everyListedInGrid_;
+    const bool fromTheList = reservations_ > 0 || !everyListedInGrid_;
     if (exitingInGrid_ > 0) {
         // Drops exiting pieces that were not released (they left the list).
         rebuildGrid();
     } else if (fromTheList) {
-        for (const PieceId id : list_) {
+        for (const PieceId id : pieces()) {
             Piece& p = at(id);
             p.fromX = p.gridX;
             p.fromY = p.gridY;
         }
     }
-    usedWidth_ = std::max(usedWidth_, width_);
-    usedHeight_ = std::max(usedHeight_, height_);
     if (slides) slides->clear();
-    if (slides && !fromTheList)
-        planEveryLine<true>(side, slides);
+    if (reservations_ > 0)
+        planEveryLine<false, false>(side, nullptr);
+    else if (slides && !fromTheList)
+        planEveryLine<true, true>(side, slides);
     else
-        planEveryLine<false>(side, nullptr);
+        planEveryLine<false, true>(side, nullptr);
     if (slides && fromTheList) addSlidesInListOrder(*slides);
-    reserved_ = true;
+    ++reservations_;
     return true;
 }
 
-template <bool kRecordsSlides>
+template <bool kRecordsSlides, bool kFirstReservation>
 void Board::planEveryLine(Swipe side, Slides* slides) {
-    // Lines are independent: a piece moves and merges only along its own line.
-    const LineOrder order = lineOrder(side, width_, height_, usedWidth_, usedHeight_);
+    switch (side) {
+        case Swipe::Up: return planLines<Swipe::Up, kRecordsSlides, kFirstReservation>(slides);
+        case Swipe::Left: return planLines<Swipe::Left, kRecordsSlides, kFirstReservation>(slides);
+        case Swipe::Down: return planLines<Swipe::Down, kRecordsSlides, kFirstReservation>(slides);
+        default: return planLines<Swipe::Right, kRecordsSlides, kFirstReservation>(slides);
+    }
+}
+
+// `kFirstReservation`: no move was reserved since the last finish, so every piece can still
+// take one in.
+template <Swipe kSide, bool kRecordsSlides, bool kFirstReservation>
+void Board::planLines(Slides* slides) {
+    using Order = LineOrder<kSide>;
+    // The wall's bit, and the step from a cell to the next one away from the wall.
+    const int wallBit = Order::kWallAtBitZero ? 0 : (Order::kColumns ? height_ : width_) - 1;
+    constexpr int kAlong = Order::kWallAtBitZero ? Order::kStride : -Order::kStride;
+    const std::uint32_t beforeTheWall = Order::kWallAtBitZero ? 0x1Fu : (2u << wallBit) - 1;
     // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
     PieceId* const grid = grid_.data();
+    std::int8_t* const kindAt = kindAt_.data();
     Slot* const slots = slots_.data();
     // The grid holds at most one piece a cell, so its slides fit the record.
     Slide* const slide = kRecordsSlides ? slides->storage() : nullptr;
     std::size_t slideCount = 0;
-    std::uint32_t occupied = occupiedCells_;
-    for (int line = 0; line < order.lines; ++line) {
-        const int wall = order.firstWall + line * order.across;
+    const std::uint32_t before = occupiedCells_;
+    std::uint32_t occupied = before;
+    // Lines are independent: a piece moves and merges only along its own line.
+    for (int line = 0; line < kMaxWidth; ++line) {
+        std::uint32_t taken = Order::bits(before, line) & beforeTheWall;
+        const int base = line * Order::kAcross;
+        const int wall = base + wallBit * Order::kStride;
         // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
         // against it: the first piece toward the wall is the last one kept.
         int packed = -1;  // position along the line of the piece nearest the moving one
@@ -220,43 +270,50 @@ void Board::planEveryLine(Swipe side, Slides* slides) {
         // reserved one): a piece takes in at most one a move.
         int takerKind = -1;
         Piece* taker = nullptr;
-        for (int position = 0; position < order.length; ++position) {
-            const int from = wall + position * order.along;
+        std::uint16_t takerSlot = 0;
+        while (taken != 0) {
+            const int bit = Order::kWallAtBitZero ? std::countr_zero(taken) : 31 - std::countl_zero(taken);
+            taken ^= 1u << bit;
+            const int position = Order::kWallAtBitZero ? bit : wallBit - bit;
+            const int from = base + bit * Order::kStride;
             const PieceId id = grid[from];
-            if (!id.valid()) continue;
+            const int kind = kindAt[from];
             Piece& p = slots[id.slot].piece;
             const std::int8_t fromX = kColumnOf[from];
             const std::int8_t fromY = kRowOf[from];
             p.fromX = fromX;
             p.fromY = fromY;
-            if (p.kind == takerKind) {
+            if (kind == takerKind) {
                 // P brings everything it took in during an earlier reserved move of this finish.
                 taker->reservRank += p.reservRank + 1;
                 takerKind = -1;
+                if constexpr (kFirstReservation) reservedMerges_.push_back({takerSlot, id.slot});
                 p.reservVanish = true;
-                const int to = wall + packed * order.along;
+                const int to = wall + packed * kAlong;
                 p.gridX = kColumnOf[to];
                 p.gridY = kRowOf[to];
                 grid[from] = {};
                 occupied &= ~cellBit(from);
-                if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, kColumnOf[to], kRowOf[to], true};
+                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, kColumnOf[to], kRowOf[to], true);
                 continue;
             }
             ++packed;
-            takerKind = p.rank == p.reservRank ? p.kind : -1;
+            takerKind = kFirstReservation || p.rank == p.reservRank ? kind : -1;
             taker = &p;
+            takerSlot = id.slot;
             if (packed == position) {
                 // Already against the wall or its neighbour: it stays.
-                if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, fromX, fromY, false};
+                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, fromX, fromY, false);
                 continue;
             }
-            const int to = wall + packed * order.along;
+            const int to = wall + packed * kAlong;
             p.gridX = kColumnOf[to];
             p.gridY = kRowOf[to];
             grid[from] = {};
             grid[to] = id;
+            kindAt[to] = static_cast<std::int8_t>(kind);
             occupied ^= cellBit(from) | cellBit(to);
-            if constexpr (kRecordsSlides) slide[slideCount++] = {id, fromX, fromY, kColumnOf[to], kRowOf[to], false};
+            if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, kColumnOf[to], kRowOf[to], false);
         }
     }
     occupiedCells_ = occupied;
@@ -264,7 +321,7 @@ void Board::planEveryLine(Swipe side, Slides* slides) {
 }
 
 void Board::addSlidesInListOrder(Slides& slides) const {
-    for (const PieceId id : list_) {
+    for (const PieceId id : pieces()) {
         const Piece& p = at(id);
         slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
                           static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
@@ -278,38 +335,104 @@ FinishResult Board::finishMove() {
 }
 
 int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
-    reserved_ = false;
+    const int points = reservations_ == 1 ? finishReservedMerges(outcomes) : finishEveryListed(outcomes);
+    reservations_ = 0;
+    reservedMerges_.clear();
+    return points;
+}
+
+// One reserved move: only its merges' pieces changed.
+int Board::finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes) {
+    // The changed pieces in list order, which is creation order: sorted as numbers, creation
+    // count above the slot.
+    std::array<std::uint64_t, 2 * kCellCount> changed;
+    std::size_t changedCount = 0;
+    for (const ReservedMerge& merge : reservedMerges_) {
+        for (const std::uint16_t slot : {merge.taker, merge.merged}) {
+            const std::uint64_t key = (std::uint64_t{slots_[slot].created} << 16) | slot;
+            std::size_t at = changedCount++;
+            for (; at > 0 && changed[at - 1] > key; --at) changed[at] = changed[at - 1];
+            changed[at] = key;
+        }
+    }
+    // Each outcome is written field by field where it stays: a record built aside and copied
+    // in would be read back before its narrow writes have landed.
+    PieceOutcome* const written = outcomes.storage();
+    std::size_t count = outcomes.size();
+    int points = 0;
+    for (std::size_t i = 0; i < changedCount && count < outcomes.capacity(); ++i) {
+        const auto slot = static_cast<std::uint16_t>(changed[i] & 0xFFFFu);
+        Slot& s = slots_[slot];
+        Piece& p = s.piece;
+        PieceOutcome& outcome = *::new (written + count++) PieceOutcome{};
+        const PieceId id{slot, s.generation};
+        outcome.id = id;
+        --listedCount_;
+        if (p.reservVanish) {
+            outcome.vanished = true;
+            outcome.newRank = p.rank;
+            release(id);
+            continue;
+        }
+        const int newRank = std::clamp(p.reservRank, 0, kRankCount);
+        outcome.rankChanged = true;
+        outcome.newRank = newRank;
+        outcome.points = (p.kind * 10 + 10) * newRank;
+        outcome.topGlow = newRank >= kRankCount - 1;
+        outcome.exits = newRank >= kRankCount;
+        p.rank = p.reservRank = newRank;
+        points += outcome.points;
+        if (newRank >= kRankCount) {
+            s.exiting = true;
+            ++exitingInGrid_;
+        } else {
+            ++listedCount_;
+        }
+    }
+    outcomes.setSize(count);
+    return points;
+}
+
+int Board::finishEveryListed(InlineList<PieceOutcome, kCellCount>& outcomes) {
     int points = 0;
     std::size_t kept = 0;
-    for (const PieceId id : list_) {
+    PieceOutcome* const written = outcomes.storage();
+    std::size_t count = outcomes.size();
+    PieceOutcome spare;  // for pieces past the record's room (only boards set up by hand)
+    for (const PieceId id : pieces()) {
         Piece& p = at(id);
         if (p.rank == p.reservRank && !p.reservVanish) {
             list_[kept++] = id;
             continue;
         }
-        PieceOutcome outcome{.id = id, .newRank = p.rank, .vanished = p.reservVanish};
+        PieceOutcome& outcome = count < outcomes.capacity() ? *::new (written + count++) PieceOutcome{} : spare;
+        outcome.id = id;
+        outcome.vanished = p.reservVanish;
+        outcome.newRank = p.rank;
         if (p.rank != p.reservRank) {
+            const int newRank = std::clamp(p.reservRank, 0, kRankCount);
             outcome.rankChanged = true;
-            outcome.newRank = std::clamp(p.reservRank, 0, kRankCount);
-            outcome.points = (p.kind * 10 + 10) * outcome.newRank;
-            outcome.topGlow = outcome.newRank >= kRankCount - 1;
-            outcome.exits = outcome.newRank >= kRankCount && !p.reservVanish;
-            p.rank = outcome.newRank;
+            outcome.newRank = newRank;
+            outcome.points = (p.kind * 10 + 10) * newRank;
+            outcome.topGlow = newRank >= kRankCount - 1;
+            outcome.exits = newRank >= kRankCount && !p.reservVanish;
+            p.rank = newRank;
             points += outcome.points;
         }
         p.reservRank = p.rank;
-        outcomes.push_back(outcome);
 
-        if (outcome.vanished) {
+        if (p.reservVanish) {
             release(id);
-        } else if (outcome.exits) {
+        } else if (p.rank >= kRankCount) {
             slots_[id.slot].exiting = true;
             ++exitingInGrid_;
         } else {
             list_[kept++] = id;
         }
     }
+    outcomes.setSize(count);
     list_.resize(kept);
+    listedCount_ = kept;
     return points;
 }
 

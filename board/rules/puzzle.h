@@ -115,7 +115,10 @@ public:
     void setActiveArea(int width, int height);
 
     // The live pieces in creation order (merged and exited pieces leave it in finishMove).
-    const std::vector<PieceId>& pieces() const { return list_; }
+    const std::vector<PieceId>& pieces() const {
+        if (list_.size() != listedCount_) dropUnlisted();
+        return list_;
+    }
     // A dead id gives an empty piece. The reference lasts until the next create.
     const Piece& piece(PieceId id) const { return alive(id) ? at(id) : kNoPiece; }
     // A piece of pieces(), read without checking the id.
@@ -156,9 +159,15 @@ public:
 
 private:
     void rebuildGrid();
-    template <bool kRecordsSlides>
+    template <bool kRecordsSlides, bool kFirstReservation>
     void planEveryLine(Swipe side, Slides* slides);
+    template <Swipe kSide, bool kRecordsSlides, bool kFirstReservation>
+    void planLines(Slides* slides);
     void addSlidesInListOrder(Slides& slides) const;
+    int finishEveryListed(InlineList<PieceOutcome, kCellCount>& outcomes);
+    int finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes);
+    void dropUnlisted() const;
+    bool stillListed(PieceId id) const;
     PieceId allocate();
     void release(PieceId id);
     Piece& at(PieceId id) { return slots_[id.slot].piece; }
@@ -171,29 +180,38 @@ private:
 
     struct Slot {
         Piece piece;
+        std::uint32_t created = 0;  // creation count: list order
         std::uint16_t generation = 0;
         bool used = false;
         bool exiting = false;  // left the list at the top rank, waiting for releaseExited
     };
     std::vector<Slot> slots_;
     std::vector<std::uint16_t> freeSlots_;
-    std::vector<PieceId> list_;
+    // Pieces that left stay in it until it is read (pieces()) or full: a finish only counts.
+    mutable std::vector<PieceId> list_;
+    std::size_t listedCount_ = 0;
+    std::uint32_t createdCount_ = 0;
+    // The merges of the one move reserved since the last finish, as it made them (taker, then
+    // the piece it took in): its finish looks at no other piece. Empty after a second one.
+    struct ReservedMerge {
+        std::uint16_t taker;
+        std::uint16_t merged;
+    };
+    InlineList<ReservedMerge, kCellCount> reservedMerges_;
     // Only live pieces: releasing a piece empties the cell that refers to it.
     std::array<PieceId, kCellCount> grid_{};
+    // The kind of the piece in each taken cell, so a move decides its merges from the cells.
+    std::array<std::int8_t, kCellCount> kindAt_{};
     // The grid's taken cells and the active area's, one bit a cell.
     std::uint32_t occupiedCells_ = 0;
     std::uint32_t activeCells_ = 0;
     int width_ = kMaxWidth;
     int height_ = kMaxHeight;
-    // The columns and rows any piece can be in: those pieces were created in and the active
-    // areas moves packed them into. A move looks at no other cell.
-    int usedWidth_ = 0;
-    int usedHeight_ = 0;
     // Exiting pieces whose cells still refer to them: the next move rebuilds the grid from the
     // list, so it does not see them.
     int exitingInGrid_ = 0;
-    // A move was reserved since the last finish: pieces it merged away are in the list only.
-    bool reserved_ = false;
+    // Moves reserved since the last finish: pieces they merged away are in the list only.
+    int reservations_ = 0;
     // No piece was created on a taken cell, so every listed piece is in the grid between
     // moves, and a move that walks the grid meets them all.
     bool everyListedInGrid_ = true;

@@ -6,20 +6,12 @@ namespace bp::rules {
 int displayAngle(int turnDegrees) { return turnDegrees % 360; }
 
 Swipe sideForTurn(int turnDegrees) {
-    // Whatever the angle, the side named here is the bottom of the screen.
-    switch (displayAngle(turnDegrees)) {
-        case 90:
-        case -270:
-            return Swipe::Left;
-        case 180:
-        case -180:
-            return Swipe::Up;
-        case 270:
-        case -90:
-            return Swipe::Down;
-        default:
-            return Swipe::Right;
-    }
+    // Whatever the angle, the side named here is the bottom of the screen. Quarter turns
+    // counted from 0 (negative angles from 360) index the sides: a table, since flicks come in
+    // no order a branch could learn.
+    constexpr Swipe kSideOfQuarter[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
+    const int quarters = displayAngle(turnDegrees) / kQuarterTurnDegrees;
+    return kSideOfQuarter[(quarters + 4) % 4];
 }
 
 }  // namespace bp::rules

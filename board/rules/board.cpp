@@ -37,18 +37,6 @@ struct LineOrder {
     }
 };
 
-// Writes one slide field by field where it stays (see finishMove).
-void writeSlide(Slide* at, PieceId id, std::int8_t fromX, std::int8_t fromY, std::int8_t toX, std::int8_t toY,
-                bool mergesAway) {
-    Slide& slide = *::new (at) Slide;
-    slide.id = id;
-    slide.fromX = fromX;
-    slide.fromY = fromY;
-    slide.toX = toX;
-    slide.toY = toY;
-    slide.mergesAway = mergesAway;
-}
-
 // Column and row of each cell of the flat grid.
 constexpr std::array<std::int8_t, kCellCount> kColumnOf = [] {
     std::array<std::int8_t, kCellCount> columns{};
@@ -60,6 +48,17 @@ constexpr std::array<std::int8_t, kCellCount> kRowOf = [] {
     for (int cell = 0; cell < kCellCount; ++cell) rows[cell] = static_cast<std::int8_t>(cell % kColumnStep);
     return rows;
 }();
+
+// Writes one slide field by field where it stays (see finishMove).
+void writeSlide(Slide* at, PieceId id, int from, int to, bool mergesAway) {
+    Slide& slide = *::new (at) Slide;
+    slide.id = id;
+    slide.fromX = kColumnOf[from];
+    slide.fromY = kRowOf[from];
+    slide.toX = kColumnOf[to];
+    slide.toY = kRowOf[to];
+    slide.mergesAway = mergesAway;
+}
 
 }  // namespace
 
@@ -79,6 +78,18 @@ void Board::setActiveArea(int width, int height) {
     for (int x = 0; x < width_; ++x) activeCells_ |= ((1u << height_) - 1) << cellIndex(x, 0);
 }
 
+Piece Board::listed(PieceId id) const {
+    const Slot& s = slots_[id.slot];
+    return {.kind = s.kind,
+            .rank = s.rank,
+            .reservRank = s.reservRank,
+            .gridX = kColumnOf[s.cell],
+            .gridY = kRowOf[s.cell],
+            .fromX = kColumnOf[s.fromCell],
+            .fromY = kRowOf[s.fromCell],
+            .reservVanish = s.reservVanish};
+}
+
 PieceId Board::cell(int x, int y) const {
     if (!insideGrid(x, y)) return {};
     return grid_[cellIndex(x, y)];
@@ -88,9 +99,7 @@ bool Board::occupied(int x, int y) const { return cell(x, y).valid(); }
 
 bool Board::full() const { return static_cast<int>(listedCount_) == width_ * height_; }
 
-bool Board::sameKindAt(int a, int b) const {
-    return grid_[a].valid() && grid_[b].valid() && at(grid_[a]).kind == at(grid_[b]).kind;
-}
+bool Board::sameKindAt(int a, int b) const { return grid_[a].valid() && grid_[b].valid() && kindAt_[a] == kindAt_[b]; }
 
 bool Board::hasSameKindNeighbour() const {
     for (int x = 0; x < width_; ++x) {
@@ -122,19 +131,14 @@ PieceId Board::allocate() {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    Slot& s = slots_[slot];
-    s.used = true;
-    s.created = createdCount_++;
-    return {slot, s.generation};
+    return {slot, slots_[slot].generation};
 }
 
 void Board::release(PieceId id) {
-    const Piece& p = at(id);
-    const int index = cellIndex(p.gridX, p.gridY);
     Slot& slot = slots_[id.slot];
-    if (grid_[index] == id) {
-        grid_[index] = {};
-        occupiedCells_ &= ~cellBit(index);
+    if (grid_[slot.cell] == id) {
+        grid_[slot.cell] = {};
+        occupiedCells_ &= ~cellBit(slot.cell);
         if (slot.exiting) --exitingInGrid_;
     }
     slot.used = false;
@@ -157,24 +161,28 @@ PieceId Board::create(int x, int y, int kind) {
     const int index = cellIndex(x, y);
     if (grid_[index].valid()) everyListedInGrid_ = false;
     const PieceId id = allocate();
-    Piece& p = at(id);
-    p = Piece{};
-    if (kind >= 0 && kind < kKindCount) p.kind = kind;
-    p.gridX = p.fromX = x;
-    p.gridY = p.fromY = y;
+    Slot& s = slots_[id.slot];
+    s.kind = static_cast<std::int8_t>(kind >= 0 && kind < kKindCount ? kind : 0);
+    s.rank = 0;
+    s.reservRank = 0;
+    s.cell = s.fromCell = static_cast<std::int8_t>(index);
+    s.reservVanish = false;
+    s.used = true;
+    s.created = createdCount_++;
     if (list_.size() == list_.capacity()) dropUnlisted();
     list_.push_back(id);
     ++listedCount_;
     grid_[index] = id;
-    kindAt_[index] = static_cast<std::int8_t>(p.kind);
+    kindAt_[index] = s.kind;
     occupiedCells_ |= cellBit(index);
     return id;
 }
 
 void Board::setRank(PieceId id, int rank) {
     if (!alive(id)) return;
-    Piece& p = at(id);
-    p.rank = p.reservRank = std::clamp(rank, 0, kRankCount - 1);
+    Slot& s = slots_[id.slot];
+    s.rank = static_cast<std::int8_t>(std::clamp(rank, 0, kRankCount - 1));
+    s.reservRank = s.rank;
 }
 
 bool Board::stillListed(PieceId id) const {
@@ -191,14 +199,12 @@ void Board::rebuildGrid() {
     occupiedCells_ = 0;
     exitingInGrid_ = 0;
     for (const PieceId id : pieces()) {
-        Piece& p = at(id);
-        p.fromX = p.gridX;
-        p.fromY = p.gridY;
-        if (p.reservVanish) continue;
-        const int index = cellIndex(p.gridX, p.gridY);
-        grid_[index] = id;
-        kindAt_[index] = static_cast<std::int8_t>(p.kind);
-        occupiedCells_ |= cellBit(index);
+        Slot& s = slots_[id.slot];
+        s.fromCell = s.cell;
+        if (s.reservVanish) continue;
+        grid_[s.cell] = id;
+        kindAt_[s.cell] = s.kind;
+        occupiedCells_ |= cellBit(s.cell);
     }
 }
 
@@ -212,11 +218,7 @@ bool Board::planMove(Swipe side, Slides* slides) {
         // Drops exiting pieces that were not released (they left the list).
         rebuildGrid();
     } else if (fromTheList) {
-        for (const PieceId id : pieces()) {
-            Piece& p = at(id);
-            p.fromX = p.gridX;
-            p.fromY = p.gridY;
-        }
+        for (const PieceId id : pieces()) slots_[id.slot].fromCell = slots_[id.slot].cell;
     }
     if (slides) slides->clear();
     if (reservations_ > 0)
@@ -265,55 +267,41 @@ void Board::planLines(Slides* slides) {
         const int wall = base + wallBit * Order::kStride;
         // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
         // against it: the first piece toward the wall is the last one kept.
-        int packed = -1;  // position along the line of the piece nearest the moving one
+        int to = wall - kAlong;  // the cell of the piece nearest the moving one
         // The kind the nearest piece takes in, -1 once it took one in this move (or an earlier
         // reserved one): a piece takes in at most one a move.
         int takerKind = -1;
-        Piece* taker = nullptr;
         std::uint16_t takerSlot = 0;
         while (taken != 0) {
             const int bit = Order::kWallAtBitZero ? std::countr_zero(taken) : 31 - std::countl_zero(taken);
             taken ^= 1u << bit;
-            const int position = Order::kWallAtBitZero ? bit : wallBit - bit;
             const int from = base + bit * Order::kStride;
             const PieceId id = grid[from];
             const int kind = kindAt[from];
-            Piece& p = slots[id.slot].piece;
-            const std::int8_t fromX = kColumnOf[from];
-            const std::int8_t fromY = kRowOf[from];
-            p.fromX = fromX;
-            p.fromY = fromY;
+            Slot& p = slots[id.slot];
+            p.fromCell = static_cast<std::int8_t>(from);
+            grid[from] = {};
             if (kind == takerKind) {
                 // P brings everything it took in during an earlier reserved move of this finish.
-                taker->reservRank += p.reservRank + 1;
+                slots[takerSlot].reservRank += p.reservRank + 1;
                 takerKind = -1;
                 if constexpr (kFirstReservation) reservedMerges_.push_back({takerSlot, id.slot});
                 p.reservVanish = true;
-                const int to = wall + packed * kAlong;
-                p.gridX = kColumnOf[to];
-                p.gridY = kRowOf[to];
-                grid[from] = {};
+                p.cell = static_cast<std::int8_t>(to);
                 occupied &= ~cellBit(from);
-                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, kColumnOf[to], kRowOf[to], true);
+                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, from, to, true);
                 continue;
             }
-            ++packed;
+            // Written alike whether it moves or already sits against the wall or its
+            // neighbour (then `to` is `from`): which one it is follows no pattern.
+            to += kAlong;
             takerKind = kFirstReservation || p.rank == p.reservRank ? kind : -1;
-            taker = &p;
             takerSlot = id.slot;
-            if (packed == position) {
-                // Already against the wall or its neighbour: it stays.
-                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, fromX, fromY, false);
-                continue;
-            }
-            const int to = wall + packed * kAlong;
-            p.gridX = kColumnOf[to];
-            p.gridY = kRowOf[to];
-            grid[from] = {};
+            p.cell = static_cast<std::int8_t>(to);
             grid[to] = id;
             kindAt[to] = static_cast<std::int8_t>(kind);
-            occupied ^= cellBit(from) | cellBit(to);
-            if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, fromX, fromY, kColumnOf[to], kRowOf[to], false);
+            occupied = (occupied & ~cellBit(from)) | cellBit(to);
+            if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, from, to, false);
         }
     }
     occupiedCells_ = occupied;
@@ -322,9 +310,10 @@ void Board::planLines(Slides* slides) {
 
 void Board::addSlidesInListOrder(Slides& slides) const {
     for (const PieceId id : pieces()) {
-        const Piece& p = at(id);
-        slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
-                          static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
+        const Slot& s = slots_[id.slot];
+        if (slides.size() == slides.capacity()) return;
+        writeSlide(slides.storage() + slides.size(), id, s.fromCell, s.cell, s.reservVanish);
+        slides.setSize(slides.size() + 1);
     }
 }
 
@@ -339,6 +328,35 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
     reservations_ = 0;
     reservedMerges_.clear();
     return points;
+}
+
+// Applies one changed piece's reservation and writes its outcome; false when it leaves the list.
+bool Board::finishPiece(PieceId id, PieceOutcome& outcome, int& points) {
+    Slot& s = slots_[id.slot];
+    outcome.id = id;
+    outcome.vanished = s.reservVanish;
+    outcome.newRank = s.rank;
+    if (s.rank != s.reservRank) {
+        const int newRank = std::clamp<int>(s.reservRank, 0, kRankCount);
+        outcome.rankChanged = true;
+        outcome.newRank = newRank;
+        outcome.points = (s.kind * 10 + 10) * newRank;
+        outcome.topGlow = newRank >= kRankCount - 1;
+        outcome.exits = newRank >= kRankCount && !s.reservVanish;
+        s.rank = static_cast<std::int8_t>(newRank);
+        points += outcome.points;
+    }
+    s.reservRank = s.rank;
+    if (s.reservVanish) {
+        release(id);
+        return false;
+    }
+    if (s.rank >= kRankCount) {
+        s.exiting = true;
+        ++exitingInGrid_;
+        return false;
+    }
+    return true;
 }
 
 // One reserved move: only its merges' pieces changed.
@@ -362,32 +380,8 @@ int Board::finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes) 
     int points = 0;
     for (std::size_t i = 0; i < changedCount && count < outcomes.capacity(); ++i) {
         const auto slot = static_cast<std::uint16_t>(changed[i] & 0xFFFFu);
-        Slot& s = slots_[slot];
-        Piece& p = s.piece;
-        PieceOutcome& outcome = *::new (written + count++) PieceOutcome{};
-        const PieceId id{slot, s.generation};
-        outcome.id = id;
-        --listedCount_;
-        if (p.reservVanish) {
-            outcome.vanished = true;
-            outcome.newRank = p.rank;
-            release(id);
-            continue;
-        }
-        const int newRank = std::clamp(p.reservRank, 0, kRankCount);
-        outcome.rankChanged = true;
-        outcome.newRank = newRank;
-        outcome.points = (p.kind * 10 + 10) * newRank;
-        outcome.topGlow = newRank >= kRankCount - 1;
-        outcome.exits = newRank >= kRankCount;
-        p.rank = p.reservRank = newRank;
-        points += outcome.points;
-        if (newRank >= kRankCount) {
-            s.exiting = true;
-            ++exitingInGrid_;
-        } else {
-            ++listedCount_;
-        }
+        if (!finishPiece({slot, slots_[slot].generation}, *::new (written + count++) PieceOutcome{}, points))
+            --listedCount_;
     }
     outcomes.setSize(count);
     return points;
@@ -400,35 +394,13 @@ int Board::finishEveryListed(InlineList<PieceOutcome, kCellCount>& outcomes) {
     std::size_t count = outcomes.size();
     PieceOutcome spare;  // for pieces past the record's room (only boards set up by hand)
     for (const PieceId id : pieces()) {
-        Piece& p = at(id);
-        if (p.rank == p.reservRank && !p.reservVanish) {
+        const Slot& s = slots_[id.slot];
+        if (s.rank == s.reservRank && !s.reservVanish) {
             list_[kept++] = id;
             continue;
         }
         PieceOutcome& outcome = count < outcomes.capacity() ? *::new (written + count++) PieceOutcome{} : spare;
-        outcome.id = id;
-        outcome.vanished = p.reservVanish;
-        outcome.newRank = p.rank;
-        if (p.rank != p.reservRank) {
-            const int newRank = std::clamp(p.reservRank, 0, kRankCount);
-            outcome.rankChanged = true;
-            outcome.newRank = newRank;
-            outcome.points = (p.kind * 10 + 10) * newRank;
-            outcome.topGlow = newRank >= kRankCount - 1;
-            outcome.exits = newRank >= kRankCount && !p.reservVanish;
-            p.rank = newRank;
-            points += outcome.points;
-        }
-        p.reservRank = p.rank;
-
-        if (p.reservVanish) {
-            release(id);
-        } else if (p.rank >= kRankCount) {
-            slots_[id.slot].exiting = true;
-            ++exitingInGrid_;
-        } else {
-            list_[kept++] = id;
-        }
+        if (finishPiece(id, outcome, points)) list_[kept++] = id;
     }
     outcomes.setSize(count);
     list_.resize(kept);

@@ -119,10 +119,10 @@ public:
         if (list_.size() != listedCount_) dropUnlisted();
         return list_;
     }
-    // A dead id gives an empty piece. The reference lasts until the next create.
-    const Piece& piece(PieceId id) const { return alive(id) ? at(id) : kNoPiece; }
+    // A dead id gives an empty piece.
+    Piece piece(PieceId id) const { return alive(id) ? listed(id) : Piece{}; }
     // A piece of pieces(), read without checking the id.
-    const Piece& listed(PieceId id) const { return at(id); }
+    Piece listed(PieceId id) const;
     bool alive(PieceId id) const {
         return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
     }
@@ -166,24 +166,28 @@ private:
     void addSlidesInListOrder(Slides& slides) const;
     int finishEveryListed(InlineList<PieceOutcome, kCellCount>& outcomes);
     int finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes);
+    bool finishPiece(PieceId id, PieceOutcome& outcome, int& points);
     void dropUnlisted() const;
     bool stillListed(PieceId id) const;
     PieceId allocate();
     void release(PieceId id);
-    Piece& at(PieceId id) { return slots_[id.slot].piece; }
-    const Piece& at(PieceId id) const { return slots_[id.slot].piece; }
     // Cells are one flat array, column after column: cell (x, y) is x * kMaxHeight + y.
     static constexpr int cellIndex(int x, int y) { return x * kMaxHeight + y; }
-    static constexpr Piece kNoPiece{};
     static constexpr std::uint32_t cellBit(int index) { return 1u << index; }
     bool sameKindAt(int a, int b) const;
 
+    // One piece as the board keeps it: small, its cells as flat indices (Piece spells them out).
     struct Slot {
-        Piece piece;
-        std::uint32_t created = 0;  // creation count: list order
-        std::uint16_t generation = 0;
+        std::int8_t kind = 0;
+        std::int8_t rank = 0;
+        std::int16_t reservRank = 0;
+        std::int8_t cell = 0;      // current cell (after planMove: the target cell)
+        std::int8_t fromCell = 0;  // cell at the start of the current slide
+        bool reservVanish = false;
         bool used = false;
         bool exiting = false;  // left the list at the top rank, waiting for releaseExited
+        std::uint16_t generation = 0;
+        std::uint32_t created = 0;  // creation count: list order
     };
     std::vector<Slot> slots_;
     std::vector<std::uint16_t> freeSlots_;

@@ -98,6 +98,9 @@ struct GrowthState {
     friend bool operator==(GrowthState, GrowthState) = default;
 };
 
+// The growth table has a row every this many reached sushi.
+inline constexpr int kSushiPerGrowthRow = 6;
+
 // Applies every row of the growth table that `reachedCount` reaches, in order.
 GrowthState applyGrowth(int reachedCount, GrowthState current);
 
@@ -123,6 +126,8 @@ public:
     Piece piece(PieceId id) const { return alive(id) ? listed(id) : Piece{}; }
     // A piece of pieces(), read without checking the id.
     Piece listed(PieceId id) const;
+    // The kind of a live piece (0 for a dead id), without reading the rest.
+    int kindOf(PieceId id) const { return alive(id) ? slots_[id.slot].kind : 0; }
     bool alive(PieceId id) const {
         return id.slot < slots_.size() && slots_[id.slot].used && slots_[id.slot].generation == id.generation;
     }
@@ -289,6 +294,8 @@ private:
     std::array<bool, kSushiCount> reached_{};
     int reachedCount_ = 0;
     bool growthDue_ = false;  // kept with the reached count and the growth
+    // Growth rows come every six reached sushi: within one such band it stays as it was.
+    int growthBand_ = 0;
 };
 
 }  // namespace bp::rules

@@ -19,6 +19,32 @@ constexpr int countCells(std::uint32_t cells) {
 }
 static_assert(countCells(0) == 0 && countCells(0x1FFFFFFu) == kCellCount && countCells(0x10101u) == 3);
 
+// kNthInByte[b][n]: the bit of byte b that is its n-th set bit, counted from the lowest.
+constexpr auto kNthInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (byte & (1 << bit)) table[byte][n++] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
+// The n-th cell of a set, counted from the lowest, without walking the cells before it (a
+// walk would end at a count no branch can foresee).
+int nthCell(std::uint32_t cells, int n) {
+    std::uint32_t counts = cells - ((cells >> 1) & 0x55555555u);
+    counts = (counts & 0x33333333u) + ((counts >> 2) & 0x33333333u);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0Fu;
+    // Byte i: the cells in bytes 0..i.
+    const std::uint32_t sums = counts * 0x01010101u;
+    const auto upTo = static_cast<std::uint32_t>(n);
+    const int byte = static_cast<int>((sums & 0xFFu) <= upTo) + static_cast<int>(((sums >> 8) & 0xFFu) <= upTo) +
+                     static_cast<int>(((sums >> 16) & 0xFFu) <= upTo);
+    const int before = static_cast<int>(((sums << 8) >> (8 * byte)) & 0xFFu);
+    return 8 * byte + kNthInByte[(cells >> (8 * byte)) & 0xFFu][static_cast<std::size_t>(n - before)];
+}
+
 }  // namespace
 
 PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
@@ -80,8 +106,7 @@ std::optional<Spawn> PuzzleGame::spawn(bool first) {
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
     // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
-    for (int skip = first ? 0 : drawn; skip > 0; --skip) free &= free - 1;
-    const int cell = std::countr_zero(free);
+    const int cell = nthCell(free, first ? 0 : drawn);
     const int x = cell / kMaxHeight;
     const int y = cell % kMaxHeight;
     // A free cell of the active area, and a kind of the released ones: nothing to object to.
@@ -109,12 +134,11 @@ void PuzzleGame::recordReached(ReachedEntries& entries) {
 
 void PuzzleGame::recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges,
                                           const std::optional<Spawn>& spawned, ReachedEntries& entries) {
-    const int countBefore = reachedCount_;
     for (const PieceOutcome& merge : merges)
-        if (merge.rankChanged && !merge.vanished) recordEntry(board_.piece(merge.id).kind, merge.newRank, entries);
+        if (merge.rankChanged && !merge.vanished) recordEntry(board_.kindOf(merge.id), merge.newRank, entries);
     // The new piece is the last of the list.
     if (spawned) recordEntry(spawned->kind, 0, entries);
-    if (reachedCount_ != countBefore) updateGrowthDue();
+    if (reachedCount_ / kSushiPerGrowthRow != growthBand_) updateGrowthDue();
 }
 
 void PuzzleGame::recordEntry(int kind, int rank, ReachedEntries& entries) {
@@ -135,7 +159,10 @@ void PuzzleGame::markReachedForGrownBoard(int count) {
     updateGrowthDue();
 }
 
-void PuzzleGame::updateGrowthDue() { growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_); }
+void PuzzleGame::updateGrowthDue() {
+    growthBand_ = reachedCount_ / kSushiPerGrowthRow;
+    growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_);
+}
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
 

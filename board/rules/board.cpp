@@ -97,8 +97,6 @@ PieceId Board::cell(int x, int y) const {
 
 bool Board::occupied(int x, int y) const { return cell(x, y).valid(); }
 
-bool Board::full() const { return static_cast<int>(listedCount_) == width_ * height_; }
-
 bool Board::sameKindAt(int a, int b) const { return grid_[a].valid() && grid_[b].valid() && kindAt_[a] == kindAt_[b]; }
 
 bool Board::hasSameKindNeighbour() const {

@@ -104,10 +104,16 @@ inline constexpr int kSushiPerGrowthRow = 6;
 // Applies every row of the growth table that `reachedCount` reaches, in order.
 GrowthState applyGrowth(int reachedCount, GrowthState current);
 
-// Board side pieces move toward after the board has turned to `turnDegrees`.
-Swipe sideForTurn(int turnDegrees);
 // `turn` mod 360 keeping the sign of `turn`.
-int displayAngle(int turnDegrees);
+constexpr int displayAngle(int turnDegrees) { return turnDegrees % 360; }
+
+// Board side pieces move toward after the board has turned to `turnDegrees`: whatever the
+// angle, the bottom of the screen. Quarter turns counted from 0 (negative angles from 360)
+// index the sides: a table, since flicks come in no order a branch could learn.
+constexpr Swipe sideForTurn(int turnDegrees) {
+    constexpr Swipe kSideOfQuarter[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
+    return kSideOfQuarter[(displayAngle(turnDegrees) / kQuarterTurnDegrees + 4) % 4];
+}
 
 class Board {
 public:
@@ -135,7 +141,8 @@ public:
     // The piece a cell refers to; may be an exiting piece until it is released.
     PieceId cell(int x, int y) const;
     bool occupied(int x, int y) const;
-    bool full() const;  // the live list fills the active area
+    // The live list fills the active area.
+    bool full() const { return static_cast<int>(listedCount_) == width_ * height_; }
     // Whether two side-by-side cells of the active area hold pieces of one kind.
     bool hasSameKindNeighbour() const;
     // Empty cells of the active area, column-major (x outer, y inner).

@@ -76,17 +76,6 @@ ReachedEntries PuzzleGame::begin(bool largerStart) {
     return first;
 }
 
-std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
-    if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
-    turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
-    TurnResult result;
-    result.turn = turn_;
-    result.angle = displayAngle(turn_);
-    result.side = sideForTurn(turn_);
-    result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
-    return result;
-}
-
 FinishResult PuzzleGame::finishMove() {
     FinishResult result;
     result.points = finishMove(result.outcomes);

@@ -1,17 +1,18 @@
-// The mapping from the board's turn angle to the side pieces move to.
+// A flick's turn: the accumulated angle, the side pieces will move toward, and whether the
+// flick met a board that can no longer move.
 #include "board/rules/puzzle.h"
 
 namespace bp::rules {
 
-int displayAngle(int turnDegrees) { return turnDegrees % 360; }
-
-Swipe sideForTurn(int turnDegrees) {
-    // Whatever the angle, the side named here is the bottom of the screen. Quarter turns
-    // counted from 0 (negative angles from 360) index the sides: a table, since flicks come in
-    // no order a branch could learn.
-    constexpr Swipe kSideOfQuarter[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
-    const int quarters = displayAngle(turnDegrees) / kQuarterTurnDegrees;
-    return kSideOfQuarter[(quarters + 4) % 4];
+std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
+    if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
+    turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
+    TurnResult result;
+    result.turn = turn_;
+    result.angle = displayAngle(turn_);
+    result.side = sideForTurn(turn_);
+    result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
+    return result;
 }
 
 }  // namespace bp::rules

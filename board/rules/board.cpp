@@ -120,7 +120,7 @@ int Board::emptyCells(std::array<std::pair<int, int>, kMaxWidth * kMaxHeight>& o
     return count;
 }
 
-PieceId Board::allocate() {
+inline PieceId Board::allocate() {
     std::uint16_t slot;
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint16_t>(slots_.size());
@@ -322,6 +322,11 @@ FinishResult Board::finishMove() {
 }
 
 int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
+    // Most moves merge nothing: then nothing changed at all.
+    if (reservations_ == 1 && reservedMerges_.empty()) {
+        reservations_ = 0;
+        return 0;
+    }
     const int points = reservations_ == 1 ? finishReservedMerges(outcomes) : finishEveryListed(outcomes);
     reservations_ = 0;
     reservedMerges_.clear();
@@ -329,7 +334,7 @@ int Board::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
 }
 
 // Applies one changed piece's reservation and writes its outcome; false when it leaves the list.
-bool Board::finishPiece(PieceId id, PieceOutcome& outcome, int& points) {
+inline bool Board::finishPiece(PieceId id, PieceOutcome& outcome, int& points) {
     Slot& s = slots_[id.slot];
     outcome.id = id;
     outcome.vanished = s.reservVanish;

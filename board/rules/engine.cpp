@@ -100,20 +100,21 @@ Refusal Engine::start(Outcome& outcome, bool largerStart) {
 Refusal Engine::flick(Outcome& outcome, Swipe direction) {
     if (direction != Swipe::Up && direction != Swipe::Down) return Refusal::NotAFlick;
     if (const Refusal refusal = flickRefusal(); refusal != Refusal::None) return refusal;
-    const auto turn = game_.turnFor(direction);
+    PuzzleGame::TurnResult turn;
+    game_.turnFor(direction, turn);
     ++flicks_;
     clock_.now = std::max(clock_.now, kStartDelaySeconds);
-    outcome.turn = turn->turn;
-    outcome.angle = turn->angle;
-    outcome.side = turn->side;
-    outcome.gameOver = turn->gameOver;
-    if (turn->gameOver) {
+    outcome.turn = turn.turn;
+    outcome.angle = turn.angle;
+    outcome.side = turn.side;
+    outcome.gameOver = turn.gameOver;
+    if (turn.gameOver) {
         over_ = true;
         return Refusal::None;
     }
     int tail = turnedHead_ + turnedCount_;
     if (tail >= kMaxTurnedMoves) tail -= kMaxTurnedMoves;
-    turned_[static_cast<std::size_t>(tail)] = {turn->side, clock_.now};
+    turned_[static_cast<std::size_t>(tail)] = {turn.side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }
@@ -139,7 +140,7 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     outcome.points = game_.finishMove(outcome.merges);
     // The new piece is placed while exiting pieces still hold their cells (their flourish
     // outlasts the finish phase); only then do they leave the board.
-    outcome.spawn = game_.spawn(false);
+    if (!game_.spawn(false, outcome.spawn.emplace())) outcome.spawn.reset();
     for (const PieceOutcome& merge : outcome.merges)
         if (merge.exits) game_.board().releaseExited(merge.id);
     if (everyPieceRecorded_) {

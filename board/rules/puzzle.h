@@ -110,9 +110,9 @@ constexpr int displayAngle(int turnDegrees) { return turnDegrees % 360; }
 // Board side pieces move toward after the board has turned to `turnDegrees`: whatever the
 // angle, the bottom of the screen. Quarter turns counted from 0 (negative angles from 360)
 // index the sides: a table, since flicks come in no order a branch could learn.
+inline constexpr Swipe kSideOfQuarterTurn[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
 constexpr Swipe sideForTurn(int turnDegrees) {
-    constexpr Swipe kSideOfQuarter[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
-    return kSideOfQuarter[(displayAngle(turnDegrees) / kQuarterTurnDegrees + 4) % 4];
+    return kSideOfQuarterTurn[(displayAngle(turnDegrees) / kQuarterTurnDegrees + 4) % 4];
 }
 
 class Board {
@@ -249,17 +249,29 @@ public:
         Swipe side = Swipe::Touch;
         bool gameOver = false;  // board was full with no same-kind neighbours
     };
-    // Starts a turn for a flick (Up or Down); anything else (Touch) returns nullopt and
-    // changes nothing.
-    std::optional<TurnResult> turnFor(Swipe flick);
+    // Starts a turn for a flick (Up or Down); anything else (Touch) returns false and changes
+    // nothing. The result is written in place: one assembled aside would be read back whole
+    // before its narrow fields have landed.
+    bool turnFor(Swipe flick, TurnResult& result);
+    std::optional<TurnResult> turnFor(Swipe flick) {
+        TurnResult result;
+        if (!turnFor(flick, result)) return std::nullopt;
+        return result;
+    }
 
     bool planMove(Swipe side) { return board_.planMove(side); }
     // Finishes the move: applies ranks, adds points to score().
     FinishResult finishMove();
     int finishMove(InlineList<PieceOutcome, kCellCount>& outcomes);
     // Places one piece of nextKind() in a random empty cell (the first listed when `first`),
-    // then chooses the next kind. Returns the piece, or nullopt when no cell is empty.
-    std::optional<Spawn> spawn(bool first);
+    // then chooses the next kind. Writes the piece in place (see turnFor) and returns true, or
+    // returns false when no cell is empty.
+    bool spawn(bool first, Spawn& placed);
+    std::optional<Spawn> spawn(bool first) {
+        Spawn placed;
+        if (!spawn(first, placed)) return std::nullopt;
+        return placed;
+    }
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
     ReachedEntries recordReached();
     void recordReached(ReachedEntries& entries);

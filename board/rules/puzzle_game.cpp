@@ -88,20 +88,24 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
     return points;
 }
 
-std::optional<Spawn> PuzzleGame::spawn(bool first) {
-    std::uint32_t free = board_.freeCells();
+bool PuzzleGame::spawn(bool first, Spawn& placed) {
+    const std::uint32_t free = board_.freeCells();
     const int count = countCells(free);
-    if (count == 0) return std::nullopt;
+    if (count == 0) return false;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
     const int drawn = random_.range(0, count);
     // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
     const int cell = nthCell(free, first ? 0 : drawn);
     const int x = cell / kMaxHeight;
     const int y = cell % kMaxHeight;
+    placed.id = board_.create(x, y, nextKind_);
+    placed.x = x;
+    placed.y = y;
+    placed.kind = nextKind_;
     // A free cell of the active area, and a kind of the released ones: nothing to object to.
-    const Spawn placed{board_.create(x, y, nextKind_), x, y, nextKind_, PlacementProblem::None};
+    placed.problem = PlacementProblem::None;
     chooseNextKind();
-    return placed;
+    return true;
 }
 
 void PuzzleGame::chooseNextKind() { nextKind_ = random_.range(0, growth_.releasKind); }

@@ -4,15 +4,14 @@
 
 namespace bp::rules {
 
-std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
-    if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
+bool PuzzleGame::turnFor(Swipe flick, TurnResult& result) {
+    if (flick != Swipe::Up && flick != Swipe::Down) return false;
     turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
-    TurnResult result;
     result.turn = turn_;
     result.angle = displayAngle(turn_);
     result.side = sideForTurn(turn_);
     result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
-    return result;
+    return true;
 }
 
 }  // namespace bp::rules

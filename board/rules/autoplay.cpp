@@ -4,23 +4,20 @@
 namespace bp::rules {
 
 MoveSummary playMove(Engine& engine, Swipe flick) {
-    MoveSummary summary;
     // One record for the move's events, each writing it anew.
     Outcome outcome;
     engine.apply(Event::flickTo(flick), outcome);
-    if (!outcome.accepted()) return summary;
-    summary.turned = true;
-    if (outcome.gameOver) {
-        summary.gameOver = true;
-        return summary;
-    }
+    if (!outcome.accepted()) return {};
+    if (outcome.gameOver) return {.turned = true, .gameOver = true};
     engine.apply(Event::moveStart(), outcome);
     engine.apply(Event::moveFinish(), outcome);
-    summary.points = outcome.points;
-    for (const PieceOutcome& merge : outcome.merges) summary.exits += merge.exits ? 1 : 0;
+    const int points = outcome.points;
+    int exits = 0;
+    for (const PieceOutcome& merge : outcome.merges) exits += merge.exits ? 1 : 0;
     // Growth depends only on the reached count, so one announcement covers every new entry.
     if (engine.growthDue()) engine.apply(Event::growth(), outcome);
-    return summary;
+    // Put together at once: fields written one by one and read back whole would stall.
+    return {.turned = true, .gameOver = false, .points = points, .exits = exits};
 }
 
 FlickPreview previewFlick(const PuzzleGame& game, Swipe flick) {

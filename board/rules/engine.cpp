@@ -100,21 +100,21 @@ Refusal Engine::start(Outcome& outcome, bool largerStart) {
 Refusal Engine::flick(Outcome& outcome, Swipe direction) {
     if (direction != Swipe::Up && direction != Swipe::Down) return Refusal::NotAFlick;
     if (const Refusal refusal = flickRefusal(); refusal != Refusal::None) return refusal;
-    PuzzleGame::TurnResult turn;
-    game_.turnFor(direction, turn);
+    const bool gameOver = game_.turnBoard(direction);
     ++flicks_;
     clock_.now = std::max(clock_.now, kStartDelaySeconds);
-    outcome.turn = turn.turn;
-    outcome.angle = turn.angle;
-    outcome.side = turn.side;
-    outcome.gameOver = turn.gameOver;
-    if (turn.gameOver) {
+    const int turn = game_.turn();
+    outcome.turn = turn;
+    outcome.angle = displayAngle(turn);
+    outcome.side = sideForTurn(turn);
+    outcome.gameOver = gameOver;
+    if (gameOver) {
         over_ = true;
         return Refusal::None;
     }
     int tail = turnedHead_ + turnedCount_;
     if (tail >= kMaxTurnedMoves) tail -= kMaxTurnedMoves;
-    turned_[static_cast<std::size_t>(tail)] = {turn.side, clock_.now};
+    turned_[static_cast<std::size_t>(tail)] = {outcome.side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }

@@ -249,15 +249,16 @@ public:
         Swipe side = Swipe::Touch;
         bool gameOver = false;  // board was full with no same-kind neighbours
     };
-    // Starts a turn for a flick (Up or Down); anything else (Touch) returns false and changes
-    // nothing. The result is written in place: one assembled aside would be read back whole
-    // before its narrow fields have landed.
-    bool turnFor(Swipe flick, TurnResult& result);
+    // Starts a turn for a flick (Up or Down); anything else (Touch) returns nullopt and
+    // changes nothing.
     std::optional<TurnResult> turnFor(Swipe flick) {
-        TurnResult result;
-        if (!turnFor(flick, result)) return std::nullopt;
-        return result;
+        if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
+        const bool gameOver = turnBoard(flick);
+        return TurnResult{turn_, displayAngle(turn_), sideForTurn(turn_), gameOver};
     }
+    // The same for a flick known to be Up or Down, leaving the angle to turn(): whether the
+    // board it met was full with no same-kind neighbours.
+    bool turnBoard(Swipe flick);
 
     bool planMove(Swipe side) { return board_.planMove(side); }
     // Finishes the move: applies ranks, adds points to score().

@@ -4,14 +4,9 @@
 
 namespace bp::rules {
 
-bool PuzzleGame::turnFor(Swipe flick, TurnResult& result) {
-    if (flick != Swipe::Up && flick != Swipe::Down) return false;
+bool PuzzleGame::turnBoard(Swipe flick) {
     turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
-    result.turn = turn_;
-    result.angle = displayAngle(turn_);
-    result.side = sideForTurn(turn_);
-    result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
-    return true;
+    return board_.full() && !board_.hasSameKindNeighbour();
 }
 
 }  // namespace bp::rules

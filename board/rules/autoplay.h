@@ -14,7 +14,23 @@ struct MoveSummary {
     int exits = 0;
 };
 
-MoveSummary playMove(Engine& engine, Swipe flick);
+// Inline, so the summary comes back in registers: written field by field and read back
+// whole, it would stall.
+inline MoveSummary playMove(Engine& engine, Swipe flick) {
+    // One record for the move's events, each writing it anew.
+    Outcome outcome;
+    engine.apply(Event::flickTo(flick), outcome);
+    if (!outcome.accepted()) return {};
+    if (outcome.gameOver) return {.turned = true, .gameOver = true};
+    engine.apply(Event::moveStart(), outcome);
+    engine.apply(Event::moveFinish(), outcome);
+    const int points = outcome.points;
+    int exits = 0;
+    for (const PieceOutcome& merge : outcome.merges) exits += merge.exits ? 1 : 0;
+    // Growth depends only on the reached count, so one announcement covers every new entry.
+    if (engine.growthDue()) engine.apply(Event::growth(), outcome);
+    return {.turned = true, .gameOver = false, .points = points, .exits = exits};
+}
 
 // What a flick would give on the current board: its points and the pieces left after it.
 struct FlickPreview {

@@ -283,7 +283,7 @@ void Board::planLines(Slides* slides) {
                 // P brings everything it took in during an earlier reserved move of this finish.
                 slots[takerSlot].reservRank += p.reservRank + 1;
                 takerKind = -1;
-                if constexpr (kFirstReservation) reservedMerges_.push_back({takerSlot, id.slot});
+                if constexpr (kFirstReservation) reservedMerges_.push_back(std::uint32_t{takerSlot} << 16 | id.slot);
                 p.reservVanish = true;
                 p.cell = static_cast<std::int8_t>(to);
                 occupied &= ~cellBit(from);
@@ -368,13 +368,15 @@ int Board::finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes) 
     // count above the slot.
     std::array<std::uint64_t, 2 * kCellCount> changed;
     std::size_t changedCount = 0;
-    for (const ReservedMerge& merge : reservedMerges_) {
-        for (const std::uint16_t slot : {merge.taker, merge.merged}) {
-            const std::uint64_t key = (std::uint64_t{slots_[slot].created} << 16) | slot;
-            std::size_t at = changedCount++;
-            for (; at > 0 && changed[at - 1] > key; --at) changed[at] = changed[at - 1];
-            changed[at] = key;
-        }
+    const auto addInOrder = [&](std::uint32_t slot) {
+        const std::uint64_t key = (std::uint64_t{slots_[slot].created} << 16) | slot;
+        std::size_t at = changedCount++;
+        for (; at > 0 && changed[at - 1] > key; --at) changed[at] = changed[at - 1];
+        changed[at] = key;
+    };
+    for (const std::uint32_t merge : reservedMerges_) {
+        addInOrder(merge >> 16);
+        addInOrder(merge & 0xFFFFu);
     }
     // Each outcome is written field by field where it stays: a record built aside and copied
     // in would be read back before its narrow writes have landed.

@@ -207,13 +207,9 @@ private:
     mutable std::vector<PieceId> list_;
     std::size_t listedCount_ = 0;
     std::uint32_t createdCount_ = 0;
-    // The merges of the one move reserved since the last finish, as it made them (taker, then
-    // the piece it took in): its finish looks at no other piece. Empty after a second one.
-    struct ReservedMerge {
-        std::uint16_t taker;
-        std::uint16_t merged;
-    };
-    InlineList<ReservedMerge, kCellCount> reservedMerges_;
+    // The merges of the one move reserved since the last finish, as it made them: the taker's
+    // slot above the slot of the piece it took in. Its finish looks at no other piece.
+    InlineList<std::uint32_t, kCellCount> reservedMerges_;
     // Only live pieces: releasing a piece empties the cell that refers to it.
     std::array<PieceId, kCellCount> grid_{};
     // The kind of the piece in each taken cell, so a move decides its merges from the cells.

@@ -62,12 +62,13 @@ void writeSlide(Slide* at, PieceId id, int from, int to, bool mergesAway) {
 
 }  // namespace
 
-// Room for a full board and the pieces leaving it, so a game's moves allocate nothing.
+// Room for a full board and the pieces leaving it, so a game's moves allocate nothing; the
+// list has room for the departed pieces of a few moves more, which it drops when full.
 Board::Board() {
     constexpr std::size_t kRoom = kCellCount + 4;
     slots_.reserve(kRoom);
     freeSlots_.reserve(kRoom);
-    list_.reserve(kRoom);
+    list_.reserve(4 * kRoom);
     setActiveArea(kMaxWidth, kMaxHeight);
 }
 

@@ -34,7 +34,11 @@ const char* describe(Refusal refusal) {
 
 Engine::Engine(std::uint64_t seed, EngineUse use)
     : random_(seed), game_(random_), recordsSlides_(use == EngineUse::Play), keepsTranscript_(use == EngineUse::Play) {
-    if (keepsTranscript_) transcript_ = transcriptHeader();
+    if (!keepsTranscript_) return;
+    // Room for a long game at once, rather than growing it a few times in every game.
+    constexpr std::size_t kRoomForALongGame = 256;
+    transcript_ = transcriptHeader();
+    transcript_.reserve(kRoomForALongGame);
 }
 
 Outcome Engine::apply(const Event& event) {

@@ -2,6 +2,8 @@
 // reservation (targets and merges) and finish (ranks, points, exits).
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "board/rules/puzzle.h"
@@ -49,14 +51,23 @@ constexpr std::array<std::int8_t, kCellCount> kRowOf = [] {
     return rows;
 }();
 
-// Writes one slide field by field where it stays (see finishMove).
+// Column and row of each cell side by side, as a slide holds them.
+struct Place {
+    std::int8_t x, y;
+};
+constexpr std::array<Place, kCellCount> kPlaceOf = [] {
+    std::array<Place, kCellCount> places{};
+    for (int cell = 0; cell < kCellCount; ++cell) places[cell] = {kColumnOf[cell], kRowOf[cell]};
+    return places;
+}();
+static_assert(offsetof(Slide, fromY) == offsetof(Slide, fromX) + 1 && offsetof(Slide, toY) == offsetof(Slide, toX) + 1);
+
+// Writes one slide where it stays (see finishMove), each cell's column and row at once.
 void writeSlide(Slide* at, PieceId id, int from, int to, bool mergesAway) {
     Slide& slide = *::new (at) Slide;
     slide.id = id;
-    slide.fromX = kColumnOf[from];
-    slide.fromY = kRowOf[from];
-    slide.toX = kColumnOf[to];
-    slide.toY = kRowOf[to];
+    std::memcpy(&slide.fromX, &kPlaceOf[from], sizeof(Place));
+    std::memcpy(&slide.toX, &kPlaceOf[to], sizeof(Place));
     slide.mergesAway = mergesAway;
 }
 

@@ -4,8 +4,6 @@
 namespace bp::rules {
 namespace {
 
-using namespace transcript_letters;
-
 constexpr char kVersionEnd = ':';
 constexpr int kMaxVersionDigits = 9;
 
@@ -36,6 +34,7 @@ TranscriptReader::TranscriptReader(std::string_view text) {
 }
 
 std::optional<TranscriptStep> TranscriptReader::next() {
+    using namespace transcript_letters;
     if (problem_ != TranscriptProblem::None) return std::nullopt;
     if (pendingImplied_ > 0) {
         --pendingImplied_;

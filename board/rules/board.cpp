@@ -380,15 +380,23 @@ int Board::finishReservedMerges(InlineList<PieceOutcome, kCellCount>& outcomes) 
     // count above the slot.
     std::array<std::uint64_t, 2 * kCellCount> changed;
     std::size_t changedCount = 0;
-    const auto addInOrder = [&](std::uint32_t slot) {
-        const std::uint64_t key = (std::uint64_t{slots_[slot].created} << 16) | slot;
-        std::size_t at = changedCount++;
-        for (; at > 0 && changed[at - 1] > key; --at) changed[at] = changed[at - 1];
-        changed[at] = key;
-    };
-    for (const std::uint32_t merge : reservedMerges_) {
-        addInOrder(merge >> 16);
-        addInOrder(merge & 0xFFFFu);
+    const auto keyOf = [this](std::uint32_t slot) { return (std::uint64_t{slots_[slot].created} << 16) | slot; };
+    if (reservedMerges_.size() == 1) {
+        // The usual single merge: which of its two pieces is older follows no pattern, so no
+        // branch decides it.
+        const std::uint64_t taker = keyOf(reservedMerges_[0] >> 16);
+        const std::uint64_t merged = keyOf(reservedMerges_[0] & 0xFFFFu);
+        changed[0] = std::min(taker, merged);
+        changed[1] = std::max(taker, merged);
+        changedCount = 2;
+    } else {
+        for (const std::uint32_t merge : reservedMerges_) {
+            for (const std::uint64_t key : {keyOf(merge >> 16), keyOf(merge & 0xFFFFu)}) {
+                std::size_t at = changedCount++;
+                for (; at > 0 && changed[at - 1] > key; --at) changed[at] = changed[at - 1];
+                changed[at] = key;
+            }
+        }
     }
     // Each outcome is written field by field where it stays: a record built aside and copied
     // in would be read back before its narrow writes have landed.

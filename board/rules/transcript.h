@@ -35,36 +35,38 @@ inline constexpr char kGrowth = 'g';
 // one letter an event.
 inline void appendEvent(std::string& text, const Event& event, bool endedGame) {
     using namespace transcript_letters;
+    char letter = kGrowth;
     switch (event.kind) {
         case EventKind::Start:
-            text += event.largerStart ? kLargerStart : kStart;
-            return;
+            letter = event.largerStart ? kLargerStart : kStart;
+            break;
         case EventKind::Flick: {
             const bool right = event.flick == Swipe::Up;
             // Nothing can follow a flick that ended the game, so it is a whole move too.
             if (endedGame)
-                text += right ? kWholeRight : kWholeLeft;
+                letter = right ? kWholeRight : kWholeLeft;
             else
-                text += right ? kFlickRight : kFlickLeft;
-            return;
+                letter = right ? kFlickRight : kFlickLeft;
+            break;
         }
         case EventKind::MoveStart:
-            text += kMoveStart;
-            return;
+            letter = kMoveStart;
+            break;
         case EventKind::MoveFinish: {
             const std::size_t n = text.size();
             if (n >= 2 && text[n - 1] == kMoveStart && (text[n - 2] == kFlickRight || text[n - 2] == kFlickLeft)) {
                 text[n - 2] = text[n - 2] == kFlickRight ? kWholeRight : kWholeLeft;
                 text.pop_back();
-            } else {
-                text += kMoveFinish;
+                return;
             }
-            return;
+            letter = kMoveFinish;
+            break;
         }
         case EventKind::Growth:
-            text += kGrowth;
-            return;
+            break;
     }
+    // One append, which the compiler can then write in place.
+    text.push_back(letter);
 }
 
 // One event read back. `implied` events stand for the move of a whole-move letter: they are

@@ -75,12 +75,27 @@ void writeSlide(Slide* at, PieceId id, int from, int to, bool mergesAway) {
 
 // Room for a full board and the pieces leaving it, so a game's moves allocate nothing; the
 // list has room for the departed pieces of a few moves more, which it drops when full.
-Board::Board() {
+Board::Board() : Board(WithoutRoom{}) {
     constexpr std::size_t kRoom = kCellCount + 4;
     slots_.reserve(kRoom);
     freeSlots_.reserve(kRoom);
     list_.reserve(4 * kRoom);
-    setActiveArea(kMaxWidth, kMaxHeight);
+}
+
+Board::Board(WithoutRoom) { setActiveArea(kMaxWidth, kMaxHeight); }
+
+void Board::clear() {
+    // Every field as a new board has it, then the reserved room back, emptied.
+    std::vector<Slot> slots = std::move(slots_);
+    std::vector<std::uint16_t> freeSlots = std::move(freeSlots_);
+    std::vector<PieceId> list = std::move(list_);
+    *this = Board(WithoutRoom{});
+    slots_ = std::move(slots);
+    freeSlots_ = std::move(freeSlots);
+    list_ = std::move(list);
+    slots_.clear();
+    freeSlots_.clear();
+    list_.clear();
 }
 
 void Board::setActiveArea(int width, int height) {

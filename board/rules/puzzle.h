@@ -118,6 +118,8 @@ constexpr Swipe sideForTurn(int turnDegrees) {
 class Board {
 public:
     Board();
+    // Empty again with the whole grid active, as a new board, keeping the room it reserved.
+    void clear();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -170,6 +172,8 @@ public:
     void releaseExited(PieceId id);
 
 private:
+    struct WithoutRoom {};
+    explicit Board(WithoutRoom);
     void rebuildGrid();
     template <bool kRecordsSlides, bool kFirstReservation>
     void planEveryLine(Swipe side, Slides* slides);

@@ -59,7 +59,7 @@ bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEn
 }
 
 ReachedEntries PuzzleGame::begin(bool largerStart) {
-    board_ = Board();
+    board_.clear();
     growth_ = GrowthState{};
     score_ = 0;
     nextKind_ = 0;

@@ -26,15 +26,17 @@ struct LineOrder {
     static constexpr int kStride = kColumns ? 1 : kColumnStep;
     static constexpr bool kWallAtBitZero = kSide == Swipe::Up || kSide == Swipe::Left;
 
-    // The taken cells of line n as bits 0..4.
-    static std::uint32_t bits(std::uint32_t cells, int line) {
-        if constexpr (kColumns) {
-            return (cells >> (line * kColumnStep)) & 0x1Fu;
+    // The cells whose pieces move: every cell, or toward the last row or column those up to
+    // its wall (`wallBit`).
+    static constexpr std::uint32_t upToTheWall(int wallBit) {
+        if constexpr (kWallAtBitZero) {
+            return (1u << kCellCount) - 1;
+        } else if constexpr (kColumns) {
+            // The rows up to the wall, in every column.
+            return ((2u << wallBit) - 1) * 0x108421u;
         } else {
-            // A row's cells lie five bits apart; one multiplication gathers them into bits
-            // 20..24 (every other product bit lands apart from those, so nothing carries in).
-            const std::uint64_t spread = (cells >> line) & 0x108421u;
-            return static_cast<std::uint32_t>((spread * 0x111110u) >> 20) & 0x1Fu;
+            // The columns up to the wall.
+            return (1u << ((wallBit + 1) * kColumnStep)) - 1;
         }
     }
 };
@@ -275,62 +277,64 @@ void Board::planLines(Slides* slides) {
     // The wall's bit, and the step from a cell to the next one away from the wall.
     const int wallBit = Order::kWallAtBitZero ? 0 : (Order::kColumns ? height_ : width_) - 1;
     constexpr int kAlong = Order::kWallAtBitZero ? Order::kStride : -Order::kStride;
-    const std::uint32_t beforeTheWall = Order::kWallAtBitZero ? 0x1Fu : (2u << wallBit) - 1;
+    // Lines are independent: a piece moves and merges only along its own line, so the walk
+    // takes every piece in one pass (one loop end to foresee, not one a line), each line's
+    // pieces nearest its wall first, and keeps each line's state apart.
+    std::uint32_t taken = occupiedCells_ & Order::upToTheWall(wallBit);
+    // Per line: the cell its next kept piece goes to (the pieces before it sit packed against
+    // the wall), and the kind its nearest piece takes in, -1 once that took one in this move
+    // (or an earlier reserved one): a piece takes in at most one a move.
+    std::array<int, kMaxWidth> nextTo;
+    std::array<int, kMaxWidth> takerKind;
+    std::array<std::uint16_t, kMaxWidth> takerSlot{};
+    for (int line = 0; line < kMaxWidth; ++line) {
+        nextTo[line] = line * Order::kAcross + wallBit * Order::kStride;
+        takerKind[line] = -1;
+    }
     // Local pointers: the compiler cannot tell the grid's writes from the slots' bookkeeping.
     PieceId* const grid = grid_.data();
     std::int8_t* const kindAt = kindAt_.data();
     Slot* const slots = slots_.data();
     // The grid holds at most one piece a cell, so its slides fit the record.
-    Slide* const slide = kRecordsSlides ? slides->storage() : nullptr;
-    std::size_t slideCount = 0;
-    const std::uint32_t before = occupiedCells_;
-    std::uint32_t occupied = before;
-    // Lines are independent: a piece moves and merges only along its own line.
-    for (int line = 0; line < kMaxWidth; ++line) {
-        std::uint32_t taken = Order::bits(before, line) & beforeTheWall;
-        const int base = line * Order::kAcross;
-        const int wall = base + wallBit * Order::kStride;
-        // Cells nearest the wall first, so the pieces between a piece and the wall sit packed
-        // against it: the first piece toward the wall is the last one kept.
-        int to = wall - kAlong;  // the cell of the piece nearest the moving one
-        // The kind the nearest piece takes in, -1 once it took one in this move (or an earlier
-        // reserved one): a piece takes in at most one a move.
-        int takerKind = -1;
-        std::uint16_t takerSlot = 0;
-        while (taken != 0) {
-            const int bit = Order::kWallAtBitZero ? std::countr_zero(taken) : 31 - std::countl_zero(taken);
-            taken ^= 1u << bit;
-            const int from = base + bit * Order::kStride;
-            const PieceId id = grid[from];
-            const int kind = kindAt[from];
-            Slot& p = slots[id.slot];
-            p.fromCell = static_cast<std::int8_t>(from);
-            grid[from] = {};
-            if (kind == takerKind) {
-                // P brings everything it took in during an earlier reserved move of this finish.
-                slots[takerSlot].reservRank += p.reservRank + 1;
-                takerKind = -1;
-                if constexpr (kFirstReservation) reservedMerges_.push_back(std::uint32_t{takerSlot} << 16 | id.slot);
-                p.reservVanish = true;
-                p.cell = static_cast<std::int8_t>(to);
-                occupied &= ~cellBit(from);
-                if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, from, to, true);
-                continue;
-            }
-            // Written alike whether it moves or already sits against the wall or its
-            // neighbour (then `to` is `from`): which one it is follows no pattern.
-            to += kAlong;
-            takerKind = kFirstReservation || p.rank == p.reservRank ? kind : -1;
-            takerSlot = id.slot;
-            p.cell = static_cast<std::int8_t>(to);
-            grid[to] = id;
-            kindAt[to] = static_cast<std::int8_t>(kind);
-            occupied = (occupied & ~cellBit(from)) | cellBit(to);
-            if constexpr (kRecordsSlides) writeSlide(slide + slideCount++, id, from, to, false);
+    Slide* slide = kRecordsSlides ? slides->storage() : nullptr;
+    std::uint32_t occupied = occupiedCells_;
+    while (taken != 0) {
+        // Flat cells run column after column: from the lowest bit, each line's cells come from
+        // row or column 0 outward; from the highest, from the last inward.
+        const int from = Order::kWallAtBitZero ? std::countr_zero(taken) : 31 - std::countl_zero(taken);
+        taken ^= 1u << from;
+        const int line = Order::kColumns ? kColumnOf[from] : kRowOf[from];
+        const PieceId id = grid[from];
+        const int kind = kindAt[from];
+        Slot& p = slots[id.slot];
+        p.fromCell = static_cast<std::int8_t>(from);
+        grid[from] = {};
+        occupied &= ~cellBit(from);
+        if (kind == takerKind[line]) {
+            // P brings everything it took in during an earlier reserved move of this finish.
+            const std::uint16_t taker = takerSlot[line];
+            slots[taker].reservRank += p.reservRank + 1;
+            takerKind[line] = -1;
+            if constexpr (kFirstReservation) reservedMerges_.push_back(std::uint32_t{taker} << 16 | id.slot);
+            p.reservVanish = true;
+            p.cell = slots[taker].cell;
+            if constexpr (kRecordsSlides) writeSlide(slide++, id, from, p.cell, true);
+            continue;
         }
+        // Written alike whether it moves or already sits against the wall or its neighbour
+        // (then `to` is `from`): which one it is follows no pattern.
+        const int to = nextTo[line];
+        nextTo[line] = to + kAlong;
+        takerKind[line] = kFirstReservation || p.rank == p.reservRank ? kind : -1;
+        takerSlot[line] = id.slot;
+        p.cell = static_cast<std::int8_t>(to);
+        grid[to] = id;
+        kindAt[to] = static_cast<std::int8_t>(kind);
+        occupied |= cellBit(to);
+        if constexpr (kRecordsSlides) writeSlide(slide++, id, from, to, false);
     }
     occupiedCells_ = occupied;
-    if constexpr (kRecordsSlides) slides->setSize(slideCount);
+    if constexpr (kRecordsSlides) slides->setSize(static_cast<std::size_t>(slide - slides->storage()));
 }
 
 void Board::addSlidesInListOrder(Slides& slides) const {

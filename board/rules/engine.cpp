@@ -41,6 +41,11 @@ Engine::Engine(std::uint64_t seed, EngineUse use)
     transcript_.reserve(kRoomForALongGame);
 }
 
+// Each event writes its letter where it is taken, so the letter is known there.
+inline void Engine::record(const Event& event, bool endedGame) {
+    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
+}
+
 Outcome Engine::apply(const Event& event) {
     Outcome outcome;
     apply(event, outcome);
@@ -77,7 +82,6 @@ void Engine::apply(const Event& event, Outcome& outcome) {
     if (!outcome.accepted()) return;
     outcome.score = game_.score();
     outcome.nextKind = game_.nextKind();
-    record(event, outcome.gameOver);
 }
 
 Refusal Engine::flickRefusal() const {
@@ -98,6 +102,7 @@ Refusal Engine::start(Outcome& outcome, bool largerStart) {
     const Piece& piece = game_.board().piece(first);
     outcome.spawn = Spawn{first, piece.gridX, piece.gridY, piece.kind, PlacementProblem::None};
     outcome.growth = game_.growth();
+    record(Event::start(largerStart), false);
     return Refusal::None;
 }
 
@@ -112,6 +117,7 @@ Refusal Engine::flick(Outcome& outcome, Swipe direction) {
     outcome.angle = displayAngle(turn);
     outcome.side = sideForTurn(turn);
     outcome.gameOver = gameOver;
+    record(Event::flickTo(direction), gameOver);
     if (gameOver) {
         over_ = true;
         return Refusal::None;
@@ -134,6 +140,7 @@ Refusal Engine::moveStart(Outcome& outcome) {
     game_.board().planMove(side, recordsSlides_ ? &outcome.slides : nullptr);
     sliding_ = true;
     outcome.side = side;
+    record(Event::moveStart(), false);
     return Refusal::None;
 }
 
@@ -157,6 +164,7 @@ Refusal Engine::moveFinish(Outcome& outcome) {
         finishesWhileGrowthDue_ = -1;
     else
         finishesWhileGrowthDue_ = finishesWhileGrowthDue_ < 0 ? 0 : finishesWhileGrowthDue_ + 1;
+    record(Event::moveFinish(), false);
     return Refusal::None;
 }
 
@@ -165,12 +173,10 @@ Refusal Engine::growth(Outcome& outcome) {
     game_.applyAnnouncedGrowth();
     finishesWhileGrowthDue_ = -1;
     outcome.growth = game_.growth();
+    record(Event::growth(), false);
     return Refusal::None;
 }
 
-void Engine::record(const Event& event, bool endedGame) {
-    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
-}
 
 InlineList<Spawn, kCellCount> Engine::fillForDemo() {
     constexpr int kEntriesForFullGrowth = 42;

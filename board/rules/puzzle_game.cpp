@@ -10,15 +10,6 @@ namespace {
 constexpr int kStartSide = 2;
 constexpr int kLargerStartSide = 3;
 
-// The cells of a set; std::popcount is a library call on processors without the instruction.
-constexpr int countCells(std::uint32_t cells) {
-    cells -= (cells >> 1) & 0x55555555u;
-    cells = (cells & 0x33333333u) + ((cells >> 2) & 0x33333333u);
-    cells = (cells + (cells >> 4)) & 0x0F0F0F0Fu;
-    return static_cast<int>((cells * 0x01010101u) >> 24);
-}
-static_assert(countCells(0) == 0 && countCells(0x1FFFFFFu) == kCellCount && countCells(0x10101u) == 3);
-
 // kNthInByte[b][n]: the bit of byte b that is its n-th set bit, counted from the lowest.
 constexpr auto kNthInByte = [] {
     std::array<std::array<std::uint8_t, 8>, 256> table{};
@@ -30,20 +21,35 @@ constexpr auto kNthInByte = [] {
     return table;
 }();
 
-// The n-th cell of a set, counted from the lowest, without walking the cells before it (a
-// walk would end at a count no branch can foresee).
-int nthCell(std::uint32_t cells, int n) {
-    std::uint32_t counts = cells - ((cells >> 1) & 0x55555555u);
-    counts = (counts & 0x33333333u) + ((counts >> 2) & 0x33333333u);
-    counts = (counts + (counts >> 4)) & 0x0F0F0F0Fu;
-    // Byte i: the cells in bytes 0..i.
-    const std::uint32_t sums = counts * 0x01010101u;
-    const auto upTo = static_cast<std::uint32_t>(n);
-    const int byte = static_cast<int>((sums & 0xFFu) <= upTo) + static_cast<int>(((sums >> 8) & 0xFFu) <= upTo) +
-                     static_cast<int>(((sums >> 16) & 0xFFu) <= upTo);
-    const int before = static_cast<int>(((sums << 8) >> (8 * byte)) & 0xFFu);
-    return 8 * byte + kNthInByte[(cells >> (8 * byte)) & 0xFFu][static_cast<std::size_t>(n - before)];
-}
+// A set of cells counted byte by byte, so that its size and its n-th cell (from the lowest)
+// come without walking the cells (a walk would end at a count no branch can foresee), and the
+// counting is done before the draw that picks n. std::popcount would be a library call on
+// processors without the instruction.
+class CountedCells {
+public:
+    constexpr explicit CountedCells(std::uint32_t cells) : cells_(cells) {
+        std::uint32_t counts = cells - ((cells >> 1) & 0x55555555u);
+        counts = (counts & 0x33333333u) + ((counts >> 2) & 0x33333333u);
+        counts = (counts + (counts >> 4)) & 0x0F0F0F0Fu;
+        sums_ = counts * 0x01010101u;  // byte i: the cells in bytes 0..i
+    }
+
+    constexpr int size() const { return static_cast<int>(sums_ >> 24); }
+
+    constexpr int nth(int n) const {
+        const auto upTo = static_cast<std::uint32_t>(n);
+        const int byte = static_cast<int>((sums_ & 0xFFu) <= upTo) + static_cast<int>(((sums_ >> 8) & 0xFFu) <= upTo) +
+                         static_cast<int>(((sums_ >> 16) & 0xFFu) <= upTo);
+        const int before = static_cast<int>(((sums_ << 8) >> (8 * byte)) & 0xFFu);
+        return 8 * byte + kNthInByte[(cells_ >> (8 * byte)) & 0xFFu][static_cast<std::size_t>(n - before)];
+    }
+
+private:
+    std::uint32_t cells_;
+    std::uint32_t sums_ = 0;
+};
+static_assert(CountedCells(0).size() == 0 && CountedCells(0x1FFFFFFu).size() == kCellCount);
+static_assert(CountedCells(0x10101u).nth(2) == 16 && CountedCells(0x1FFFFFFu).nth(24) == 24);
 
 }  // namespace
 
@@ -89,13 +95,12 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
 }
 
 bool PuzzleGame::spawn(bool first, Spawn& placed) {
-    const std::uint32_t free = board_.freeCells();
-    const int count = countCells(free);
-    if (count == 0) return false;
+    const CountedCells free(board_.freeCells());
+    if (free.size() == 0) return false;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
-    const int drawn = random_.range(0, count);
+    const int drawn = random_.range(0, free.size());
     // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
-    const int cell = nthCell(free, first ? 0 : drawn);
+    const int cell = free.nth(first ? 0 : drawn);
     const int x = cell / kMaxHeight;
     const int y = cell % kMaxHeight;
     placed.id = board_.create(x, y, nextKind_);

@@ -126,6 +126,8 @@ public:
     void setActiveArea(int width, int height);
 
     // The live pieces in creation order (merged and exited pieces leave it in finishMove).
+    // Reading it drops the departed pieces it still holds, so one board is not read from two
+    // threads at once.
     const std::vector<PieceId>& pieces() const {
         if (list_.size() != listedCount_) dropUnlisted();
         return list_;
@@ -160,8 +162,8 @@ public:
     // Puts a live piece at a rank between moves (set-ups for tests, tools and replays).
     void setRank(PieceId id, int rank);
     // Reserves every piece's target and merges toward `side`; returns false for a non-side
-    // and changes nothing then. With `slides`, also writes every live piece's slide there
-    // (its earlier entries are dropped).
+    // and changes nothing then. With `slides`, also writes every live piece's slide there, in
+    // the order the move meets them (its earlier entries are dropped).
     bool planMove(Swipe side, Slides* slides = nullptr);
     // Applies reserved ranks, removes merged pieces, scores; exiting pieces keep their cell
     // (occupied) until releaseExited.

@@ -148,18 +148,8 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     if (!sliding_) return Refusal::NoSlide;
     sliding_ = false;
     clock_.now = std::max(clock_.now, clock_.lastMoveStart + kSlideSeconds - kSummedTimeTolerance);
-    outcome.points = game_.finishMove(outcome.merges);
-    // The new piece is placed while exiting pieces still hold their cells (their flourish
-    // outlasts the finish phase); only then do they leave the board.
-    if (!game_.spawn(false, outcome.spawn.emplace())) outcome.spawn.reset();
-    for (const PieceOutcome& merge : outcome.merges)
-        if (merge.exits) game_.board().releaseExited(merge.id);
-    if (everyPieceRecorded_) {
-        game_.recordReachedAfterFinish(outcome.merges, outcome.spawn, outcome.newlyReached);
-    } else {
-        game_.recordReached(outcome.newlyReached);
-        everyPieceRecorded_ = true;
-    }
+    outcome.points = game_.finishAndSpawn(everyPieceRecorded_, outcome.merges, outcome.spawn, outcome.newlyReached);
+    everyPieceRecorded_ = true;
     if (!game_.growthDue())
         finishesWhileGrowthDue_ = -1;
     else

@@ -278,11 +278,14 @@ public:
     // Records every live piece of rank <= 5 whose entry is new this game, in list order.
     ReachedEntries recordReached();
     void recordReached(ReachedEntries& entries);
-    // The same after a finish and its spawn, when every live piece's entry was recorded before
-    // the move and nothing else changed the board since: only the finish's rank changes and the
-    // new piece can be new, and they come in list order.
-    void recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges, const std::optional<Spawn>& spawned,
-                                  ReachedEntries& entries);
+    // A whole finish as the engine takes it, in one pass: finishMove, then the new piece
+    // (placed while exiting pieces still hold their cells, since their flourish outlasts the
+    // finish phase), then the exits leave, and the newly reached sushi are recorded. When
+    // `everyPieceRecorded` (every live piece's entry was recorded before the move and nothing
+    // else changed the board since), only the rank changes and the new piece can be new, and
+    // they come in list order; otherwise every live piece is looked at. Returns the points.
+    int finishAndSpawn(bool everyPieceRecorded, InlineList<PieceOutcome, kCellCount>& merges, std::optional<Spawn>& spawned,
+                       ReachedEntries& entries);
     // Whether the reached count allows growth the board has not had yet.
     bool growthDue() const { return growthDue_; }
     // Applies the growth of an announced entry (depends only on the reached count).

@@ -130,13 +130,27 @@ void PuzzleGame::recordReached(ReachedEntries& entries) {
     if (reachedCount_ != countBefore) updateGrowthDue();
 }
 
-void PuzzleGame::recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges,
-                                          const std::optional<Spawn>& spawned, ReachedEntries& entries) {
-    for (const PieceOutcome& merge : merges)
-        if (merge.rankChanged && !merge.vanished) recordEntry(board_.kindOf(merge.id), merge.newRank, entries);
+int PuzzleGame::finishAndSpawn(bool everyPieceRecorded, InlineList<PieceOutcome, kCellCount>& merges,
+                               std::optional<Spawn>& spawned, ReachedEntries& entries) {
+    const int points = finishMove(merges);
+    if (!spawn(false, spawned.emplace())) spawned.reset();
+    if (!everyPieceRecorded) {
+        for (const PieceOutcome& merge : merges)
+            if (merge.exits) board_.releaseExited(merge.id);
+        recordReached(entries);
+        return points;
+    }
+    for (const PieceOutcome& merge : merges) {
+        if (merge.exits) {
+            board_.releaseExited(merge.id);  // past the top rank: no entry
+        } else if (merge.rankChanged && !merge.vanished) {
+            recordEntry(board_.kindOf(merge.id), merge.newRank, entries);
+        }
+    }
     // The new piece is the last of the list.
     if (spawned) recordEntry(spawned->kind, 0, entries);
     if (reachedCount_ / kSushiPerGrowthRow != growthBand_) updateGrowthDue();
+    return points;
 }
 
 void PuzzleGame::recordEntry(int kind, int rank, ReachedEntries& entries) {

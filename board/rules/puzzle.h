@@ -107,13 +107,12 @@ GrowthState applyGrowth(int reachedCount, GrowthState current);
 // `turn` mod 360 keeping the sign of `turn`.
 constexpr int displayAngle(int turnDegrees) { return turnDegrees % 360; }
 
-// Board side pieces move toward after the board has turned to `turnDegrees`: whatever the
-// angle, the bottom of the screen. Quarter turns counted from 0 (negative angles from 360)
-// index the sides: a table, since flicks come in no order a branch could learn.
+// Board side pieces move toward after the board has turned to `turnDegrees` (a multiple of
+// a quarter turn): whatever the angle, the bottom of the screen. The quarter turns modulo four
+// (two's complement keeps that right for negative turns) index the sides: a table, since
+// flicks come in no order a branch could learn.
 inline constexpr Swipe kSideOfQuarterTurn[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
-constexpr Swipe sideForTurn(int turnDegrees) {
-    return kSideOfQuarterTurn[(displayAngle(turnDegrees) / kQuarterTurnDegrees + 4) % 4];
-}
+constexpr Swipe sideForTurn(int turnDegrees) { return kSideOfQuarterTurn[(turnDegrees / kQuarterTurnDegrees) & 3]; }
 
 class Board {
 public:

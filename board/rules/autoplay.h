@@ -8,10 +8,10 @@
 namespace bp::rules {
 
 struct MoveSummary {
-    bool turned = false;    // the flick started a turn (Touch does not)
-    bool gameOver = false;  // the turn met a full board without pairs: no move was made
     int points = 0;
     int exits = 0;
+    bool turned = false;    // the flick started a turn (Touch does not)
+    bool gameOver = false;  // the turn met a full board without pairs: no move was made
 };
 
 // Inline, so the summary comes back in registers: written field by field and read back
@@ -29,7 +29,7 @@ inline MoveSummary playMove(Engine& engine, Swipe flick) {
     for (const PieceOutcome& merge : outcome.merges) exits += merge.exits ? 1 : 0;
     // Growth depends only on the reached count, so one announcement covers every new entry.
     if (engine.growthDue()) engine.apply(Event::growth(), outcome);
-    return {.turned = true, .gameOver = false, .points = points, .exits = exits};
+    return {.points = points, .exits = exits, .turned = true, .gameOver = false};
 }
 
 // What a flick would give on the current board: its points and the pieces left after it.

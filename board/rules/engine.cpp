@@ -131,11 +131,12 @@ Refusal Engine::flick(Outcome& outcome, Swipe direction) {
 
 Refusal Engine::moveStart(Outcome& outcome) {
     if (turnedCount_ == 0) return Refusal::NoTurnedMove;
-    const TurnedMove turned = turned_[static_cast<std::size_t>(turnedHead_)];
-    const Swipe side = turned.side;
+    // Field by field: the flick wrote them so, and a whole read would wait for both writes.
+    const Swipe side = turned_[static_cast<std::size_t>(turnedHead_)].side;
+    const double madeAt = turned_[static_cast<std::size_t>(turnedHead_)].madeAt;
     if (++turnedHead_ == kMaxTurnedMoves) turnedHead_ = 0;
     --turnedCount_;
-    clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
+    clock_.now = std::max(clock_.now, madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
     clock_.lastMoveStart = clock_.now;
     game_.board().planMove(side, recordsSlides_ ? &outcome.slides : nullptr);
     sliding_ = true;

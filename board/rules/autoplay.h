@@ -14,22 +14,15 @@ struct MoveSummary {
     bool gameOver = false;  // the turn met a full board without pairs: no move was made
 };
 
-// Inline, so the summary comes back in registers: written field by field and read back
-// whole, it would stall.
+// Plays one whole move, writing its summary in place (all of it anew).
+void playMove(Engine& engine, Swipe flick, MoveSummary& summary);
+
+// The same returned: a small wrapper the caller takes in, so the summary it reads is the one
+// written field by field (one put together and read back whole would stall).
 inline MoveSummary playMove(Engine& engine, Swipe flick) {
-    // One record for the move's events, each writing it anew.
-    Outcome outcome;
-    engine.apply(Event::flickTo(flick), outcome);
-    if (!outcome.accepted()) return {};
-    if (outcome.gameOver) return {.turned = true, .gameOver = true};
-    engine.apply(Event::moveStart(), outcome);
-    engine.apply(Event::moveFinish(), outcome);
-    const int points = outcome.points;
-    int exits = 0;
-    for (const PieceOutcome& merge : outcome.merges) exits += merge.exits ? 1 : 0;
-    // Growth depends only on the reached count, so one announcement covers every new entry.
-    if (engine.growthDue()) engine.apply(Event::growth(), outcome);
-    return {.points = points, .exits = exits, .turned = true, .gameOver = false};
+    MoveSummary summary;
+    playMove(engine, flick, summary);
+    return summary;
 }
 
 // What a flick would give on the current board: its points and the pieces left after it.

@@ -239,6 +239,8 @@ private:
 class PuzzleGame {
 public:
     explicit PuzzleGame(Random& random);
+    // The same on the seeded generator, whose draws are then made without a virtual call.
+    explicit PuzzleGame(SeededRandom& random);
 
     // Sets up a new game: first piece (kind 0) at (0, 0), active area 2x2 (3x3 if larger).
     // The first piece's entry is recorded like any other and returned.
@@ -309,7 +311,10 @@ private:
     void updateGrowthDue();
     void recordEntry(int kind, int rank, ReachedEntries& entries);
 
+    // Draws go to seeded_ when the generator is known to be one (the engine's), else random_.
+    int draw(int lo, int hiExclusive) { return seeded_ ? seeded_->range(lo, hiExclusive) : random_.range(lo, hiExclusive); }
     Random& random_;
+    SeededRandom* seeded_ = nullptr;
     Board board_;
     GrowthState growth_{};
     int score_ = 0;

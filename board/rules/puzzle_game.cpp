@@ -55,6 +55,8 @@ static_assert(CountedCells(0x10101u).nth(2) == 16 && CountedCells(0x1FFFFFFu).nt
 
 PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
 
+PuzzleGame::PuzzleGame(SeededRandom& random) : random_(random), seeded_(&random) {}
+
 bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEntries& entries) {
     bool changed = false;
     for (const std::uint8_t index : entries) {
@@ -98,7 +100,7 @@ bool PuzzleGame::spawn(bool first, Spawn& placed) {
     const CountedCells free(board_.freeCells());
     if (free.size() == 0) return false;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
-    const int drawn = random_.range(0, free.size());
+    const int drawn = draw(0, free.size());
     // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
     const int cell = free.nth(first ? 0 : drawn);
     const int x = cell / kMaxHeight;
@@ -113,7 +115,7 @@ bool PuzzleGame::spawn(bool first, Spawn& placed) {
     return true;
 }
 
-void PuzzleGame::chooseNextKind() { nextKind_ = random_.range(0, growth_.releasKind); }
+void PuzzleGame::chooseNextKind() { nextKind_ = draw(0, growth_.releasKind); }
 
 ReachedEntries PuzzleGame::recordReached() {
     ReachedEntries entries;

@@ -6,6 +6,7 @@
 //   rules_vs_minimal [--rounds N] [--games N]
 //   rules_vs_minimal --only anchor-whole|engine-whole|anchor-full|engine-full [--games N]
 //     (one run and nothing else: for instruction counts under callgrind)
+//   rules_vs_minimal --only agreement [--games N]   (the check alone, as a test)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         else if (flag == "--games") games = std::atoi(argv[i + 1]);
         else if (flag == "--only") only = argv[i + 1];
     }
-    if (!only.empty()) {
+    if (!only.empty() && only != "agreement") {
         const Board board = only.ends_with("full") ? Board::Full : Board::Whole;
         const RunTotals totals = only.starts_with("anchor") ? runAnchor(board, games) : runEngine(board, games);
         std::printf("%s: %lld moves, score %lld\n", only.c_str(), totals.moves, totals.score);
@@ -184,5 +185,6 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("the minimal move plays the engine's games: %d whole games, %d from the larger start, %d on a full board\n",
                 games, games / 4, games);
+    if (only == "agreement") return 0;
     return compare(Board::Whole, "whole games", rounds, games) && compare(Board::Full, "full board", rounds, games) ? 0 : 1;
 }

@@ -3,16 +3,16 @@
 
 namespace bp::rules {
 
-MoveSummary playMove(Engine& engine, Swipe flick) {
-    MoveSummary summary;
+void playMove(Engine& engine, Swipe flick, MoveSummary& summary) {
+    summary = MoveSummary{};
     // One record for the move's events, each writing it anew.
     Outcome outcome;
     engine.apply(Event::flickTo(flick), outcome);
-    if (!outcome.accepted()) return summary;
+    if (!outcome.accepted()) return;
     summary.turned = true;
     if (outcome.gameOver) {
         summary.gameOver = true;
-        return summary;
+        return;
     }
     engine.apply(Event::moveStart(), outcome);
     engine.apply(Event::moveFinish(), outcome);
@@ -20,7 +20,6 @@ MoveSummary playMove(Engine& engine, Swipe flick) {
     for (const PieceOutcome& merge : outcome.merges) summary.exits += merge.exits ? 1 : 0;
     // Growth depends only on the reached count, so one announcement covers every new entry.
     if (engine.growthDue()) engine.apply(Event::growth(), outcome);
-    return summary;
 }
 
 FlickPreview previewFlick(const PuzzleGame& game, Swipe flick) {

@@ -8,13 +8,22 @@
 namespace bp::rules {
 
 struct MoveSummary {
-    bool turned = false;    // the flick started a turn (Touch does not)
-    bool gameOver = false;  // the turn met a full board without pairs: no move was made
     int points = 0;
     int exits = 0;
+    bool turned = false;    // the flick started a turn (Touch does not)
+    bool gameOver = false;  // the turn met a full board without pairs: no move was made
 };
 
-MoveSummary playMove(Engine& engine, Swipe flick);
+// Plays one whole move, writing its summary in place (all of it anew).
+void playMove(Engine& engine, Swipe flick, MoveSummary& summary);
+
+// The same returned: a small wrapper the caller takes in, so the summary it reads is the one
+// written field by field (one put together and read back whole would stall).
+inline MoveSummary playMove(Engine& engine, Swipe flick) {
+    MoveSummary summary;
+    playMove(engine, flick, summary);
+    return summary;
+}
 
 // What a flick would give on the current board: its points and the pieces left after it.
 struct FlickPreview {

@@ -34,7 +34,16 @@ const char* describe(Refusal refusal) {
 
 Engine::Engine(std::uint64_t seed, EngineUse use)
     : random_(seed), game_(random_), recordsSlides_(use == EngineUse::Play), keepsTranscript_(use == EngineUse::Play) {
-    if (keepsTranscript_) transcript_ = transcriptHeader();
+    if (!keepsTranscript_) return;
+    // Room for a long game at once, rather than growing it a few times in every game.
+    constexpr std::size_t kRoomForALongGame = 256;
+    transcript_ = transcriptHeader();
+    transcript_.reserve(kRoomForALongGame);
+}
+
+// Each event writes its letter where it is taken, so the letter is known there.
+inline void Engine::record(const Event& event, bool endedGame) {
+    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
 }
 
 Outcome Engine::apply(const Event& event) {
@@ -73,7 +82,6 @@ void Engine::apply(const Event& event, Outcome& outcome) {
     if (!outcome.accepted()) return;
     outcome.score = game_.score();
     outcome.nextKind = game_.nextKind();
-    record(event, outcome.gameOver);
 }
 
 Refusal Engine::flickRefusal() const {
@@ -94,48 +102,46 @@ Refusal Engine::start(Outcome& outcome, bool largerStart) {
     const Piece& piece = game_.board().piece(first);
     outcome.spawn = Spawn{first, piece.gridX, piece.gridY, piece.kind, PlacementProblem::None};
     outcome.growth = game_.growth();
+    record(Event::start(largerStart), false);
     return Refusal::None;
 }
 
 Refusal Engine::flick(Outcome& outcome, Swipe direction) {
     if (direction != Swipe::Up && direction != Swipe::Down) return Refusal::NotAFlick;
     if (const Refusal refusal = flickRefusal(); refusal != Refusal::None) return refusal;
-    const auto turn = game_.turnFor(direction);
+    const bool gameOver = game_.turnBoard(direction);
     ++flicks_;
     clock_.now = std::max(clock_.now, kStartDelaySeconds);
-    outcome.turn = turn->turn;
-    outcome.angle = turn->angle;
-    outcome.side = turn->side;
-    outcome.gameOver = turn->gameOver;
-    if (turn->gameOver) {
+    const int turn = game_.turn();
+    outcome.turn = turn;
+    outcome.angle = displayAngle(turn);
+    outcome.side = sideForTurn(turn);
+    outcome.gameOver = gameOver;
+    record(Event::flickTo(direction), gameOver);
+    if (gameOver) {
         over_ = true;
         return Refusal::None;
     }
     int tail = turnedHead_ + turnedCount_;
     if (tail >= kMaxTurnedMoves) tail -= kMaxTurnedMoves;
-    turned_[static_cast<std::size_t>(tail)] = {turn->side, clock_.now};
+    turned_[static_cast<std::size_t>(tail)] = {outcome.side, clock_.now};
     ++turnedCount_;
     return Refusal::None;
 }
 
 Refusal Engine::moveStart(Outcome& outcome) {
     if (turnedCount_ == 0) return Refusal::NoTurnedMove;
-    const TurnedMove turned = turned_[static_cast<std::size_t>(turnedHead_)];
-    const Swipe side = turned.side;
+    // Field by field: the flick wrote them so, and a whole read would wait for both writes.
+    const Swipe side = turned_[static_cast<std::size_t>(turnedHead_)].side;
+    const double madeAt = turned_[static_cast<std::size_t>(turnedHead_)].madeAt;
     if (++turnedHead_ == kMaxTurnedMoves) turnedHead_ = 0;
     --turnedCount_;
-    clock_.now = std::max(clock_.now, turned.madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
+    clock_.now = std::max(clock_.now, madeAt + kMoveDelaySeconds - kSummedTimeTolerance);
     clock_.lastMoveStart = clock_.now;
-    game_.planMove(side);
+    game_.board().planMove(side, recordsSlides_ ? &outcome.slides : nullptr);
     sliding_ = true;
     outcome.side = side;
-    if (!recordsSlides_) return Refusal::None;
-    const Board& board = game_.board();
-    for (const PieceId id : board.pieces()) {
-        const Piece& p = board.listed(id);
-        outcome.slides.push_back({id, static_cast<std::int8_t>(p.fromX), static_cast<std::int8_t>(p.fromY),
-                                  static_cast<std::int8_t>(p.gridX), static_cast<std::int8_t>(p.gridY), p.reservVanish});
-    }
+    record(Event::moveStart(), false);
     return Refusal::None;
 }
 
@@ -143,23 +149,13 @@ Refusal Engine::moveFinish(Outcome& outcome) {
     if (!sliding_) return Refusal::NoSlide;
     sliding_ = false;
     clock_.now = std::max(clock_.now, clock_.lastMoveStart + kSlideSeconds - kSummedTimeTolerance);
-    game_.finishMove(outcome.merges);
-    for (const PieceOutcome& merge : outcome.merges) outcome.points += merge.points;
-    // The new piece is placed while exiting pieces still hold their cells (their flourish
-    // outlasts the finish phase); only then do they leave the board.
-    outcome.spawn = game_.spawn(false);
-    for (const PieceOutcome& merge : outcome.merges)
-        if (merge.exits) game_.board().releaseExited(merge.id);
-    if (everyPieceRecorded_) {
-        game_.recordReachedAfterFinish(outcome.merges, outcome.spawn, outcome.newlyReached);
-    } else {
-        game_.recordReached(outcome.newlyReached);
-        everyPieceRecorded_ = true;
-    }
+    outcome.points = game_.finishAndSpawn(everyPieceRecorded_, outcome.merges, outcome.spawn, outcome.newlyReached);
+    everyPieceRecorded_ = true;
     if (!game_.growthDue())
         finishesWhileGrowthDue_ = -1;
     else
         finishesWhileGrowthDue_ = finishesWhileGrowthDue_ < 0 ? 0 : finishesWhileGrowthDue_ + 1;
+    record(Event::moveFinish(), false);
     return Refusal::None;
 }
 
@@ -168,12 +164,10 @@ Refusal Engine::growth(Outcome& outcome) {
     game_.applyAnnouncedGrowth();
     finishesWhileGrowthDue_ = -1;
     outcome.growth = game_.growth();
+    record(Event::growth(), false);
     return Refusal::None;
 }
 
-void Engine::record(const Event& event, bool endedGame) {
-    if (keepsTranscript_) appendEvent(transcript_, event, endedGame);
-}
 
 InlineList<Spawn, kCellCount> Engine::fillForDemo() {
     constexpr int kEntriesForFullGrowth = 42;

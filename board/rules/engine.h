@@ -55,14 +55,6 @@ enum class Refusal : std::uint8_t {
 
 const char* describe(Refusal refusal);
 
-// Where one piece slides in a move start (every live piece has one, moving or not).
-struct Slide {
-    PieceId id;
-    std::int8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
-    bool mergesAway = false;  // ends inside the piece it merges into
-    friend bool operator==(const Slide&, const Slide&) = default;
-};
-
 // What one event did. Fields an event does not touch keep their defaults.
 struct Outcome {
     EventKind event = EventKind::Start;

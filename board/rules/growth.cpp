@@ -19,6 +19,13 @@ constexpr GrowthRow kGrowthRows[] = {
     {42, kUnchanged, kUnchanged, 8},
 };
 
+constexpr bool everyRowOnAStep() {
+    for (const GrowthRow& row : kGrowthRows)
+        if (row.threshold % kSushiPerGrowthRow != 0) return false;
+    return true;
+}
+static_assert(everyRowOnAStep());
+
 }  // namespace
 
 GrowthState applyGrowth(int reachedCount, GrowthState current) {

@@ -26,6 +26,10 @@ public:
         if (size_ < Capacity) ::new (static_cast<void*>(data() + size_++)) T(value);
     }
     void clear() { size_ = 0; }
+    // For a writer that fills entries in place past size() (at most up to the capacity) and
+    // then takes them in with setSize.
+    T* storage() { return data(); }
+    void setSize(std::size_t size) { size_ = size < Capacity ? size : Capacity; }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

@@ -10,9 +10,52 @@ namespace {
 constexpr int kStartSide = 2;
 constexpr int kLargerStartSide = 3;
 
+// kNthInByte[b][n]: the bit of byte b that is its n-th set bit, counted from the lowest.
+constexpr auto kNthInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (byte & (1 << bit)) table[byte][n++] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
+// A set of cells counted byte by byte, so that its size and its n-th cell (from the lowest)
+// come without walking the cells (a walk would end at a count no branch can foresee), and the
+// counting is done before the draw that picks n. std::popcount would be a library call on
+// processors without the instruction.
+class CountedCells {
+public:
+    constexpr explicit CountedCells(std::uint32_t cells) : cells_(cells) {
+        std::uint32_t counts = cells - ((cells >> 1) & 0x55555555u);
+        counts = (counts & 0x33333333u) + ((counts >> 2) & 0x33333333u);
+        counts = (counts + (counts >> 4)) & 0x0F0F0F0Fu;
+        sums_ = counts * 0x01010101u;  // byte i: the cells in bytes 0..i
+    }
+
+    constexpr int size() const { return static_cast<int>(sums_ >> 24); }
+
+    constexpr int nth(int n) const {
+        const auto upTo = static_cast<std::uint32_t>(n);
+        const int byte = static_cast<int>((sums_ & 0xFFu) <= upTo) + static_cast<int>(((sums_ >> 8) & 0xFFu) <= upTo) +
+                         static_cast<int>(((sums_ >> 16) & 0xFFu) <= upTo);
+        const int before = static_cast<int>(((sums_ << 8) >> (8 * byte)) & 0xFFu);
+        return 8 * byte + kNthInByte[(cells_ >> (8 * byte)) & 0xFFu][static_cast<std::size_t>(n - before)];
+    }
+
+private:
+    std::uint32_t cells_;
+    std::uint32_t sums_ = 0;
+};
+static_assert(CountedCells(0).size() == 0 && CountedCells(0x1FFFFFFu).size() == kCellCount);
+static_assert(CountedCells(0x10101u).nth(2) == 16 && CountedCells(0x1FFFFFFu).nth(24) == 24);
+
 }  // namespace
 
 PuzzleGame::PuzzleGame(Random& random) : random_(random) {}
+
+PuzzleGame::PuzzleGame(SeededRandom& random) : random_(random), seeded_(&random) {}
 
 bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEntries& entries) {
     bool changed = false;
@@ -24,7 +67,7 @@ bool markEverReached(std::array<bool, kSushiCount>& everReached, const ReachedEn
 }
 
 ReachedEntries PuzzleGame::begin(bool largerStart) {
-    board_ = Board();
+    board_.clear();
     growth_ = GrowthState{};
     score_ = 0;
     nextKind_ = 0;
@@ -41,17 +84,6 @@ ReachedEntries PuzzleGame::begin(bool largerStart) {
     return first;
 }
 
-std::optional<PuzzleGame::TurnResult> PuzzleGame::turnFor(Swipe flick) {
-    if (flick != Swipe::Up && flick != Swipe::Down) return std::nullopt;
-    turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
-    TurnResult result;
-    result.turn = turn_;
-    result.angle = displayAngle(turn_);
-    result.side = sideForTurn(turn_);
-    result.gameOver = board_.full() && !board_.hasSameKindNeighbour();
-    return result;
-}
-
 FinishResult PuzzleGame::finishMove() {
     FinishResult result;
     result.points = finishMove(result.outcomes);
@@ -64,24 +96,26 @@ int PuzzleGame::finishMove(InlineList<PieceOutcome, kCellCount>& outcomes) {
     return points;
 }
 
-std::optional<Spawn> PuzzleGame::spawn(bool first) {
-    std::uint32_t free = board_.freeCells();
-    const int count = std::popcount(free);
-    if (count == 0) return std::nullopt;
+bool PuzzleGame::spawn(bool first, Spawn& placed) {
+    const CountedCells free(board_.freeCells());
+    if (free.size() == 0) return false;
     // Drawn even for the first piece, so a seeded game replays the same numbers.
-    const int drawn = random_.range(0, count);
+    const int drawn = draw(0, free.size());
     // The chosen cell's bit, counted from the lowest: the empty cells in column-major order.
-    for (int skip = first ? 0 : drawn; skip > 0; --skip) free &= free - 1;
-    const int cell = std::countr_zero(free);
+    const int cell = free.nth(first ? 0 : drawn);
     const int x = cell / kMaxHeight;
     const int y = cell % kMaxHeight;
+    placed.id = board_.create(x, y, nextKind_);
+    placed.x = x;
+    placed.y = y;
+    placed.kind = nextKind_;
     // A free cell of the active area, and a kind of the released ones: nothing to object to.
-    const Spawn placed{board_.create(x, y, nextKind_), x, y, nextKind_, PlacementProblem::None};
+    placed.problem = PlacementProblem::None;
     chooseNextKind();
-    return placed;
+    return true;
 }
 
-void PuzzleGame::chooseNextKind() { nextKind_ = random_.range(0, growth_.releasKind); }
+void PuzzleGame::chooseNextKind() { nextKind_ = draw(0, growth_.releasKind); }
 
 ReachedEntries PuzzleGame::recordReached() {
     ReachedEntries entries;
@@ -98,14 +132,27 @@ void PuzzleGame::recordReached(ReachedEntries& entries) {
     if (reachedCount_ != countBefore) updateGrowthDue();
 }
 
-void PuzzleGame::recordReachedAfterFinish(const InlineList<PieceOutcome, kCellCount>& merges,
-                                          const std::optional<Spawn>& spawned, ReachedEntries& entries) {
-    const int countBefore = reachedCount_;
-    for (const PieceOutcome& merge : merges)
-        if (merge.rankChanged && !merge.vanished) recordEntry(board_.piece(merge.id).kind, merge.newRank, entries);
+int PuzzleGame::finishAndSpawn(bool everyPieceRecorded, InlineList<PieceOutcome, kCellCount>& merges,
+                               std::optional<Spawn>& spawned, ReachedEntries& entries) {
+    const int points = finishMove(merges);
+    if (!spawn(false, spawned.emplace())) spawned.reset();
+    if (!everyPieceRecorded) {
+        for (const PieceOutcome& merge : merges)
+            if (merge.exits) board_.releaseExited(merge.id);
+        recordReached(entries);
+        return points;
+    }
+    for (const PieceOutcome& merge : merges) {
+        if (merge.exits) {
+            board_.releaseExited(merge.id);  // past the top rank: no entry
+        } else if (merge.rankChanged && !merge.vanished) {
+            recordEntry(board_.kindOf(merge.id), merge.newRank, entries);
+        }
+    }
     // The new piece is the last of the list.
     if (spawned) recordEntry(spawned->kind, 0, entries);
-    if (reachedCount_ != countBefore) updateGrowthDue();
+    if (reachedCount_ / kSushiPerGrowthRow != growthBand_) updateGrowthDue();
+    return points;
 }
 
 void PuzzleGame::recordEntry(int kind, int rank, ReachedEntries& entries) {
@@ -126,7 +173,10 @@ void PuzzleGame::markReachedForGrownBoard(int count) {
     updateGrowthDue();
 }
 
-void PuzzleGame::updateGrowthDue() { growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_); }
+void PuzzleGame::updateGrowthDue() {
+    growthBand_ = reachedCount_ / kSushiPerGrowthRow;
+    growthDue_ = !(applyGrowth(reachedCount_, growth_) == growth_);
+}
 
 void PuzzleGame::applyAnnouncedGrowth() { setGrowth(applyGrowth(reachedCount_, growth_)); }
 

@@ -4,54 +4,12 @@
 namespace bp::rules {
 namespace {
 
-constexpr char kStart = 'b';
-constexpr char kLargerStart = 'B';
-constexpr char kFlickRight = 'r';  // Swipe::Up: the board turns counter-clockwise
-constexpr char kFlickLeft = 'l';   // Swipe::Down
-constexpr char kWholeRight = 'R';
-constexpr char kWholeLeft = 'L';
-constexpr char kMoveStart = 'm';
-constexpr char kMoveFinish = 'f';
-constexpr char kGrowth = 'g';
 constexpr char kVersionEnd = ':';
 constexpr int kMaxVersionDigits = 9;
 
 }  // namespace
 
 std::string transcriptHeader(int rulesVersion) { return std::to_string(rulesVersion) + kVersionEnd; }
-
-void appendEvent(std::string& text, const Event& event, bool endedGame) {
-    switch (event.kind) {
-        case EventKind::Start:
-            text += event.largerStart ? kLargerStart : kStart;
-            return;
-        case EventKind::Flick: {
-            const bool right = event.flick == Swipe::Up;
-            // Nothing can follow a flick that ended the game, so it is a whole move too.
-            if (endedGame)
-                text += right ? kWholeRight : kWholeLeft;
-            else
-                text += right ? kFlickRight : kFlickLeft;
-            return;
-        }
-        case EventKind::MoveStart:
-            text += kMoveStart;
-            return;
-        case EventKind::MoveFinish: {
-            const std::size_t n = text.size();
-            if (n >= 2 && text[n - 1] == kMoveStart && (text[n - 2] == kFlickRight || text[n - 2] == kFlickLeft)) {
-                text[n - 2] = text[n - 2] == kFlickRight ? kWholeRight : kWholeLeft;
-                text.pop_back();
-            } else {
-                text += kMoveFinish;
-            }
-            return;
-        }
-        case EventKind::Growth:
-            text += kGrowth;
-            return;
-    }
-}
 
 TranscriptReader::TranscriptReader(std::string_view text) {
     if (text.size() > kMaxTranscriptChars) {
@@ -76,6 +34,7 @@ TranscriptReader::TranscriptReader(std::string_view text) {
 }
 
 std::optional<TranscriptStep> TranscriptReader::next() {
+    using namespace transcript_letters;
     if (problem_ != TranscriptProblem::None) return std::nullopt;
     if (pendingImplied_ > 0) {
         --pendingImplied_;

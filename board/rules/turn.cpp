@@ -1,25 +1,12 @@
-// The mapping from the board's turn angle to the side pieces move to.
+// A flick's turn: the accumulated angle, the side pieces will move toward, and whether the
+// flick met a board that can no longer move.
 #include "board/rules/puzzle.h"
 
 namespace bp::rules {
 
-int displayAngle(int turnDegrees) { return turnDegrees % 360; }
-
-Swipe sideForTurn(int turnDegrees) {
-    // Whatever the angle, the side named here is the bottom of the screen.
-    switch (displayAngle(turnDegrees)) {
-        case 90:
-        case -270:
-            return Swipe::Left;
-        case 180:
-        case -180:
-            return Swipe::Up;
-        case 270:
-        case -90:
-            return Swipe::Down;
-        default:
-            return Swipe::Right;
-    }
+bool PuzzleGame::turnBoard(Swipe flick) {
+    turn_ += flick == Swipe::Up ? kQuarterTurnDegrees : -kQuarterTurnDegrees;
+    return board_.full() && !board_.hasSameKindNeighbour();
 }
 
 }  // namespace bp::rules

@@ -10,7 +10,8 @@
 
 namespace bp {
 
-AdController::AdController(std::unique_ptr<AdClient> client) : client_(std::move(client)) {
+AdController::AdController(GameContext& context, std::unique_ptr<AdClient> client)
+    : context_(context), client_(std::move(client)) {
     client_->setListener([this](AdUnit unit, AdEvent event) { onEvent(unit, event); });
 }
 
@@ -59,7 +60,7 @@ void AdController::RewardStartKometubu() {
 // a time-out's thanks for waiting.
 bool AdController::refuseWithoutAds() {
     if (client_->offersAds()) return false;
-    gameManager->notice(gameManager->localiser.fixed(FixedText::AdUnavailable));
+    gameManager->notice(context_.localiser.fixed(FixedText::AdUnavailable));
     return true;
 }
 

@@ -11,12 +11,13 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class AdController {
 public:
     static constexpr float MAX_TIME = 20.0f;
 
-    explicit AdController(std::unique_ptr<AdClient> client);
+    AdController(GameContext& context, std::unique_ptr<AdClient> client);
 
     void Init(GameManager& gameManager);
     // Per-frame handler: the time-out counts game time (scaled).
@@ -61,6 +62,7 @@ private:
     void notice8();
     bool refuseWithoutAds();
 
+    GameContext& context_;
     std::unique_ptr<AdClient> client_;
     GameManager* gameManager = nullptr;
     bool largerGameOnClose_ = false;  // the retry reward came after the game had ended

@@ -20,15 +20,15 @@ bool onTitlePageOtherThanFirst(const GameManager& manager) {
 
 bool BackNavigation::anythingOpen() const {
     const GameManager& manager = gameManager_;
-    return manager.popups.anyShown() || manager.ranking->shown() || manager.sushiBook->shown() ||
+    return popups_.anyShown() || manager.ranking->shown() || manager.sushiBook->shown() ||
            manager.gUIManager->firstInfoView->shown() || manager.nameEntry->view().shown() ||
            onTitlePageOtherThanFirst(manager);
 }
 
 bool BackNavigation::closeTop() {
     GameManager& manager = gameManager_;
-    if (manager.popups.anyShown()) {
-        manager.popups.closeCurrent();
+    if (popups_.anyShown()) {
+        popups_.closeCurrent();
     } else if (manager.ranking->shown()) {
         manager.ranking->close();
     } else if (manager.sushiBook->shown()) {

@@ -6,10 +6,13 @@
 namespace bp {
 
 class GameManager;
+namespace ui {
+class Popups;
+}  // namespace ui
 
 class BackNavigation {
 public:
-    explicit BackNavigation(GameManager& gameManager) : gameManager_(gameManager) {}
+    BackNavigation(ui::Popups& popups, GameManager& gameManager) : popups_(popups), gameManager_(gameManager) {}
 
     // Whether back would close something now.
     bool anythingOpen() const;
@@ -17,6 +20,7 @@ public:
     bool closeTop();
 
 private:
+    ui::Popups& popups_;
     GameManager& gameManager_;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/model.h"
-#include "app/sushi_content.h"
+#include "context/sushi_content.h"
 #include "online/online_session.h"
 
 namespace bp {

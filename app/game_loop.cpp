@@ -99,8 +99,7 @@ void GameLoop::screenshotOnRequest() {
     for (int n = 2; std::filesystem::exists(file); ++n)
         file = screenshotDir / (std::string("bobblepip-") + stamp + "-" + std::to_string(n) + ".png");
     if (saveScreenshot(file)) {
-        GameManager& manager = scene_->gameManager();
-        manager.notice(manager.localiser.fixed(FixedText::ScreenshotSaved));
+        scene_->gameManager().notice(scene_->context().localiser.fixed(FixedText::ScreenshotSaved));
     }
 }
 

@@ -26,34 +26,14 @@
 #include "platform/log.h"
 
 namespace bp {
-namespace {
 
-ui::NodePtr layer(ui::Scene& scene, const char* name) {
-    auto node = ui::Node::create(name);
-    scene.uiRoot->addChild(node);
-    return node;
-}
-
-}  // namespace
-
-GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenEngine& tweens)
-    : store(services.store),
-      audio(services.audio),
-      random(services.random),
-      clock(services.clock),
-      desktop(services.desktop),
-      sushi(services.content.sushi),
-      links(services.content.links),
-      tables(services.content.tables),
-      dataManager(data),
-      scene(scene),
-      tweens(tweens),
-      localiser(services.content.texts, LANGUAGE),
-      boardLayer(layer(scene, "board")),
-      titleLayer(layer(scene, "title")),
-      overlayLayer(layer(scene, "overlay")),
-      popups(tweens, *overlayLayer),
-      backendController(std::make_unique<BackendController>(services.backend, services.store, data.online)),
+GameManager::GameManager(GameContext& context, const Services& services, Data& data)
+    : dataManager(data),
+      LANGUAGE(context.language),
+      graphController(context.navigation),
+      popupManager(context),
+      backendController(std::make_unique<BackendController>(context, services.backend, data.online)),
+      context_(context),
       forcedLanguage_(services.forcedLanguage),
       adClients_(services.adClients) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
@@ -62,21 +42,21 @@ GameManager::GameManager(Services services, Data& data, ui::Scene& scene, TweenE
 GameManager::~GameManager() = default;
 
 void GameManager::buildShell() {
-    titleMenu = std::make_unique<TitleMenu>(*this);
+    titleMenu = std::make_unique<TitleMenu>(context_, *this);
     buildStartPage();
     buildPetRoomPage();
-    settings = std::make_unique<SettingsPage>(*this, titleMenu->page(TitleMenu::kSettingsPage));
-    credits = std::make_unique<CreditsPage>(*this, titleMenu->page(3));
-    nameEntry = std::make_unique<NameEntry>(*this);
-    ranking = std::make_unique<RankingView>(*this);
-    adController = std::make_unique<AdController>(adClients_(*this));
+    settings = std::make_unique<SettingsPage>(context_, *this, titleMenu->page(TitleMenu::kSettingsPage));
+    credits = std::make_unique<CreditsPage>(context_, titleMenu->page(3));
+    nameEntry = std::make_unique<NameEntry>(context_, *this);
+    ranking = std::make_unique<RankingView>(context_, *this);
+    adController = std::make_unique<AdController>(context_, adClients_(context_));
     adController->Init(*this);
     adController->riceReward = [this] { pet->rewards->KomeHousyu(); };
-    waiting = std::make_unique<WaitingView>(*this);
-    sushiBook = std::make_unique<SushiBook>(*this);
-    defineMessagePopup(*this);
-    defineBookAndPetPopups(*this);
-    turnUpright = std::make_unique<TurnUprightView>(*this);
+    waiting = std::make_unique<WaitingView>(context_);
+    sushiBook = std::make_unique<SushiBook>(context_, *this);
+    defineMessagePopup(context_);
+    defineBookAndPetPopups(context_);
+    turnUpright = std::make_unique<TurnUprightView>(context_);
     graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
 }
 
@@ -85,50 +65,51 @@ void GameManager::buildStartPage() {
     auto logo = ui::Node::image("title", "", 600, 279);
     logo->localPosition = {0, 330, 0};
     page.addChild(logo);
-    localiser.addTitleLogo(logo);
+    context_.localiser.addTitleLogo(logo);
     auto mascot = ui::Node::image("mascot", "pieces/piece_1_3", 240, 240);
     mascot->localPosition = {0, 40, 0};
     page.addChild(mascot);
-    page.addChild(textButton(buttons, localiser, "startPlay", FixedText::StartPlay,
+    page.addChild(textButton(context_.buttons, context_.localiser, "startPlay", FixedText::StartPlay,
                              {.primary = true, .width = 380, .height = 120, .textSize = 48}, {0, -200, 0},
                              [this] { startPuzzleGame(); }));
-    page.addChild(textButton(buttons, localiser, "startRanking", FixedText::StartRanking, {.width = 300, .height = 86},
-                             {0, -330, 0}, [this] { ranking->RankingOpen(); }));
-    page.addChild(textButton(buttons, localiser, "startBook", FixedText::StartBook, {.width = 300, .height = 86},
-                             {0, -435, 0}, [this] { sushiBook->BookOpen(); }));
+    page.addChild(textButton(context_.buttons, context_.localiser, "startRanking", FixedText::StartRanking,
+                             {.width = 300, .height = 86}, {0, -330, 0}, [this] { ranking->RankingOpen(); }));
+    page.addChild(textButton(context_.buttons, context_.localiser, "startBook", FixedText::StartBook,
+                             {.width = 300, .height = 86}, {0, -435, 0}, [this] { sushiBook->BookOpen(); }));
 }
 
-void GameManager::buildPetRoomPage() { pet = std::make_unique<PetMode>(*this, titleMenu->page(1)); }
+void GameManager::buildPetRoomPage() { pet = std::make_unique<PetMode>(context_, *this, titleMenu->page(1)); }
 
 void GameManager::Start() {
-    saved = loadSavedState(store, clock,
-                           ArrayLengths{.sushi = bobblepipSp.size(),
-                                        .skins = static_cast<std::size_t>(tables.skinCount()),
-                                        .backgrounds = static_cast<std::size_t>(tables.backgroundCount())});
-    pet->loadFlags(saved);
-    pet->loadPet(saved);
+    context_.saved =
+        loadSavedState(context_.store, context_.clock,
+                       ArrayLengths{.sushi = bobblepipSp.size(),
+                                    .skins = static_cast<std::size_t>(context_.tables.skinCount()),
+                                    .backgrounds = static_cast<std::size_t>(context_.tables.backgroundCount())});
+    pet->loadFlags(context_.saved);
+    pet->loadPet(context_.saved);
     pet->createSavedGrains();
     if (backendController->waitsForLogin()) WaitStart(true, "Loading");
-    USER_NAME = saved.USER_NAME;
-    tryCount = saved.tryCount;
-    isFirstInfo = saved.isFirstInfo;
-    highScore = saved.highScore;
-    housyu = saved.housyu;
-    BGMVol = saved.BGMVol;
-    SEVol = saved.SEVol;
-    vibrationOn = saved.vibration;
-    pet->loadBackground(saved);
-    audio.setBgmBaseVolume(BGMVol);
-    audio.setSeBaseVolume(SEVol);
+    USER_NAME = context_.saved.USER_NAME;
+    tryCount = context_.saved.tryCount;
+    isFirstInfo = context_.saved.isFirstInfo;
+    highScore = context_.saved.highScore;
+    housyu = context_.saved.housyu;
+    BGMVol = context_.saved.BGMVol;
+    SEVol = context_.saved.SEVol;
+    vibrationOn = context_.saved.vibration;
+    pet->loadBackground(context_.saved);
+    context_.audio.setBgmBaseVolume(BGMVol);
+    context_.audio.setSeBaseVolume(SEVol);
     tokyoManager->Init();
     gUIManager->Init();
     popupManager.Init(*this);
-    audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
-    LANGUAGE = startLanguage(forcedLanguage_, saved.LANGUAGE, desktop.preferredLocale());
-    if (!forcedLanguage_ && !saved.LANGUAGE) DeviceLanguage();
-    localiser.Localise();
+    context_.audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
+    LANGUAGE = startLanguage(forcedLanguage_, context_.saved.LANGUAGE, context_.desktop.preferredLocale());
+    if (!forcedLanguage_ && !context_.saved.LANGUAGE) DeviceLanguage();
+    context_.localiser.Localise();
     nameEntry->showLanguageName();
-    isFirstName = saved.isFirstName;
+    isFirstName = context_.saved.isFirstName;
     if (isFirstName) {
         titleMenu->titleView(0).show();
         graphController.enter(TitleMenu::nodeName(0));
@@ -158,14 +139,14 @@ void GameManager::Update() {
 
 // Once the waiting view is free, so the login's "Loading" does not cover it.
 void GameManager::reportDamagedSave() {
-    if (!store.damageToReport() || waiting->shown()) return;
-    store.damageReported();
-    notice(localiser.fixed(FixedText::SaveRecovered));
+    if (!context_.store.damageToReport() || waiting->shown()) return;
+    context_.store.damageReported();
+    notice(context_.localiser.fixed(FixedText::SaveRecovered));
 }
 
 bool GameManager::handleInput(const InputFrame& input) {
-    if (ranking->shown() && !popups.anyShown()) {
-        const bool used = buttons.handle(input, scene);
+    if (ranking->shown() && !context_.popups.anyShown()) {
+        const bool used = context_.buttons.handle(input, context_.scene);
         return ranking->frame(input) || used;
     }
     // A drag that starts on a slider or in a text field is not a page flick; one that starts
@@ -173,21 +154,21 @@ bool GameManager::handleInput(const InputFrame& input) {
     bool widgetUsed = nameEntry->frame(input);
     widgetUsed = settings->frame(input) || widgetUsed;
     widgetUsed = pet->frame(input) || widgetUsed;
-    const bool buttonUsed = buttons.handle(input, scene);
+    const bool buttonUsed = context_.buttons.handle(input, context_.scene);
     titleMenu->frame(input, widgetUsed);
     return widgetUsed || buttonUsed;
 }
 
 void GameManager::DeviceLanguage() {
-    const std::string systemName = systemLanguageName(desktop.preferredLocale());
+    const std::string systemName = systemLanguageName(context_.desktop.preferredLocale());
     Log::info("言語ローカライズ：" + systemName);
     LANGUAGE = languageFromSystemName(systemName);
-    save(store, keys::LANGUAGE, LANGUAGE);
+    save(context_.store, keys::LANGUAGE, LANGUAGE);
 }
 
 void GameManager::advanceLanguage() {
     LANGUAGE = (LANGUAGE + 1) % kLanguageCount;
-    save(store, keys::LANGUAGE, LANGUAGE);
+    save(context_.store, keys::LANGUAGE, LANGUAGE);
 }
 
 void GameManager::WaitStart(bool show, const std::string& text) { waiting->WaitStart(show, text); }
@@ -221,7 +202,7 @@ void GameManager::watchReplay(const api::GameReplay& replay) {
 }
 
 void GameManager::closeReplay() {
-    audio.stopBgm();
+    context_.audio.stopBgm();
     dataManager.reopenRanking = true;
     LoadScene();
 }
@@ -231,7 +212,7 @@ void GameManager::startReplay(const api::GameReplay& replay) {
     if (!tokyoManager->PlayReplay(replay.seed, replay.largerStart, replay.transcript)) {
         graphController.enter(TitleMenu::nodeName(0));
         titleMenu->titleView(0).show();
-        return notice(localiser.fixed(FixedText::ReplayUnavailable));
+        return notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
     }
     gUIManager->showReplayBar(shownName(replay.displayName));
     // A replay waits for no login: its controls take taps from its first frame.
@@ -244,7 +225,7 @@ void GameManager::beginPuzzleGame(bool largerStart) {
 }
 
 bool GameManager::overlayShown() const {
-    return popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
+    return context_.popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
            pet->overlayShown() || sushiBook->shown() || turnUpright->shown();
 }
 
@@ -258,65 +239,65 @@ std::string GameManager::savedUserName() const {
 bool GameManager::refusesName(const std::string& typed) {
     const auto problem = content::displayNameProblem(typed + std::string(kNameSuffix));
     if (!problem) return false;
-    notice(localiser.fixed(*problem == content::DisplayNameProblem::Blank ? FixedText::NameBlank
-                                                                          : FixedText::NameRefused));
+    notice(context_.localiser.fixed(*problem == content::DisplayNameProblem::Blank ? FixedText::NameBlank
+                                                                                   : FixedText::NameRefused));
     return true;
 }
 
 void GameManager::confirmUserName(const std::string& typed) {
     const std::string old = USER_NAME;
     USER_NAME = typed;
-    save(store, keys::USER_NAME, USER_NAME);
+    save(context_.store, keys::USER_NAME, USER_NAME);
     USER_NAME += kNameSuffix;
     if (old != USER_NAME) backendController->UpdateUserName();
 }
 
 void GameManager::acceptFirstName(const std::string& typed) {
     USER_NAME = typed;
-    save(store, keys::USER_NAME, USER_NAME);
+    save(context_.store, keys::USER_NAME, USER_NAME);
     showUserName(typed);
     USER_NAME += kNameSuffix;
     isFirstName = true;
-    save(store, keys::isFirstName, true);
+    save(context_.store, keys::isFirstName, true);
     backendController->UpdateUserName();
 }
 
 void GameManager::completeFirstRun() {
     isFirstName = true;
-    save(store, keys::isFirstName, true);
+    save(context_.store, keys::isFirstName, true);
 }
 
 void GameManager::showUserName(const std::string& name) { settings->showName(name); }
 
 void GameManager::applyAndSaveVolumes() {
-    audio.setBgmBaseVolume(BGMVol);
-    audio.setSeBaseVolume(SEVol);
-    save(store, keys::BGMVol, BGMVol);
-    save(store, keys::SEVol, SEVol);
+    context_.audio.setBgmBaseVolume(BGMVol);
+    context_.audio.setSeBaseVolume(SEVol);
+    save(context_.store, keys::BGMVol, BGMVol);
+    save(context_.store, keys::SEVol, SEVol);
 }
 
 void GameManager::vibrate(int milliseconds) {
-    if (vibrationOn && SEVol > 0 && desktop.canVibrate()) desktop.vibrate(milliseconds);
+    if (vibrationOn && SEVol > 0 && context_.desktop.canVibrate()) context_.desktop.vibrate(milliseconds);
 }
 
 void GameManager::setVibration(bool on) {
     vibrationOn = on;
-    save(store, keys::vibration, on);
+    save(context_.store, keys::vibration, on);
 }
 
 void GameManager::Twitter() {
     const std::string text = shareText(LANGUAGE, tokyoManager->rules().score());
-    if (desktop.share(text, links.webSite)) notice(localiser.fixed(FixedText::ShareCopied));
+    if (context_.desktop.share(text, context_.links.webSite)) notice(context_.localiser.fixed(FixedText::ShareCopied));
 }
 
-void GameManager::saveTryCount() { save(store, keys::tryCount, tryCount); }
-void GameManager::saveIsFirstInfo() { save(store, keys::isFirstInfo, isFirstInfo); }
-void GameManager::saveHighScore() { save(store, keys::highScore, highScore); }
-void GameManager::saveHousyu() { save(store, keys::housyu, housyu); }
-void GameManager::saveIsNewPop(bool value) { save(store, keys::isNewPop, value); }
+void GameManager::saveTryCount() { save(context_.store, keys::tryCount, tryCount); }
+void GameManager::saveIsFirstInfo() { save(context_.store, keys::isFirstInfo, isFirstInfo); }
+void GameManager::saveHighScore() { save(context_.store, keys::highScore, highScore); }
+void GameManager::saveHousyu() { save(context_.store, keys::housyu, housyu); }
+void GameManager::saveIsNewPop(bool value) { save(context_.store, keys::isNewPop, value); }
 
 void GameManager::saveReached(const std::array<bool, rules::kSushiCount>& reached) {
-    save(store, keys::getNigiri_, std::vector<bool>(reached.begin(), reached.end()));
+    save(context_.store, keys::getNigiri_, std::vector<bool>(reached.begin(), reached.end()));
 }
 
 }  // namespace bp

@@ -1,5 +1,6 @@
-// The hub of the game scene: the scene's services, layers and controllers, the saved state
-// they share, the start handler and the shell's handlers (language, names, volumes, sharing).
+// The hub of the game scene: its controllers, the player's values they share, the start
+// handler and the shell's handlers (language, names, volumes, sharing). The services, layers
+// and controls every controller works with are the scene's GameContext.
 #pragma once
 
 #include <array>
@@ -10,24 +11,13 @@
 #include <vector>
 
 #include "app/data.h"
-#include "app/game_content.h"
-#include "app/localisation/localise.h"
-#include "app/save/saved_state.h"
-#include "app/kit/localiser.h"
+#include "context/game_context.h"
 #include "book/popup_manager.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "platform/desktop.h"
 #include "platform/input.h"
-#include "platform/random.h"
-#include "platform/tween/tween.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/scene.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
-class SaveStore;
 class TokyoManager;
 class GUIManager;
 class TitleMenu;
@@ -38,34 +28,16 @@ class TurnUprightView;
 class WaitingView;
 class BackendController;
 class RankingView;
-class BackendClient;
 class AdController;
-class AdClient;
-class GameManager;
 class PetMode;
 class SushiBook;
-
-using AdClientFactory = std::function<std::unique_ptr<AdClient>(GameManager&)>;
-
-// What outlives a scene reload besides Data: storage, audio, time, randomness and content.
-struct Services {
-    SaveStore& store;
-    Audio& audio;
-    Random& random;
-    const Clock& clock;
-    Desktop& desktop;
-    const GameContent& content;
-    BackendClient& backend;
-    AdClientFactory adClients;
-    std::optional<int> forcedLanguage;  // a language for this run only (not saved)
-};
 
 class GameManager {
 public:
     // The name sent to the backend is the player's name followed by these two U+3000 spaces.
     static constexpr std::string_view kNameSuffix = "\u3000\u3000";
 
-    GameManager(Services services, Data& data, ui::Scene& scene, TweenEngine& tweens);
+    GameManager(GameContext& context, const Services& services, Data& data);
     ~GameManager();
 
     // Builds the shell's views once the board controllers exist (the scene set-up).
@@ -80,8 +52,8 @@ public:
     // Language.
     void DeviceLanguage();
     void advanceLanguage();
-    const std::string& LocaliseOther(int id) const { return localiser.LocaliseOther(id); }
-    const char* LocaliseFont() const { return localiser.LocaliseFont(); }
+    const std::string& LocaliseOther(int id) const { return context_.localiser.LocaliseOther(id); }
+    const char* LocaliseFont() const { return context_.localiser.LocaliseFont(); }
 
     // Views and scenes.
     void WaitStart(bool start, const std::string& text);
@@ -131,24 +103,9 @@ public:
     void saveIsNewPop(bool value);
     void saveReached(const std::array<bool, rules::kSushiCount>& reached);
 
-    // Services and scene objects, shared with the controllers.
-    SaveStore& store;
-    Audio& audio;
-    Random& random;
-    const Clock& clock;
-    Desktop& desktop;
-    const content::SushiContent& sushi;
-    const content::Links& links;
-    const content::ContentTables& tables;
     Data& dataManager;
-    ui::Scene& scene;
-    TweenEngine& tweens;
-    int LANGUAGE = 0;
-    Localiser localiser;
-    ui::Buttons buttons;
-    ui::NavigationGraph graphController;
-    ui::NodePtr boardLayer, titleLayer, overlayLayer;
-    ui::Popups popups;
+    int& LANGUAGE;
+    ui::NavigationGraph& graphController;
     PopupManager popupManager;
     TokyoManager* tokyoManager = nullptr;
     GUIManager* gUIManager = nullptr;
@@ -165,7 +122,6 @@ public:
     std::unique_ptr<PetMode> pet;
 
     // Saved state copied in at start.
-    SavedState saved;
     std::vector<std::string> bobblepipSp;  // piece pictures, kind * 6 + rank
     std::string USER_NAME;                 // with the two spaces once confirmed in this scene
     int highScore = 0;
@@ -179,6 +135,7 @@ public:
     bool start = false;
 
 private:
+    GameContext& context_;
     void buildStartPage();
     void buildPetRoomPage();
     void reportDamagedSave();

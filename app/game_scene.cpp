@@ -17,9 +17,10 @@ InputFrame stillPointer(const InputFrame& last) {
 }
 
 GameScene::GameScene(Services services, Data& data)
-    : gameManager_(services, data, scene_, tweens_),
-      tokyoManager_(gameManager_),
-      gUIManager_(gameManager_),
+    : context_(services, scene_, tweens_),
+      gameManager_(context_, services, data),
+      tokyoManager_(context_, gameManager_),
+      gUIManager_(context_, gameManager_),
       cursor_(scene_) {
     gameManager_.tokyoManager = &tokyoManager_;
     gameManager_.gUIManager = &gUIManager_;
@@ -66,7 +67,7 @@ void GameScene::advance(const InputFrame& input, float seconds) {
 // While a popup covers the board, presses and keys are the popup's, not flicks. Releases still
 // reach the board so it forgets a press it saw before the popup came.
 InputFrame GameScene::boardInput(const InputFrame& input) const {
-    if (!gameManager_.popups.anyShown() && !gameManager_.turnUpright->shown()) return input;
+    if (!context_.popups.anyShown() && !gameManager_.turnUpright->shown()) return input;
     InputFrame covered = input;
     covered.pointerPressed = false;
     covered.leftReleased = covered.rightReleased = false;

@@ -36,6 +36,7 @@ public:
 
     ui::Scene& scene() { return scene_; }
     TweenEngine& tweens() { return tweens_; }
+    GameContext& context() { return context_; }
     GameManager& gameManager() { return gameManager_; }
     TokyoManager& tokyoManager() { return tokyoManager_; }
     BackNavigation& back() { return back_; }
@@ -51,11 +52,12 @@ private:
     // animations that may still hold pieces, then the scene graph they all point into.
     ui::Scene scene_;
     TweenEngine tweens_;
+    GameContext context_;
     GameManager gameManager_;
     TokyoManager tokyoManager_;
     GUIManager gUIManager_;
     CursorController cursor_;
-    BackNavigation back_{gameManager_};
+    BackNavigation back_{context_.popups, gameManager_};
 };
 
 }  // namespace bp

@@ -6,9 +6,9 @@
 namespace bp {
 
 AdClientFactory adClientFactory(bool noAds) {
-    return [noAds](GameManager& manager) -> std::unique_ptr<AdClient> {
+    return [noAds](GameContext& context) -> std::unique_ptr<AdClient> {
         if (noAds) return std::make_unique<NullAdClient>();
-        return std::make_unique<HouseAdClient>(manager);
+        return std::make_unique<HouseAdClient>(context);
     };
 }
 

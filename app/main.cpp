@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "app/data_folders.h"
-#include "app/game_content.h"
+#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/game_start.h"
 #include "app/shell/name_entry.h"

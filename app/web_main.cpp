@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_content.h"
+#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/game_start.h"
 #include "app/kit/localiser.h"
@@ -121,8 +121,8 @@ void showRefusalNotice(WebGame& game) {
     const double now = emscripten_get_now() / 1000.0;
     if (now - game.lastRefusalNotice < kRefusalNoticeEverySeconds) return;
     game.lastRefusalNotice = now;
-    bp::GameManager& manager = game.loop->scene().gameManager();
-    manager.notice(manager.localiser.fixed(bp::FixedText::StorageRefused));
+    bp::GameScene& scene = game.loop->scene();
+    scene.gameManager().notice(scene.context().localiser.fixed(bp::FixedText::StorageRefused));
 }
 
 }  // namespace

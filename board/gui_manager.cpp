@@ -1,5 +1,7 @@
 #include "board/gui_manager.h"
 
+#include "context/game_context.h"
+
 #include <cmath>
 
 #include "ads/ad_controller.h"
@@ -52,7 +54,7 @@ float entryLocalX(int k, int half) { return -stripXFor(k, half) + kShownEntryX; 
 
 }  // namespace
 
-GUIManager::GUIManager(GameManager& gameManager) : gameManager_(gameManager) {}
+GUIManager::GUIManager(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {}
 
 std::string GUIManager::scoreLabel(int value) { return formatN0(value) + "<size=100>分</size>"; }
 
@@ -63,10 +65,10 @@ void GUIManager::Init() {
 }
 
 void GUIManager::buildLayout() {
-    auto& board = *gameManager_.boardLayer;
-    auto& localiser = gameManager_.localiser;
-    auto& buttons = gameManager_.buttons;
-    gameManager_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
+    auto& board = *context_.boardLayer;
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
+    context_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
 
     score = ui::Node::create("score");
     score->localPosition = {0, 545, 0};
@@ -130,24 +132,24 @@ void GUIManager::leaveBoardForResults() {
 }
 
 void GUIManager::buildFirstInfo() {
-    auto& localiser = gameManager_.localiser;
+    auto& localiser = context_.localiser;
     firstInfo = ui::Node::create("firstInfo");
-    firstInfo->addChild(shade(gameManager_.buttons));
+    firstInfo->addChild(shade(context_.buttons));
     firstInfo->addChild(panel("panel", 680, 560));
     firstInfo->addChild(localiser.bind(label("title", "", 44, palette::kInk, {0, 190, 0}), FixedText::HowToPlayHeading));
     auto body = label("body", "", 26, palette::kSoftInk, {0, 30, 0});
     body->txt().bold = false;
     firstInfo->addChild(localiser.bind(body, FixedText::HowToPlayBody));
-    firstInfo->addChild(textButton(gameManager_.buttons, localiser, "close", FixedText::HowToPlayStart,
-                                   {.primary = true}, {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
+    firstInfo->addChild(textButton(context_.buttons, localiser, "close", FixedText::HowToPlayStart, {.primary = true},
+                                   {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
     firstInfo->active = false;
-    gameManager_.boardLayer->addChild(firstInfo);
-    firstInfoView = std::make_unique<ui::View>(gameManager_.tweens, firstInfo);
+    context_.boardLayer->addChild(firstInfo);
+    firstInfoView = std::make_unique<ui::View>(context_.tweens, firstInfo);
 }
 
 void GUIManager::buildGameEndTable() {
-    auto& localiser = gameManager_.localiser;
-    auto& buttons = gameManager_.buttons;
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
     gameEndTable = ui::Node::create("gameEndTable");
     gameEndTable->addChild(panel("panel", 660, 900, {0, -50, 0}));
     gameEndTable->addChild(localiser.bind(label("heading", "", 34, palette::kInk, {0, 288, 0}), FixedText::ResultHeading));
@@ -175,20 +177,22 @@ void GUIManager::buildGameEndTable() {
                                       {.width = 180, .height = 70, .textSize = 26}, {195, -435, 0},
                                       [this] { gameManager_.Twitter(); }));
     gameEndTable->localPosition = {0, 1400, 0};
-    gameManager_.boardLayer->addChild(gameEndTable);
+    context_.boardLayer->addChild(gameEndTable);
     // The score panel sits above the table once it has moved there.
-    gameManager_.boardLayer->addChild(score);
+    context_.boardLayer->addChild(score);
 }
 
 // The true score is exact at once; only the shown value counts up toward it.
 void GUIManager::ScoreAdd(int) {
     const int target = gameManager_.tokyoManager->rules().score();
-    gameManager_.tweens.kill(scoreTween_);
+    context_.tweens.kill(scoreTween_);
     const int from = shownScore_;
-    scoreTween_ = gameManager_.tweens.play(Tween::custom(kScoreCountSeconds, [] {}, [this, from, target](float t) {
-        shownScore_ = t >= 1 ? target : from + static_cast<int>(std::lround(static_cast<float>(target - from) * t));
-        scoreText->txt().text = scoreLabel(shownScore_);
-    }));
+    scoreTween_ = context_.tweens.play(Tween::custom(
+        kScoreCountSeconds, [] {},
+        [this, from, target](float t) {
+            shownScore_ = t >= 1 ? target : from + static_cast<int>(std::lround(static_cast<float>(target - from) * t));
+            scoreText->txt().text = scoreLabel(shownScore_);
+        }));
 }
 
 void GUIManager::NextKindPrint() {
@@ -196,11 +200,11 @@ void GUIManager::NextKindPrint() {
     nextIconRect->localPosition = {0, 0, 0};
     nextIconRect->localScale = {0, 0, 0};
     nextIcon->img().picture = gameManager_.bobblepipSp[static_cast<std::size_t>(kind * rules::kRankCount)];
-    nextTable->img().color = gameManager_.sushi.temaColor[static_cast<std::size_t>(kind)];
-    gameManager_.tweens.play(ui::scaleTo(nextIconRect, 1, kNextIconGrowSeconds));
+    nextTable->img().color = context_.sushi.temaColor[static_cast<std::size_t>(kind)];
+    context_.tweens.play(ui::scaleTo(nextIconRect, 1, kNextIconGrowSeconds));
     // A punch measures from the scale it finds: finish the previous one first, or they compound.
-    gameManager_.tweens.kill(nextPunch_, true);
-    nextPunch_ = gameManager_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
+    context_.tweens.kill(nextPunch_, true);
+    nextPunch_ = context_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::buildSushiEntry(int k, float size) {
@@ -209,18 +213,18 @@ BookNode GUIManager::buildSushiEntry(int k, float size) {
     BookNode entry;
     entry.id = k;
     entry.root = ui::Node::image("bookNode", "ui/book_entry_bg", size, size * 1.1f);
-    entry.root->img().color = gameManager_.sushi.temaColor[kind];
+    entry.root->img().color = context_.sushi.temaColor[kind];
     entry.table = ui::Node::image("table", "ui/book_entry_table", 90 * unit, 26 * unit);
     entry.table->localPosition = {0, -38 * unit, 0};
-    entry.table->img().color = gameManager_.sushi.subColor[kind];
+    entry.table->img().color = context_.sushi.subColor[kind];
     entry.chara = ui::Node::image("chara", gameManager_.bobblepipSp[static_cast<std::size_t>(k)], 88 * unit, 88 * unit);
     entry.chara->localPosition = {0, 8 * unit, 0};
-    entry.levelText = label("levelText", "Lv." + std::to_string(gameManager_.sushi.level[static_cast<std::size_t>(k)]),
+    entry.levelText = label("levelText", "Lv." + std::to_string(context_.sushi.level[static_cast<std::size_t>(k)]),
                             18 * unit, ui::kWhite, {0, -39 * unit, 0});
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
-    gameManager_.buttons.add(entry.root, size, size * 1.1f, [this, k] { gameManager_.sushiBook->Touch(k); });
+    context_.buttons.add(entry.root, size, size * 1.1f, [this, k] { gameManager_.sushiBook->Touch(k); });
     return entry;
 }
 
@@ -239,7 +243,7 @@ void GUIManager::FirstNewSushiNode() {
         entry.root->localScale = {0, 0, 0};
         if (!reached[static_cast<std::size_t>(k)]) entry.chara->img().color = ui::kBlack;
         newSushiSpace->addChild(entry.root);
-        gameManager_.tweens.play(ui::scaleTo(entry.root, 1, kEntryGrowSeconds).ease(Ease::OutBack));
+        context_.tweens.play(ui::scaleTo(entry.root, 1, kEntryGrowSeconds).ease(Ease::OutBack));
         newSushiNodeList.push_back(entry);
     }
     NewSushiNodeUpdate(0);
@@ -256,7 +260,7 @@ void GUIManager::NewSushiNodeUpdate(int i) {
     Sequence show;
     show.append(ui::moveLocalX(newSushiSpaceRect, stripXFor(i, half), kStripSlideSeconds));
     if (i == 0 || i >= static_cast<int>(newSushiNodeList.size())) {
-        gameManager_.tweens.play(std::move(show));
+        context_.tweens.play(std::move(show));
         board.releaseSushiNow = false;
         return;
     }
@@ -265,16 +269,16 @@ void GUIManager::NewSushiNodeUpdate(int i) {
         .insert(kShowGrowSeconds, ui::scaleTo(entry.root, 1, kShowShrinkSeconds))
         .insert(kShowGrowSeconds, ui::jumpInPlace(entry.root, kShowJumpHeight, 1, kShowJumpSeconds))
         .onComplete([&board] { board.releaseSushiNow = false; });
-    gameManager_.audio.playSe("SE/getnigiri");
+    context_.audio.playSe("SE/getnigiri");
     for (const auto& child : entry.root->children()) child->active = true;
     // The entry being shown is drawn above its neighbours.
     newSushiSpace->addChild(entry.root);
-    gameManager_.tweens.play(std::move(show));
+    context_.tweens.play(std::move(show));
 }
 
 void GUIManager::showReplayBar(const std::string& playerName) {
-    auto& board = *gameManager_.boardLayer;
-    auto& localiser = gameManager_.localiser;
+    auto& board = *context_.boardLayer;
+    auto& localiser = context_.localiser;
     for (const auto& node : {bestLabel_, bestText_, hint_, button1, button2}) node->active = false;
     auto caption = ui::Node::create("replayCaption");
     caption->localPosition = {0, 458, 0};
@@ -291,7 +295,7 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     caption->addChild(name);
     board.addChild(caption);
 
-    auto& buttons = gameManager_.buttons;
+    auto& buttons = context_.buttons;
     board.addChild(plainButton(buttons, "replaySpeed", "\u00d71", {.width = 150, .height = 90}, {-235, -560, 0},
                                [this] { replayFaster(); }, &replaySpeedText_));
     board.addChild(textButton(buttons, localiser, "replayClose", FixedText::Close, {.width = 200, .height = 90},
@@ -311,7 +315,7 @@ void GUIManager::replayFaster() {
 
 void GUIManager::showReplayEnded() {
     replayEnded_->active = true;
-    gameManager_.tweens.play(ui::punchScale(replayEnded_, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
+    context_.tweens.play(ui::punchScale(replayEnded_, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::addCollectionEntry(int i) {

@@ -12,6 +12,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 // One sushi entry of the new-sushi strip or of the end-of-game collection list.
 struct BookNode {
@@ -23,7 +24,7 @@ class GUIManager {
 public:
     static constexpr float nodeSize = 115;
 
-    explicit GUIManager(GameManager& gameManager);
+    GUIManager(GameContext& context, GameManager& gameManager);
 
     void Init();
 
@@ -66,6 +67,7 @@ private:
     void buildGameEndTable();
     BookNode buildSushiEntry(int k, float size);
 
+    GameContext& context_;
     GameManager& gameManager_;
     ui::NodePtr bestLabel_, bestText_, hint_;
     ui::NodePtr replaySpeedText_, replayEnded_;

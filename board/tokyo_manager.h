@@ -17,6 +17,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 class GUIManager;
 
 class TokyoManager {
@@ -30,7 +31,7 @@ public:
     static constexpr ui::Vec3 DIST_H{0, -3.2f, -0.1f};
     static constexpr ui::Vec3 HOME_POS{-3, 3, -1};
 
-    explicit TokyoManager(GameManager& gameManager);
+    TokyoManager(GameContext& context, GameManager& gameManager);
     ~TokyoManager();
 
     void Init();
@@ -117,6 +118,7 @@ private:
     void saveReachedIfChanged();
     TUsaProcess* visual(rules::PieceId id);
 
+    GameContext& context_;
     GameManager& gameManager_;
     std::optional<rules::Engine> engine_;  // a new one for every game, on that game's seed
     std::map<std::uint32_t, std::unique_ptr<TUsaProcess>> pieces_;  // by handle

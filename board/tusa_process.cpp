@@ -17,8 +17,8 @@ constexpr float kGlowUnits = 4.2f;
 
 }  // namespace
 
-TUsaProcess::TUsaProcess(GameManager& gameManager, rules::PieceId id, ui::Node& parent)
-    : gameManager_(gameManager), id_(id) {
+TUsaProcess::TUsaProcess(GameContext& context, GameManager& gameManager, rules::PieceId id, ui::Node& parent)
+    : context_(context), gameManager_(gameManager), id_(id) {
     node_ = ui::Node::image("peaceUsausa", "", kPictureUnits, kPictureUnits);
     particle_ = ui::Node::image("particle", "ui/glow", kGlowUnits, kGlowUnits);
     particle_->localPosition.z = 0.05f;  // just behind its piece
@@ -39,7 +39,7 @@ void TUsaProcess::Init(int gridX, int gridY, int kind) {
         .append(ui::scaleTo(node_, ui::Vec3{0.5f, 1.5f, 0}, kAppearStretchSeconds))
         .append(ui::scaleTo(node_, ui::Vec3{1, 1, 0}, kAppearSettleSeconds))
         .join(ui::rotateWorldTo(node_, 0, kAppearSettleSeconds));
-    gameManager_.tweens.play(std::move(appear));
+    context_.tweens.play(std::move(appear));
 }
 
 void TUsaProcess::ApplySprite_(int rank) {
@@ -51,7 +51,7 @@ void TUsaProcess::ApplySprite(int rank) {
     const float size = gameManager_.tokyoManager->PeaceSize;
     Sequence bounce;
     bounce.append(ui::scaleTo(node_, size + 0.5f, kBounceSeconds)).append(ui::scaleTo(node_, size, kBounceSeconds));
-    gameManager_.tweens.play(std::move(bounce));
+    context_.tweens.play(std::move(bounce));
     ApplySprite_(rank);
 }
 

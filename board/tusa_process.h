@@ -9,12 +9,13 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class TUsaProcess {
 public:
     static constexpr float kPictureUnits = 2.2f;  // world size of a piece picture at scale 1
 
-    TUsaProcess(GameManager& gameManager, rules::PieceId id, ui::Node& parent);
+    TUsaProcess(GameContext& context, GameManager& gameManager, rules::PieceId id, ui::Node& parent);
     ~TUsaProcess();
     TUsaProcess(const TUsaProcess&) = delete;
     TUsaProcess& operator=(const TUsaProcess&) = delete;
@@ -33,6 +34,7 @@ public:
     const ui::NodePtr& node() const { return node_; }
 
 private:
+    GameContext& context_;
     GameManager& gameManager_;
     rules::PieceId id_;
     int kind_ = 0;

@@ -10,10 +10,12 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 class TokyoManager;
 
 class PopupManager {
 public:
+    explicit PopupManager(GameContext& context) : context_(context) {}
     void Init(GameManager& gameManager);
     void Pop(int i);
     void PopMess(int i);
@@ -23,11 +25,14 @@ public:
     GameManager* gameManager = nullptr;
     TokyoManager* tokyoManager = nullptr;
     std::shared_ptr<ui::Popup> m_popup;
+
+private:
+    GameContext& context_;
 };
 
 // The popup set-up of the scene: "pop_mess" with two labels that closes when tapped.
-void defineMessagePopup(GameManager& gameManager);
+void defineMessagePopup(GameContext& context);
 // "pop", "pop_kisekae" and "pop_Action".
-void defineBookAndPetPopups(GameManager& gameManager);
+void defineBookAndPetPopups(GameContext& context);
 
 }  // namespace bp

@@ -1,5 +1,7 @@
 #include "book/sushi_book.h"
 
+#include "context/game_context.h"
+
 #include "app/kit/format.h"
 #include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
@@ -14,10 +16,10 @@ constexpr int kTitleText = 0;
 
 }  // namespace
 
-SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
-    auto& localiser = gameManager.localiser;
+SushiBook::SushiBook(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {
+    auto& localiser = context_.localiser;
     auto root = ui::Node::backdrop("book", "ui/background");
-    gameManager.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
+    context_.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
     auto frame = ui::Node::image("bookFrame", "book/frame", 704, 1250);
     frame->img().slice = 48;
     root->addChild(frame);
@@ -29,15 +31,15 @@ SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
     nodeSpace = ui::Node::create("nodeSpace");
     nodeSpace->localPosition = {0, kGridTop, 0};
     root->addChild(nodeSpace);
-    root->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {}, {0, -545, 0},
-                              [this] { close(); }));
+    root->addChild(
+        textButton(context_.buttons, localiser, "close", FixedText::Close, {}, {0, -545, 0}, [this] { close(); }));
     root->active = false;
-    gameManager.titleLayer->addChild(root);
-    view_ = std::make_unique<ui::View>(gameManager.tweens, root);
+    context_.titleLayer->addChild(root);
+    view_ = std::make_unique<ui::View>(context_.tweens, root);
 }
 
 void SushiBook::BookOpen() {
-    const auto& sushi = gameManager_.sushi;
+    const auto& sushi = context_.sushi;
     const auto& reachedFlags = gameManager_.tokyoManager->getNigiri_;
     int reached = 0;
     const int count = static_cast<int>(gameManager_.bobblepipSp.size());
@@ -62,12 +64,12 @@ void SushiBook::BookOpen() {
         } else {
             chara->img().color = ui::kBlack;
         }
-        gameManager_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
+        context_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
         nodeSpace->addChild(entry);
         nodeList.push_back(entry);
     }
-    gameManager_.localiser.write(*menuText, gameManager_.LocaliseOther(kTitleText) + "(" + formatN0(reached) + "/" +
-                                                formatN0(count) + ")");
+    context_.localiser.write(
+        *menuText, gameManager_.LocaliseOther(kTitleText) + "(" + formatN0(reached) + "/" + formatN0(count) + ")");
     view_->show();
 }
 

@@ -11,13 +11,14 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class SushiBook {
 public:
     static constexpr int kColumns = 6;
     static constexpr float kEntryWidth = 96, kEntryHeight = 106;
 
-    explicit SushiBook(GameManager& gameManager);
+    SushiBook(GameContext& context, GameManager& gameManager);
 
     void BookOpen();
     // Destroys every node of nodeList and empties it.
@@ -33,6 +34,7 @@ public:
     ui::NodePtr menuText, nodeSpace;
 
 private:
+    GameContext& context_;
     GameManager& gameManager_;
     std::unique_ptr<ui::View> view_;
 };

@@ -27,8 +27,13 @@ bool worthRetrying(const BackendError& error) {
 
 }  // namespace
 
-BackendController::BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session)
-    : unsent(store), client_(client), preferences_(store.preferences()), session_(std::move(session)) {
+BackendController::BackendController(GameContext& context, BackendClient& client,
+                                     std::shared_ptr<OnlineSession> session)
+    : unsent(context.store),
+      context_(context),
+      client_(client),
+      preferences_(context.store.preferences()),
+      session_(std::move(session)) {
     session_->listener = this;
 }
 
@@ -71,11 +76,11 @@ void BackendController::Init(GameManager& manager) {
 
 void BackendController::retryLoginWhenDue() {
     if (!session_->loginFailed || session_->loginInFlight) return;
-    if (gameManager->clock.nowUtc() >= session_->nextLogin) {
+    if (context_.clock.nowUtc() >= session_->nextLogin) {
         Log::info("ログインを再試行します");
         return Login();
     }
-    gameManager->tweens.delayedCall(kLoginRetryCheckSeconds, [this] { retryLoginWhenDue(); });
+    context_.tweens.delayedCall(kLoginRetryCheckSeconds, [this] { retryLoginWhenDue(); });
 }
 
 std::string BackendController::GenerateCustomID() {
@@ -148,7 +153,7 @@ void BackendController::OnLoginSuccess(const LoginResult& result) {
 void BackendController::OnLoginFailure(const BackendError& error) {
     Log::error("Corvaneのログインに失敗\n" + error.report());
     logginErr = true;
-    session_->failed(gameManager->clock.nowUtc());
+    session_->failed(context_.clock.nowUtc());
     if (std::exchange(loginOnScreen_, false)) gameManager->WaitStart(false, "Loading");
     tellOfflineOnce();
     retryLoginWhenDue();
@@ -162,7 +167,7 @@ void BackendController::tellOfflineOnce() {
 void BackendController::sendUnsent() {
     if (unsent.displayName()) UpdateUserName();
     if (const auto result = unsent.result()) {
-        if (gameManager->clock.nowUtc() < result->expiresAt) {
+        if (context_.clock.nowUtc() < result->expiresAt) {
             sendResult(*result, true);
         } else {
             Log::warning("ゲームの期限が切れたため検証付きのスコアを送りません : " + result->gameId);
@@ -232,7 +237,7 @@ void BackendController::LogginErr() {
 
 std::string BackendController::offlineText() const {
     std::string text = gameManager->LocaliseOther(30);
-    if (unsent.any()) text += "\n" + gameManager->localiser.fixed(FixedText::SentWhenOnline);
+    if (unsent.any()) text += "\n" + context_.localiser.fixed(FixedText::SentWhenOnline);
     return text;
 }
 
@@ -310,7 +315,8 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
     }
     GameManager& manager = *gameManager;
     auto waiting = std::make_shared<GameWait>(
-        GameWait{std::move(then), manager.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
+        GameWait{std::move(then),
+                 context_.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
     auto settle = [this, waiting](std::optional<IssuedGame> game) { settleGameWait(*waiting, std::move(game)); };
     client_.requestGame(
         kStatistic, largerStart, guarded("game", [this, settle](const IssuedGame& game) {
@@ -326,7 +332,7 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
             Log::warning("検証付きのゲームを受け取れませんでした\n" + error.report());
             settle(std::nullopt);
         }));
-    manager.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
+    context_.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
         if (waiting->settled) return;
         waiting->shown = true;
         manager.WaitStart(true, "Loading");
@@ -345,11 +351,11 @@ void BackendController::settleGameWait(GameWait& waiting, std::optional<IssuedGa
 // than the network answers.
 void BackendController::giveUpWhenLate(const std::shared_ptr<GameWait>& waiting) {
     if (waiting->settled) return;
-    if (gameManager->clock.nowUtc() >= waiting->deadline) {
+    if (context_.clock.nowUtc() >= waiting->deadline) {
         Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
         return settleGameWait(*waiting, std::nullopt);
     }
-    gameManager->tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
+    context_.tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
 }
 
 // Kept before it is sent, so that a result lost on its way (or with the game closed) is sent
@@ -388,7 +394,7 @@ void BackendController::GetGameReplay(const std::string& gameId, std::function<v
                           }),
                           guarded("replay", [this](const BackendError& error) {
                               Log::warning("リプレイを取得できませんでした\n" + error.report());
-                              gameManager->notice(gameManager->localiser.fixed(FixedText::ReplayUnavailable));
+                              gameManager->notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
                           }));
 }
 

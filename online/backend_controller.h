@@ -19,6 +19,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 class PreferenceStore;
 class SaveStore;
 
@@ -33,7 +34,7 @@ public:
     // Background logins after a failed one check the clock this often.
     static constexpr float kLoginRetryCheckSeconds = 1.0f;
 
-    BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session);
+    BackendController(GameContext& context, BackendClient& client, std::shared_ptr<OnlineSession> session);
     ~BackendController();
 
     // False once a login has failed: the scenes after it do not wait for the service (their
@@ -112,6 +113,7 @@ private:
     void settleGameWait(GameWait& waiting, std::optional<IssuedGame> game);
     void giveUpWhenLate(const std::shared_ptr<GameWait>& waiting);
 
+    GameContext& context_;
     BackendClient& client_;
     PreferenceStore& preferences_;
     std::shared_ptr<OnlineSession> session_;

@@ -13,6 +13,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 // One row of the list.
 struct RankingNode {
@@ -26,7 +27,7 @@ public:
     static constexpr ui::Color kHighlight{0.7f, 0.5f, 0.2f, 1};
     static constexpr float kRowHeight = 86;
 
-    explicit RankingView(GameManager& gameManager);
+    RankingView(GameContext& context, GameManager& gameManager);
 
     // Drags shorter than this are taps.
     static constexpr float kTapSlopPixels = 12;
@@ -53,6 +54,7 @@ private:
     void layout();
     void watch(const std::string& gameId);
 
+    GameContext& context_;
     GameManager& gameManager_;
     ui::NodePtr root_, rankingSpace_, ownSpace_, note_;
     ui::View view_;

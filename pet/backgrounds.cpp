@@ -1,5 +1,7 @@
 #include "pet/backgrounds.h"
 
+#include "context/game_context.h"
+
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "content/content_tables.h"
@@ -16,6 +18,8 @@ constexpr float kInset = 6;
 constexpr int kNewBackgroundMessage = 25;
 
 }  // namespace
+
+Backgrounds::Backgrounds(PetMode& pet) : pet(pet), context_(pet.context) {}
 
 void Backgrounds::BgChangeOpen() {
     auto& book = *pet.gameManager.sushiBook;
@@ -57,7 +61,7 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
         setIcon->active = true;
         image->img().color = kGrey;
     }
-    backgrounds.pet.gameManager.buttons.add(root, Backgrounds::kNodeWidth, Backgrounds::kNodeHeight, [this] { Tap(); });
+    backgrounds.pet.context.buttons.add(root, Backgrounds::kNodeWidth, Backgrounds::kNodeHeight, [this] { Tap(); });
 }
 
 void BgNode::Tap() {
@@ -67,9 +71,9 @@ void BgNode::Tap() {
 
 void Backgrounds::BgChange_(int i) {
     pet.state.myBg = i;
-    save(pet.gameManager.store, keys::myBg, i);
+    save(context_.store, keys::myBg, i);
     BgChange();
-    pet.gameManager.graphController.enter("startBobblepip");
+    context_.navigation.enter("startBobblepip");
 }
 
 void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTables::backgroundPicture(pet.state.myBg); }
@@ -77,15 +81,15 @@ void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTab
 void Backgrounds::dailyGift() {
     PetState& state = pet.state;
     GameManager& gameManager = pet.gameManager;
-    const UtcTime now = gameManager.clock.nowUtc();
+    const UtcTime now = context_.clock.nowUtc();
     if (now - state.lastLogin < pet::kDailyGiftInterval) return;
     const auto locked = pet::firstLocked(state.getBg);
     if (!locked) return;
     state.getBg[static_cast<std::size_t>(*locked)] = true;
-    save(gameManager.store, keys::getBg, state.getBg);
+    save(context_.store, keys::getBg, state.getBg);
     gameManager.popupManager.PopMess(kNewBackgroundMessage);
     state.lastLogin = now;
-    save(gameManager.store, keys::lastLogin, state.lastLogin);
+    save(context_.store, keys::lastLogin, state.lastLogin);
 }
 
 }  // namespace bp

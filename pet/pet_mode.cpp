@@ -13,8 +13,9 @@
 
 namespace bp {
 
-PetMode::PetMode(GameManager& gameManager, ui::Node& page)
-    : gameManager(gameManager),
+PetMode::PetMode(GameContext& context, GameManager& gameManager, ui::Node& page)
+    : context(context),
+      gameManager(gameManager),
       room(std::make_unique<PetRoom>(*this, page)),
       bobblepip(std::make_unique<Bobblepip>(*this)),
       grains(std::make_unique<RiceGrains>(*this)),
@@ -25,8 +26,8 @@ PetMode::PetMode(GameManager& gameManager, ui::Node& page)
 
 PetMode::~PetMode() = default;
 
-int PetMode::skinCount() const { return gameManager.tables.skinCount(); }
-int PetMode::backgroundCount() const { return gameManager.tables.backgroundCount(); }
+int PetMode::skinCount() const { return context.tables.skinCount(); }
+int PetMode::backgroundCount() const { return context.tables.backgroundCount(); }
 
 void PetMode::loadFlags(const SavedState& saved) {
     state.kisekae = saved.kisekae;
@@ -45,7 +46,7 @@ void PetMode::loadPet(const SavedState& saved) {
     state.myStartTime = saved.myStartTime;
     // Read as now at every start, an absent respawn time would keep a store filled before its
     // first respawn from ever ageing: the pet could not die. It starts at the first start.
-    if (!gameManager.store.exists(keys::myTime.name)) save(gameManager.store, keys::myTime, state.myTime);
+    if (!context.store.exists(keys::myTime.name)) save(context.store, keys::myTime, state.myTime);
 }
 
 void PetMode::createSavedGrains() {
@@ -66,7 +67,7 @@ void PetMode::Update() {
 
 // The speech bubble belongs to the room: it goes after a while, and at once when the room is left.
 void PetMode::closeStaleSpeech() {
-    auto& popups = gameManager.popups;
+    auto& popups = context.popups;
     const auto& current = popups.current();
     if (!current || current->root->name != "pop_Action") return;
     if (!room->kometubuSpace->activeInHierarchy()) {
@@ -75,8 +76,8 @@ void PetMode::closeStaleSpeech() {
     }
     if (current == speech_.lock()) return;
     speech_ = current;
-    gameManager.tweens.delayedCall(kSpeechSeconds, [this, shown = speech_] {
-        if (auto speech = shown.lock(); speech && gameManager.popups.current() == speech) gameManager.popups.closeCurrent();
+    context.tweens.delayedCall(kSpeechSeconds, [this, shown = speech_] {
+        if (auto speech = shown.lock(); speech && context.popups.current() == speech) context.popups.closeCurrent();
     });
 }
 

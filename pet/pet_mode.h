@@ -13,6 +13,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 class PetRoom;
 class Bobblepip;
 class RiceGrains;
@@ -25,7 +26,7 @@ class PetMode {
 public:
     static constexpr float kSpeechSeconds = 2.5f;
 
-    PetMode(GameManager& gameManager, ui::Node& page);
+    PetMode(GameContext& context, GameManager& gameManager, ui::Node& page);
     ~PetMode();
 
     // The start handler's pet steps: the flags, the worn skin and the pet from the save data,
@@ -46,6 +47,7 @@ public:
     int skinCount() const;
     int backgroundCount() const;
 
+    GameContext& context;
     GameManager& gameManager;
     PetState state;
     std::unique_ptr<PetRoom> room;

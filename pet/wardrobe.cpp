@@ -1,5 +1,7 @@
 #include "pet/wardrobe.h"
 
+#include "context/game_context.h"
+
 #include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "content/content_tables.h"
@@ -17,6 +19,8 @@ constexpr float kGap = 10;
 constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardrobe::kNodeSize * 6 / 160;
 
 }  // namespace
+
+Wardrobe::Wardrobe(PetMode& pet) : pet(pet), context_(pet.context) {}
 
 void Wardrobe::KisekaeOpen() {
     auto& book = *pet.gameManager.sushiBook;
@@ -55,22 +59,22 @@ void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
         return;
     }
     if (state.myKisekae != id + 1) waku->img().color = kClear;
-    wardrobe.pet.gameManager.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
+    wardrobe.pet.context.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
 }
 
 void KisekaeNode::Touch() {
     PetMode& pet = gameManager->pet;
     PetState& state = pet.state;
     if (state.myKisekae == id + 1) {
-        pet.gameManager.audio.playSe("SE/cancel");
+        pet.context.audio.playSe("SE/cancel");
         state.myKisekae = 0;
     } else {
-        pet.gameManager.audio.playSe("SE/max");
+        pet.context.audio.playSe("SE/max");
         state.myKisekae = id + 1;
     }
-    save(pet.gameManager.store, keys::myKisekae, state.myKisekae);
+    save(pet.context.store, keys::myKisekae, state.myKisekae);
     pet.bobblepip->BobblepipStatePrint();
-    pet.gameManager.graphController.enter("startBobblepip");
+    pet.context.navigation.enter("startBobblepip");
 }
 
 }  // namespace bp

@@ -1,13 +1,14 @@
 #include "app/shell/credits_page.h"
 
-#include "app/game_manager.h"
+#include "context/game_context.h"
+
 #include "app/kit/ui_kit.h"
 
 namespace bp {
 
-CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager_(gameManager) {
-    auto& localiser = gameManager.localiser;
-    auto& buttons = gameManager.buttons;
+CreditsPage::CreditsPage(GameContext& context, ui::Node& page) : context_(context) {
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
     // The panel holds its content with even margins, no empty third under it.
     page.addChild(panel("creditsPanel", 640, 780, {0, 130, 0}));
     page.addChild(localiser.bind(label("heading", "", 46, palette::kInk, {0, 440, 0}), FixedText::CreditsHeading));
@@ -32,8 +33,8 @@ CreditsPage::CreditsPage(GameManager& gameManager, ui::Node& page) : gameManager
     }
 }
 
-void CreditsPage::Crezit_Web() { gameManager_.desktop.openUrl(gameManager_.links.webSite); }
-void CreditsPage::Crezit_Skipdash() { gameManager_.desktop.openUrl(gameManager_.links.skipdash); }
-void CreditsPage::Crezit_Tumblebox() { gameManager_.desktop.openUrl(gameManager_.links.tumblebox); }
+void CreditsPage::Crezit_Web() { context_.desktop.openUrl(context_.links.webSite); }
+void CreditsPage::Crezit_Skipdash() { context_.desktop.openUrl(context_.links.skipdash); }
+void CreditsPage::Crezit_Tumblebox() { context_.desktop.openUrl(context_.links.tumblebox); }
 
 }  // namespace bp

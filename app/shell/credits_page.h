@@ -3,21 +3,21 @@
 
 namespace bp {
 
-class GameManager;
+struct GameContext;
 namespace ui {
 class Node;
 }
 
 class CreditsPage {
 public:
-    CreditsPage(GameManager& gameManager, ui::Node& page);
+    CreditsPage(GameContext& context, ui::Node& page);
 
     void Crezit_Web();
     void Crezit_Skipdash();
     void Crezit_Tumblebox();
 
 private:
-    GameManager& gameManager_;
+    GameContext& context_;
 };
 
 }  // namespace bp

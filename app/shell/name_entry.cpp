@@ -1,15 +1,20 @@
 #include "app/shell/name_entry.h"
 
+#include "context/game_context.h"
+
 #include "app/game_manager.h"
 #include "app/shell/title_menu.h"
 #include "app/kit/ui_kit.h"
 
 namespace bp {
 
-NameEntry::NameEntry(GameManager& gameManager)
-    : gameManager_(gameManager), root_(ui::Node::create("nameEnter")), view_(gameManager.tweens, root_) {
-    auto& localiser = gameManager.localiser;
-    auto& buttons = gameManager.buttons;
+NameEntry::NameEntry(GameContext& context, GameManager& gameManager)
+    : context_(context),
+      gameManager_(gameManager),
+      root_(ui::Node::create("nameEnter")),
+      view_(context_.tweens, root_) {
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
     root_->addChild(ui::Node::backdrop("page", "ui/background"));
     buttons.addBlocker(root_->children().back(), ui::kDesignWidth, ui::kDesignHeight);
     auto logo = ui::Node::image("title", "", 560, 260);
@@ -18,7 +23,7 @@ NameEntry::NameEntry(GameManager& gameManager)
     localiser.addTitleLogo(logo);
     root_->addChild(panel("namePanel", 620, 520, {0, -40, 0}));
     root_->addChild(localiser.bind(label("heading", "", 38, palette::kInk, {0, 150, 0}), FixedText::NameHeading));
-    inputFieldF = nameField(gameManager.desktop, buttons, localiser, 460, 80);
+    inputFieldF = nameField(context_.desktop, buttons, localiser, 460, 80);
     inputFieldF->root()->localPosition = {0, 50, 0};
     inputFieldF->onSubmit = [this](const std::string&) { InputTextEnter_First(); };
     root_->addChild(inputFieldF->root());
@@ -31,7 +36,7 @@ NameEntry::NameEntry(GameManager& gameManager)
                                 [this] { FirstLanguageChange(); }, &caption));
     firstTextChangeText = localiser.followFont(caption);
     root_->active = false;
-    gameManager.titleLayer->addChild(root_);
+    context_.titleLayer->addChild(root_);
     inputFieldF->setText("");
 }
 
@@ -58,13 +63,13 @@ void NameEntry::FirstNameEnd() { gameManager_.showUserName(gameManager_.savedUse
 void NameEntry::FirstLanguageChange() {
     gameManager_.advanceLanguage();
     showLanguageName();
-    gameManager_.localiser.Localise();
+    context_.localiser.Localise();
 }
 
 void NameEntry::showLanguageName() {
-    gameManager_.localiser.write(*firstTextChangeText, std::string(languageName(gameManager_.LANGUAGE)));
+    context_.localiser.write(*firstTextChangeText, std::string(languageName(gameManager_.LANGUAGE)));
 }
 
-bool NameEntry::frame(const InputFrame& input) { return inputFieldF->handle(input, gameManager_.scene); }
+bool NameEntry::frame(const InputFrame& input) { return inputFieldF->handle(input, context_.scene); }
 
 }  // namespace bp

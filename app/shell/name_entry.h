@@ -10,10 +10,11 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class NameEntry {
 public:
-    explicit NameEntry(GameManager& gameManager);
+    NameEntry(GameContext& context, GameManager& gameManager);
 
     void InputTextEnter_First();
     void FirstNameClose();
@@ -26,6 +27,7 @@ public:
     ui::TextField& field() { return *inputFieldF; }
 
 private:
+    GameContext& context_;
     GameManager& gameManager_;
     ui::NodePtr root_;
     std::unique_ptr<ui::TextField> inputFieldF;

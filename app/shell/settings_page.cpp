@@ -1,5 +1,7 @@
 #include "app/shell/settings_page.h"
 
+#include "context/game_context.h"
+
 #include <tuple>
 
 #include "app/kit/format.h"
@@ -20,10 +22,10 @@ constexpr float kLeft = -250;
 constexpr ButtonStyle kToggleStyle{.width = 250, .height = 56, .textSize = 26};
 constexpr ui::Vec3 kToggleAt{165, 300, 0};
 
-ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
+ui::NodePtr rowLabel(Localiser& localiser, FixedText text, float y) {
     auto node = label("rowLabel", "", 30, palette::kInk, {kLeft, y, 0});
     node->txt().align = ui::Align::Left;
-    return gameManager.localiser.bind(node, text);
+    return localiser.bind(node, text);
 }
 
 }  // namespace
@@ -33,15 +35,15 @@ ui::NodePtr rowLabel(GameManager& gameManager, FixedText text, float y) {
 std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> SettingsPage::nameRow(
     ui::Node& page, FixedText caption, const char* okName, const char* shownName, RowHeights heights,
     std::function<void()> edited, std::function<void()> confirmed) {
-    auto& localiser = gameManager_.localiser;
-    page.addChild(rowLabel(gameManager_, caption, heights.caption));
+    auto& localiser = context_.localiser;
+    page.addChild(rowLabel(context_.localiser, caption, heights.caption));
     const float fieldY = heights.field;
-    auto field = bp::nameField(gameManager_.desktop, gameManager_.buttons, localiser, kFieldWidth, 76);
+    auto field = bp::nameField(context_.desktop, context_.buttons, localiser, kFieldWidth, 76);
     field->root()->localPosition = {kFieldX, fieldY, 0};
     field->onChange = [edited](const std::string&) { edited(); };
     field->onSubmit = [confirmed](const std::string&) { confirmed(); };
     page.addChild(field->root());
-    page.addChild(textButton(gameManager_.buttons, localiser, okName, FixedText::NameConfirm,
+    page.addChild(textButton(context_.buttons, localiser, okName, FixedText::NameConfirm,
                              {.primary = true, .width = kOkWidth, .height = 76, .textSize = 28}, {kOkX, fieldY, 0},
                              std::move(confirmed)));
     auto shown = localiser.followFont(label(shownName, "", 30, palette::kSoftInk, {0, fieldY - 60, 0}));
@@ -49,33 +51,35 @@ std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> SettingsPage::nameRow(
     return {std::move(field), shown};
 }
 
-SettingsPage::SettingsPage(GameManager& gameManager, ui::Node& page) : gameManager_(gameManager) {
-    auto& localiser = gameManager.localiser;
+SettingsPage::SettingsPage(GameContext& context, GameManager& gameManager, ui::Node& page)
+    : context_(context), gameManager_(gameManager) {
+    auto& localiser = context_.localiser;
     page.addChild(panel("settingsPanel", 640, 1000, {0, 20, 0}));
 
-    page.addChild(rowLabel(gameManager, FixedText::SettingsMusic, 420));
+    page.addChild(rowLabel(context_.localiser, FixedText::SettingsMusic, 420));
     bgm_slider = std::make_unique<ui::Slider>(kSliderWidth, 24);
     bgm_slider->root()->localPosition = {0, 370, 0};
     bgm_slider->onChange = [this](float) { BGM_SE_VolChange(); };
     page.addChild(bgm_slider->root());
 
-    page.addChild(rowLabel(gameManager, FixedText::SettingsEffects, 300));
+    page.addChild(rowLabel(context_.localiser, FixedText::SettingsEffects, 300));
     se_slider = std::make_unique<ui::Slider>(kSliderWidth, 24);
     se_slider->root()->localPosition = {0, 250, 0};
     se_slider->onChange = [this](float) { BGM_SE_VolChange(); };
     page.addChild(se_slider->root());
-    vibrationOn_ = textButton(gameManager.buttons, localiser, "vibrationOn", FixedText::SettingsVibrationOn, kToggleStyle,
+    vibrationOn_ = textButton(context_.buttons, localiser, "vibrationOn", FixedText::SettingsVibrationOn, kToggleStyle,
                               kToggleAt, [this] { VibrationChange(); });
-    vibrationOff_ = textButton(gameManager.buttons, localiser, "vibrationOff", FixedText::SettingsVibrationOff,
+    vibrationOff_ = textButton(context_.buttons, localiser, "vibrationOff", FixedText::SettingsVibrationOff,
                                kToggleStyle, kToggleAt, [this] { VibrationChange(); });
     page.addChild(vibrationOn_);
     page.addChild(vibrationOff_);
     showVibration();
 
-    page.addChild(rowLabel(gameManager, FixedText::SettingsLanguage, 170));
+    page.addChild(rowLabel(context_.localiser, FixedText::SettingsLanguage, 170));
     ui::NodePtr caption;
-    page.addChild(plainButton(gameManager.buttons, "language", "", {.width = 360, .height = 80, .textSize = 32},
-                              {40, 110, 0}, [this] { LanguageChange(); }, &caption));
+    page.addChild(plainButton(
+        context_.buttons, "language", "", {.width = 360, .height = 80, .textSize = 32}, {40, 110, 0},
+        [this] { LanguageChange(); }, &caption));
     localiseText = localiser.followFont(caption);
     page.addChild(ui::Node::image("globe", "ui/language", 56, 56)).localPosition = {-200, 110, 0};
 
@@ -105,13 +109,13 @@ void SettingsPage::ConfigStart() {
     bgm_slider->setValue(gameManager_.BGMVol);
     se_slider->setValue(gameManager_.SEVol);
     showVibration();
-    gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
+    context_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
     moneyText->txt().text = "POINT : " + formatN0(gameManager_.MONEY) + "分";
     writeCounters();
 }
 
 void SettingsPage::writeCounters() {
-    auto& localiser = gameManager_.localiser;
+    auto& localiser = context_.localiser;
     localiser.write(*tryText, localiser.LocaliseOther(1) + ":" + formatN0(gameManager_.tryCount));
     localiser.write(*highScoreText, localiser.LocaliseOther(2) + ":" + formatN0(gameManager_.highScore) + "分");
 }
@@ -128,7 +132,7 @@ void SettingsPage::VibrationChange() {
 }
 
 void SettingsPage::showVibration() {
-    const bool offered = gameManager_.desktop.canVibrate();
+    const bool offered = context_.desktop.canVibrate();
     vibrationOn_->active = offered && gameManager_.vibrationOn;
     vibrationOff_->active = offered && !gameManager_.vibrationOn;
 }
@@ -152,16 +156,16 @@ void SettingsPage::InputTextBobblepipEnter() {
 
 void SettingsPage::LanguageChange() {
     gameManager_.advanceLanguage();
-    gameManager_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
-    gameManager_.localiser.Localise();
+    context_.localiser.write(*localiseText, std::string(languageName(gameManager_.LANGUAGE)));
+    context_.localiser.Localise();
     writeCounters();
 }
 
 bool SettingsPage::frame(const InputFrame& input) {
-    bool used = bgm_slider->handle(input, gameManager_.scene);
-    used = se_slider->handle(input, gameManager_.scene) || used;
-    used = inputFieldBobblepip->handle(input, gameManager_.scene) || used;
-    return inputField->handle(input, gameManager_.scene) || used;
+    bool used = bgm_slider->handle(input, context_.scene);
+    used = se_slider->handle(input, context_.scene) || used;
+    used = inputFieldBobblepip->handle(input, context_.scene) || used;
+    return inputField->handle(input, context_.scene) || used;
 }
 
 }  // namespace bp

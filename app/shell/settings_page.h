@@ -14,10 +14,11 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class SettingsPage {
 public:
-    explicit SettingsPage(GameManager& gameManager, ui::Node& page);
+    SettingsPage(GameContext& context, GameManager& gameManager, ui::Node& page);
 
     void ConfigStart();
     void BGM_SE_VolChange();
@@ -49,6 +50,7 @@ private:
                                                                    std::function<void()> edited,
                                                                    std::function<void()> confirmed);
 
+    GameContext& context_;
     GameManager& gameManager_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
     std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;

@@ -1,5 +1,7 @@
 #include "app/shell/title_menu.h"
 
+#include "context/game_context.h"
+
 #include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
 #include "pet/pet_mode.h"
@@ -26,24 +28,24 @@ const char* TitleMenu::nodeName(int index) {
     return index >= 0 && index < kPageCount ? kNodes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-TitleMenu::TitleMenu(GameManager& gameManager) : gameManager_(gameManager) {
+TitleMenu::TitleMenu(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {
     root_ = ui::Node::create("titlePages");
-    gameManager.titleLayer->addChild(root_);
+    context_.titleLayer->addChild(root_);
     backdrop_ = ui::Node::backdrop("titleBackdrop", "ui/background");
     backdrop_->active = false;
     root_->addChild(backdrop_);
     for (int i = 0; i < kPageCount; ++i) {
         // An opaque page that also keeps taps from reaching the board beneath it.
         auto page = ui::Node::backdrop(nodeName(i), "ui/background");
-        gameManager.buttons.addBlocker(page, ui::kDesignWidth, ui::kDesignHeight);
+        context_.buttons.addBlocker(page, ui::kDesignWidth, ui::kDesignHeight);
         page->active = false;
         root_->addChild(page);
         pages_[static_cast<std::size_t>(i)] = page;
-        views_[static_cast<std::size_t>(i)] = std::make_unique<ui::View>(gameManager.tweens, page);
+        views_[static_cast<std::size_t>(i)] = std::make_unique<ui::View>(context_.tweens, page);
     }
     buildMenuBar();
     for (int i = 0; i < kPageCount; ++i)
-        gameManager.graphController.addNode(nodeName(i), [this, i] {
+        context_.navigation.addNode(nodeName(i), [this, i] {
             showMenuBar(true);
             highlight(i);
             if (i == kSettingsPage) gameManager_.ConfigStart();  // the settings page fills itself on opening
@@ -61,17 +63,17 @@ void TitleMenu::buildMenuBar() {
     menuBar_->addChild(tabHighlight_);
     for (int i = 0; i < kPageCount; ++i) {
         const float x = (static_cast<float>(i) - 1.5f) * kTabSpacing;
-        auto tab = iconButton(gameManager_.buttons, "tab", kTabIcons[static_cast<std::size_t>(i)], 76, {x, 14, 0},
+        auto tab = iconButton(context_.buttons, "tab", kTabIcons[static_cast<std::size_t>(i)], 76, {x, 14, 0},
                               [this, i] { NodeChange(i); });
         tab->img().color = kTabIdle;
         auto caption = label("tabCaption", "", 20, palette::kSoftInk, {x, -44, 0});
-        gameManager_.localiser.bind(caption, kTabCaptions[static_cast<std::size_t>(i)]);
+        context_.localiser.bind(caption, kTabCaptions[static_cast<std::size_t>(i)]);
         menuBar_->addChild(tab);
         menuBar_->addChild(caption);
         tabs_[static_cast<std::size_t>(i)] = tab;
     }
     menuBar_->active = false;
-    gameManager_.titleLayer->addChild(menuBar_);
+    context_.titleLayer->addChild(menuBar_);
 }
 
 void TitleMenu::highlight(int index) {
@@ -98,7 +100,7 @@ void TitleMenu::NodeChange(int i) {
         titleView(i).show();
         if (i != old) titleView(old).hide();
     }
-    gameManager_.graphController.enter(nodeName(view));
+    context_.navigation.enter(nodeName(view));
 }
 
 void TitleMenu::SwipeGet(bool left) {
@@ -114,9 +116,9 @@ void TitleMenu::SwipeGet(bool left) {
         .join(ui::moveLocalX(incoming.node(), 0, kSlideSeconds).onComplete([this, forward] {
             titleView(forward).hide(true);
             sliding_ = false;
-            gameManager_.graphController.enter(nodeName(view));
+            context_.navigation.enter(nodeName(view));
         }));
-    gameManager_.tweens.play(std::move(slide));
+    context_.tweens.play(std::move(slide));
 }
 
 void TitleMenu::frame(const InputFrame& input, bool inputTaken) {

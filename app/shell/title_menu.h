@@ -12,6 +12,7 @@
 namespace bp {
 
 class GameManager;
+struct GameContext;
 
 class TitleMenu {
 public:
@@ -22,7 +23,7 @@ public:
     static constexpr float kPageOffset = 1000;
     static constexpr float kSwipePixels = 60;
 
-    explicit TitleMenu(GameManager& gameManager);
+    TitleMenu(GameContext& context, GameManager& gameManager);
 
     // Adds a page's content; pages are built by their own classes.
     ui::Node& page(int index) { return *pages_[static_cast<std::size_t>(index)]; }
@@ -46,6 +47,7 @@ private:
     void buildMenuBar();
     void highlight(int index);
 
+    GameContext& context_;
     GameManager& gameManager_;
     ui::NodePtr root_, backdrop_;
     std::array<ui::NodePtr, kPageCount> pages_;

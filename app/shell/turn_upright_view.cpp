@@ -1,6 +1,7 @@
 #include "app/shell/turn_upright_view.h"
 
-#include "app/game_manager.h"
+#include "context/game_context.h"
+
 #include "app/kit/ui_kit.h"
 
 namespace bp {
@@ -13,9 +14,9 @@ constexpr float kMascotSize = 360;
 
 }  // namespace
 
-TurnUprightView::TurnUprightView(GameManager& gameManager) : root_(ui::Node::create("turnUpright")) {
+TurnUprightView::TurnUprightView(GameContext& context) : root_(ui::Node::create("turnUpright")) {
     auto backdrop = ui::Node::backdrop("backdrop", "ui/background");
-    gameManager.buttons.addBlocker(backdrop, ui::kDesignWidth, ui::kDesignHeight);
+    context.buttons.addBlocker(backdrop, ui::kDesignWidth, ui::kDesignHeight);
     root_->addChild(backdrop);
     auto mascot = ui::Node::image("mascot", "pieces/piece_1_3", kMascotSize, kMascotSize);
     mascot->localPosition = {0, 170, 0};
@@ -23,10 +24,10 @@ TurnUprightView::TurnUprightView(GameManager& gameManager) : root_(ui::Node::cre
     root_->addChild(mascot);
     auto text = label("text", "", kTextSize, palette::kInk, {0, -170, 0});
     text->txt().wrapWidth = text->txt().maxWidth = 2 * ui::kDesignWidth;
-    root_->addChild(gameManager.localiser.bind(text, FixedText::TurnUpright));
+    root_->addChild(context.localiser.bind(text, FixedText::TurnUpright));
     root_->active = false;
     // Over every layer, popups and notices included.
-    gameManager.scene.uiRoot->addChild(root_);
+    context.scene.uiRoot->addChild(root_);
 }
 
 void TurnUprightView::follow(const ui::CanvasSize& canvas) { root_->active = canvas.turnUpright; }

@@ -8,11 +8,11 @@
 
 namespace bp {
 
-class GameManager;
+struct GameContext;
 
 class TurnUprightView {
 public:
-    explicit TurnUprightView(GameManager& gameManager);
+    explicit TurnUprightView(GameContext& context);
 
     // Shown while the canvas asks for it (a phone held sideways).
     void follow(const ui::CanvasSize& canvas);

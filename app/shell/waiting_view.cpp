@@ -1,6 +1,7 @@
 #include "app/shell/waiting_view.h"
 
-#include "app/game_manager.h"
+#include "context/game_context.h"
+
 #include "app/kit/ui_kit.h"
 #include "platform/ui/node_tweens.h"
 
@@ -15,9 +16,9 @@ constexpr float kWaitingPlateHeight = 330, kNoticePlateHeight = 240;
 constexpr float kTextWidth = kPlateWidth - 2 * 40;
 constexpr float kWaitingTextY = -70;
 
-ui::NodePtr buildRoot(GameManager& gameManager, ui::NodePtr& text, ui::NodePtr& spinner, ui::NodePtr& plate) {
+ui::NodePtr buildRoot(GameContext& context, ui::NodePtr& text, ui::NodePtr& spinner, ui::NodePtr& plate) {
     auto root = ui::Node::create("waiting");
-    root->addChild(shade(gameManager.buttons));
+    root->addChild(shade(context.buttons));
     plate = panel("plate", kPlateWidth, kWaitingPlateHeight);
     root->addChild(plate);
     spinner = ui::Node::image("spinner", "ui/spinner", 110, 110);
@@ -31,11 +32,9 @@ ui::NodePtr buildRoot(GameManager& gameManager, ui::NodePtr& text, ui::NodePtr& 
 
 }  // namespace
 
-WaitingView::WaitingView(GameManager& gameManager)
-    : gameManager_(gameManager),
-      root_(buildRoot(gameManager, waitingText_, spinner_, plate_)),
-      view_(gameManager.tweens, root_) {
-    gameManager.overlayLayer->addChild(root_);
+WaitingView::WaitingView(GameContext& context)
+    : context_(context), root_(buildRoot(context, waitingText_, spinner_, plate_)), view_(context_.tweens, root_) {
+    context_.overlayLayer->addChild(root_);
 }
 
 const std::string& WaitingView::text() const { return waitingText_->txt().text; }
@@ -48,8 +47,8 @@ void WaitingView::showPlate(bool waiting) {
 }
 
 void WaitingView::WaitStart(bool start, const std::string& text) {
-    gameManager_.localiser.write(*waitingText_, text);
-    auto& tweens = gameManager_.tweens;
+    context_.localiser.write(*waitingText_, text);
+    auto& tweens = context_.tweens;
     ++shownSerial_;
     if (start) {
         showPlate(true);
@@ -69,14 +68,14 @@ void WaitingView::WaitStart(bool start, const std::string& text) {
 }
 
 void WaitingView::hideAtOnce() {
-    gameManager_.tweens.kill(spin_);
+    context_.tweens.kill(spin_);
     view_.hide(true);
 }
 
 void WaitingView::notice(const std::string& text, std::function<void()> onEnd) {
-    auto& tweens = gameManager_.tweens;
+    auto& tweens = context_.tweens;
     tweens.kill(spin_);
-    gameManager_.localiser.write(*waitingText_, text);
+    context_.localiser.write(*waitingText_, text);
     showPlate(false);
     view_.show();
     const long serial = ++shownSerial_;

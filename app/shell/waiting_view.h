@@ -10,13 +10,13 @@
 
 namespace bp {
 
-class GameManager;
+struct GameContext;
 
 class WaitingView {
 public:
     static constexpr float kNoticeSeconds = 0.5f;
 
-    explicit WaitingView(GameManager& gameManager);
+    explicit WaitingView(GameContext& context);
 
     void WaitStart(bool start, const std::string& text);
     // Shows `text` on its own; when it ends, `onEnd` runs (by default it hides the view, unless
@@ -32,7 +32,7 @@ public:
 private:
     void showPlate(bool waiting);
 
-    GameManager& gameManager_;
+    GameContext& context_;
     ui::NodePtr waitingText_, spinner_, plate_, root_;  // the parts first: buildRoot fills them
     ui::View view_;
     TweenId spin_ = 0;

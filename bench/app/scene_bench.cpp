@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/game_content.h"
+#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/shell/settings_page.h"
 #include "app/shell/title_menu.h"
@@ -55,8 +55,9 @@ struct World {
     }
     ~World() { std::filesystem::remove_all(dir); }
     bp::Services services() {
-        return {*store, audio, random, clock, desktop, content, backend,
-                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt};
+        return {*store,      audio,   random,  clock,
+                desktop,     content, backend, [](bp::GameContext&) { return std::make_unique<bp::NullAdClient>(); },
+                std::nullopt};
     }
 
     std::filesystem::path dir;

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game_content.h"
+#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/shell/name_entry.h"
 #include "app/loading_scene.h"
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     bp::ManualClock clock(bp::UtcTime{std::chrono::hours(24 * 365 * 56)});
     bp::GameLoop loop(host,
                       {*store, audio, random, clock, desktop, *content, backend,
-                       [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt},
+                       [](bp::GameContext&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt},
                       bp::Loadings::picturesOf(std::filesystem::path(BOBBLEPIP_ASSET_DIR) / "assets.txt"));
     // Straight into a game on the nearly full board, as the game's --demo-board does.
     loop.onSceneLoaded = [&settings, first = true](bp::GameScene& scene) mutable {

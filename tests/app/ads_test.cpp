@@ -80,7 +80,7 @@ TEST_F(Ads, WithAdsOffARequestSaysAtOnceThatNoneIsAvailable) {
         shell().AdLook();
         (ad().*start)();
         EXPECT_FALSE(ad().timeCount);
-        EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(FixedText::AdUnavailable));
+        EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(FixedText::AdUnavailable));
         run(0.6f);
         EXPECT_FALSE(shell().waiting->shown());
     }

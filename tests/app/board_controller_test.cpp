@@ -187,7 +187,7 @@ TEST_F(BoardController, FlicksAndKeysUnderAPopupDoNotTurnTheBoard) {
     flick(120);  // its release on the popup closes it
     run(0.6f);
     EXPECT_EQ(board().rules().turn(), 0);
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
     flick(120);
     run(0.6f);
     EXPECT_EQ(board().rules().turn(), 90);
@@ -234,11 +234,11 @@ TEST_F(BoardController, TurningThePhoneMidGameRelaysOutWithinAFrameAndKeepsTheGa
     for (const auto& [width, height] : {std::pair{390.0f, 844.0f}, std::pair{844.0f, 390.0f}, std::pair{360.0f, 640.0f}}) {
         host.setCanvas(ui::canvasFor(width, height));
         loop->step();
-        const ui::CanvasSize& canvas = shell().scene.canvas();
+        const ui::CanvasSize& canvas = context().scene.canvas();
         EXPECT_EQ(canvas, ui::canvasFor(width, height)) << width << "x" << height;
         const float spare = (canvas.height - ui::kDesignHeight) / 2;
         EXPECT_FLOAT_EQ(gui.score->worldPosition().y, designScoreY + spare) << width << "x" << height;
-        EXPECT_FLOAT_EQ(shell().scene.backdropRoot->children().front()->imageVisual->height, canvas.height);
+        EXPECT_FLOAT_EQ(context().scene.backdropRoot->children().front()->imageVisual->height, canvas.height);
         EXPECT_EQ(boardAndScore(board()), before) << width << "x" << height;
     }
     flick(120);

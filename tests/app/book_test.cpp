@@ -30,7 +30,7 @@ TEST_F(Book, AFreshInstallShowsFortyEightSilhouettesAndTapsDoNothing) {
     EXPECT_TRUE(text(book.menuText).ends_with("(0/48)"));
     EXPECT_EQ(text(book.menuText), shell().LocaliseOther(0) + "(0/48)");
     tap(*book.nodeList[7]);
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
 }
 
 TEST_F(Book, AReachedPieceIsInColourAndItsPopupTakesTheColoursOfTheKindBelow) {

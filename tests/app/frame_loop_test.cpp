@@ -211,7 +211,7 @@ TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
     runFor(4);
     std::vector<std::string> drawn;  // the countdown as each frame showed it, repeats left out
     watched.onDraw = [&] {
-        ui::Node* card = shell().overlayLayer->find("houseAd");
+        ui::Node* card = context().overlayLayer->find("houseAd");
         if (!card || !card->activeInHierarchy()) return;
         std::string shown = card->find("countdown")->txt().text;
         if (card->find("adClose")->activeInHierarchy()) shown += " + Close";
@@ -223,7 +223,7 @@ TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"Reward in 5", "Reward in 4", "Reward in 3", "Reward in 2",
                                                "Reward in 1", "Reward earned! + Close"}));
     ASSERT_TRUE(board().ended()) << "the reward waits for the advertisement to close";
-    paced.queueAfter(kIdleWait, clickOn(*shell().overlayLayer->find("adClose")));
+    paced.queueAfter(kIdleWait, clickOn(*context().overlayLayer->find("adClose")));
     while (!paced.scriptDone()) step();
     runFor(1);
     EXPECT_TRUE(board().isGameStart);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game_content.h"
+#include "context/game_content.h"
 #include "app/shell/name_entry.h"
 #include "platform/ads/ad_client.h"
 #include "tests/app/fake_backend.h"
@@ -126,6 +126,7 @@ public:
     }
     TokyoManager& board() { return loop->scene().tokyoManager(); }
     GameManager& shell() { return loop->scene().gameManager(); }
+    GameContext& context() { return loop->scene().context(); }
 
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store;
@@ -141,7 +142,7 @@ public:
     AdClientFactory shippedAds;          // the game's own ad clients instead, when set
     AdClientFactory adFactory() {
         if (shippedAds) return shippedAds;
-        return [this](GameManager&) {
+        return [this](GameContext&) {
             auto scripted = std::make_unique<ScriptedAdClient>();
             ads = scripted.get();
             return scripted;

@@ -63,7 +63,7 @@ TEST_P(EveryView, FitsItsBoxesAndPanels) {
             stage.open(view, std::get<0>(GetParam()));
             for (int variant = 0; variant < view.variants; ++variant) {
                 GameScene& scene = stage.show(view, variant);
-                for (const std::string& fault : check.faults(scene.scene(), scene.gameManager().buttons))
+                for (const std::string& fault : check.faults(scene.scene(), scene.context().buttons))
                     faults.emplace(fault, view.name + "#" + std::to_string(variant));
             }
         }
@@ -118,7 +118,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
             const float h = layer->imageVisual->height;
             figureTop = std::max(figureTop, layer->worldTransform().apply({0, h / 2 - *ink * h, 0}).y);
         }
-        const auto& popup = scene.gameManager().popups.current();
+        const auto& popup = scene.context().popups.current();
         ASSERT_TRUE(popup && popup->root->name == "pop_Action") << "variant " << variant;
         float bubbleBottom = ui::kDesignHeight;
         for (const auto& part : popup->root->children())

@@ -22,7 +22,7 @@ public:
     }
     BackendController& backendController() { return *shell().backendController; }
     std::string offlineWithUnsent() {
-        return shell().LocaliseOther(30) + "\n" + shell().localiser.fixed(FixedText::SentWhenOnline);
+        return shell().LocaliseOther(30) + "\n" + context().localiser.fixed(FixedText::SentWhenOnline);
     }
     // The login the transport gave up on: its error comes when the test releases `hold`.
     void loginTimesOut() {

@@ -145,7 +145,7 @@ TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     run(0.1f);
     EXPECT_TRUE(shell().backendController->logginErr);
     EXPECT_EQ(shell().waiting->text(),
-              shell().LocaliseOther(30) + "\n" + shell().localiser.fixed(FixedText::SentWhenOnline));
+              shell().LocaliseOther(30) + "\n" + context().localiser.fixed(FixedText::SentWhenOnline));
     EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
     EXPECT_TRUE(load(*store, keys::displayNameUnsent));
     run(0.6f);
@@ -181,7 +181,7 @@ TEST_F(Online, ADamagedSaveKeepsTheAccountAndTellsThePlayerOnce) {
     backend.hold = false;
     loop->step();
     loop->step();
-    const std::string told = shell().localiser.fixed(FixedText::SaveRecovered);
+    const std::string told = context().localiser.fixed(FixedText::SaveRecovered);
     EXPECT_EQ(shell().waiting->text(), told);
     run(1.0f);
     board().GoTitle();
@@ -309,13 +309,13 @@ TEST_F(Online, AnEmptyOrUnreadableLeaderboardSaysSoInAShortLine) {
     shell().ranking->RankingOpen();
     run(0.1f);
     EXPECT_TRUE(view.note().activeInHierarchy());
-    EXPECT_EQ(view.note().textVisual->text, shell().localiser.fixed(FixedText::RankingEmpty));
+    EXPECT_EQ(view.note().textVisual->text, context().localiser.fixed(FixedText::RankingEmpty));
     shell().ranking->close();
     backend.failEverything = true;
     shell().ranking->RankingOpen();
     run(0.1f);
     EXPECT_TRUE(view.note().activeInHierarchy());
-    EXPECT_EQ(view.note().textVisual->text, shell().localiser.fixed(FixedText::RankingUnavailable));
+    EXPECT_EQ(view.note().textVisual->text, context().localiser.fixed(FixedText::RankingUnavailable));
     shell().ranking->close();
     backend.failEverything = false;
     backend.leaderboard = places(3);

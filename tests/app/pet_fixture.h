@@ -38,7 +38,7 @@ public:
     PetMode& pet() { return *shell().pet; }
     PetState& state() { return pet().state; }
     PetRoom& room() { return *pet().room; }
-    const ui::Popup* popup() { return shell().popups.current().get(); }
+    const ui::Popup* popup() { return context().popups.current().get(); }
     std::string popupName() { return popup() ? popup()->root->name : ""; }
     std::string text(const ui::NodePtr& node) { return node->txt().text; }
     bool played(const std::string& effect) {

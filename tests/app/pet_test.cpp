@@ -125,7 +125,7 @@ TEST_F(Pet, AtTheTopLevelExperienceGrowsPastTheMaximumWithoutALevelUp) {
     EXPECT_EQ(state().myLevel, kSkins + 1);
     EXPECT_EQ(text(room().myExText), "900/800");
     EXPECT_FLOAT_EQ(room().myBar->img().fillAmount, 1);
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
 }
 
 TEST_F(Pet, EachLevelUpUnlocksTheNextSkinAndAnnouncesItInThePlayersLanguage) {
@@ -299,7 +299,7 @@ TEST_P(Naming, StoresTheTextUnchangedAndAsksAgainOnlyForThePlaceholder) {
     EXPECT_EQ(load(*store, keys::myStartTime, UtcTime{}), named);
     // Confirming the placeholder itself leaves the pet unnamed: the hint shows in its place.
     EXPECT_EQ(text(room().myNameText),
-              GetParam().asksAgain ? shell().localiser.fixed(FixedText::PetUnnamed) : std::string(GetParam().typed));
+              GetParam().asksAgain ? context().localiser.fixed(FixedText::PetUnnamed) : std::string(GetParam().typed));
     EXPECT_FALSE(room().bobblepipName->shown());
     shell().titleMenu->NodeChange(0);
     run(0.3f);
@@ -655,7 +655,7 @@ TEST_P(Mood, ReactsByLevelAndNeglectAndEndsInTheSpeech) {
     if (c.seconds > 0) {
         EXPECT_TRUE(pet().moods->isMove);
         run(c.seconds - 0.1f);
-        EXPECT_FALSE(shell().popups.anyShown());
+        EXPECT_FALSE(context().popups.anyShown());
         run(0.2f);
     }
     EXPECT_FALSE(pet().moods->isMove);
@@ -694,7 +694,7 @@ TEST_F(Pet, ATouchDuringAReactionIsDroppedAndOneAfterItStartsANewOne) {
     pet().moods->BobblepipTouch();
     EXPECT_TRUE(audio.effects.empty());
     run(1.2f);
-    shell().popups.closeCurrent();
+    context().popups.closeCurrent();
     pet().moods->BobblepipTouch();
     EXPECT_EQ(audio.effects, std::vector<std::string>{"SE/bobblepip_hunhun"});
 }
@@ -703,12 +703,12 @@ TEST_F(Pet, ATouchDuringAReactionIsDroppedAndOneAfterItStartsANewOne) {
 // language in its place, in the status panel and in the speech.
 TEST_F(Pet, AnUnnamedPetShowsAndSpeaksUnderALocalisedHintWhileTheSaveKeepsThePlaceholder) {
     openTitle();
-    const std::string hint = shell().localiser.fixed(FixedText::PetUnnamed);
+    const std::string hint = context().localiser.fixed(FixedText::PetUnnamed);
     EXPECT_NE(hint, keys::kPlaceholderName);
     pet().moods->BobblepipTouch();
     ASSERT_EQ(popupName(), "pop_Action");
     EXPECT_EQ(text(popup()->labels[0]), hint + shell().LocaliseOther(12));
-    shell().popups.closeCurrent();
+    context().popups.closeCurrent();
     enterPetRoom();
     EXPECT_EQ(text(room().myNameText), hint);
     EXPECT_EQ(load(*store, keys::myName), keys::kPlaceholderName);
@@ -722,7 +722,7 @@ TEST_F(Pet, TheSpeechGoesWhenThePetRoomIsLeft) {
     ASSERT_EQ(popupName(), "pop_Action");
     shell().titleMenu->NodeChange(0);
     run(0.3f);
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
 }
 
 // The nodes of the skin list, with the locked flags the player has.
@@ -873,7 +873,7 @@ TEST_F(Pet, TheDailyGiftComesAcrossMidnightOnlyAfterAWholeDay) {
     loop.reset();
     clock.set(evening + 1h);
     openTitle();
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
     loop.reset();
     clock.set(evening + 24h);
     openTitle();

@@ -117,7 +117,7 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
         openScene(2 * kFrame);
         const ui::Node& view = firstRun ? *shell().nameEntry->view().node() : shell().titleMenu->page(0);
         ASSERT_LT(view.localScale.x, 1.0f) << "still popping in";
-        const ui::Node* backdrop = shell().titleLayer->find("titleBackdrop");
+        const ui::Node* backdrop = context().titleLayer->find("titleBackdrop");
         ASSERT_NE(backdrop, nullptr);
         EXPECT_TRUE(backdrop->activeInHierarchy());
         EXPECT_EQ(backdrop->worldTransform().a, 1.0f) << "the backdrop itself does not scale";
@@ -197,15 +197,15 @@ TEST_F(Shell, MessagePopupsQueueAndShowTextsNAndNPlusOne) {
     openScene();
     shell().popupManager.PopMess(19);
     shell().popupManager.PopMess(25);
-    const auto& first = shell().popups.current();
+    const auto& first = context().popups.current();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->labels[0]->txt().text, shell().LocaliseOther(19));
     EXPECT_EQ(first->labels[1]->txt().text, shell().LocaliseOther(20));
-    shell().popups.closeCurrent();
-    ASSERT_TRUE(shell().popups.current());
-    EXPECT_EQ(shell().popups.current()->labels[0]->txt().text, shell().LocaliseOther(25));
-    shell().popups.closeCurrent();
-    EXPECT_FALSE(shell().popups.anyShown());
+    context().popups.closeCurrent();
+    ASSERT_TRUE(context().popups.current());
+    EXPECT_EQ(context().popups.current()->labels[0]->txt().text, shell().LocaliseOther(25));
+    context().popups.closeCurrent();
+    EXPECT_FALSE(context().popups.anyShown());
 }
 
 TEST_F(Shell, ConfirmedNameIsSavedAsTypedAndShownWithoutTheBackendSpaces) {
@@ -239,7 +239,7 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     ui::TextField& petName = settings.petNameField();
     EXPECT_EQ(petName.text(), "");
     EXPECT_TRUE(petName.hintLabel()->activeInHierarchy());
-    EXPECT_EQ(petName.hintLabel()->txt().text, shell().localiser.fixed(FixedText::NameHint));
+    EXPECT_EQ(petName.hintLabel()->txt().text, context().localiser.fixed(FixedText::NameHint));
     EXPECT_EQ(settings.nameField().text(), "") << "the player has no name yet either";
     tap(*petName.root());
     typeAndReturn("Pip");
@@ -283,9 +283,9 @@ TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {
     shell().sushiBook->BookOpen();
     shell().popupManager.PopMess(25);
     run(0.5f);
-    ASSERT_TRUE(shell().popups.anyShown());
+    ASSERT_TRUE(context().popups.anyShown());
     back();
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
     EXPECT_TRUE(shell().sushiBook->shown());
     back();
     EXPECT_FALSE(shell().sushiBook->shown());
@@ -357,7 +357,7 @@ TEST_P(RefusedName, OnTheFirstRunViewKeepsTheViewOpen) {
     auto& entry = *shell().nameEntry;
     entry.field().setText(c.typed);
     entry.InputTextEnter_First();
-    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(c.message));
+    EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(c.message));
     EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
     EXPECT_FALSE(load(*store, keys::isFirstName));
     run(0.6f);
@@ -376,7 +376,7 @@ TEST_P(RefusedName, OnTheSettingsPageKeepsTheNameAsItWas) {
     auto& settings = *shell().settings;
     settings.nameField().setText(c.typed);
     settings.InputTextEnter();
-    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(c.message));
+    EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(c.message));
     EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
     EXPECT_EQ(shell().savedUserName(), "Kept");
     EXPECT_EQ(backend.count("name"), 0u);
@@ -508,8 +508,8 @@ TEST_F(Shell, EndSequenceBuildsTheCollectionAtThreeAndTheRewardAtThreeAndAHalf) 
     run(0.5f);
     EXPECT_NE(gui.lastText->txt().text.find("<size=130>"), std::string::npos);
     EXPECT_TRUE(load(*store, keys::isNewPop));
-    ASSERT_TRUE(shell().popups.current());
-    EXPECT_EQ(shell().popups.current()->labels[0]->txt().text, shell().LocaliseOther(19));
+    ASSERT_TRUE(context().popups.current());
+    EXPECT_EQ(context().popups.current()->labels[0]->txt().text, shell().LocaliseOther(19));
 }
 
 struct BestCase {
@@ -544,7 +544,7 @@ TEST_F(Shell, FirstRewardMessageIsShownOnlyOnce) {
     startGame();
     playToTheEnd(*this);
     run(4);
-    EXPECT_FALSE(shell().popups.anyShown());
+    EXPECT_FALSE(context().popups.anyShown());
 }
 
 TEST_F(Shell, TitleReloadOpensTheTitleAndRetryStartsAGame) {

@@ -205,10 +205,10 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     tap(*shell().ranking->rows()[0].root);
     run(0.3f);
     ASSERT_TRUE(board().replaying());
-    tap(*shell().boardLayer->find("replaySpeed"));
-    tap(*shell().boardLayer->find("replaySpeed"));
+    tap(*context().boardLayer->find("replaySpeed"));
+    tap(*context().boardLayer->find("replaySpeed"));
     EXPECT_EQ(board().replaySpeed(), 4.0f);
-    EXPECT_EQ(shell().boardLayer->find("replaySpeedText")->txt().text, "\u00d74");
+    EXPECT_EQ(context().boardLayer->find("replaySpeedText")->txt().text, "\u00d74");
     const float fast = runToTheEnd(600);
     ASSERT_TRUE(board().ended());
     EXPECT_NEAR(fast, normal / 4, normal * 0.05f);
@@ -246,7 +246,7 @@ TEST_F(Replays, EverySpeedKeepsItsPaceWhateverTheFrameRate) {
     // Seconds until the replay has ended at `speedTaps` taps on the speed control and frames
     // of `frameSeconds`; then back to the leaderboard and into the replay again.
     auto replaySeconds = [&](int speedTaps, float frameSeconds) {
-        for (int tapCount = 0; tapCount < speedTaps; ++tapCount) tap(*shell().boardLayer->find("replaySpeed"));
+        for (int tapCount = 0; tapCount < speedTaps; ++tapCount) tap(*context().boardLayer->find("replaySpeed"));
         retimed.seconds = frameSeconds;
         float seconds = 0;
         while (!board().ended() && seconds < 600) {
@@ -327,7 +327,7 @@ TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
         for (int wait = 0; wait < 60 && !board().replaying(); ++wait) loop->step();
         ASSERT_TRUE(board().replaying());
         for (int before = 1; before < frame; ++before) loop->step();
-        tap(*shell().boardLayer->find("replayClose"));
+        tap(*context().boardLayer->find("replayClose"));
         for (int after = 0; after < 30 && board().replaying(); ++after) loop->step();
         EXPECT_FALSE(board().replaying()) << "a tap on Close in frame " << frame << " of the replay";
         run(0.3f);
@@ -348,7 +348,7 @@ TEST_F(Replays, AStoredGameTheRulesNowRefuseIsNotShown) {
     bool told = false;
     for (int frame = 0; frame < 30; ++frame) {
         loop->step();
-        told = told || shell().waiting->text() == shell().localiser.fixed(FixedText::ReplayUnavailable);
+        told = told || shell().waiting->text() == context().localiser.fixed(FixedText::ReplayUnavailable);
         ASSERT_FALSE(board().replaying());
     }
     EXPECT_TRUE(told);
@@ -362,7 +362,7 @@ TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) 
     run(0.3f);
     tap(*shell().ranking->rows()[0].root);
     run(0.1f);
-    EXPECT_EQ(shell().waiting->text(), shell().localiser.fixed(FixedText::ReplayUnavailable));
+    EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(FixedText::ReplayUnavailable));
     EXPECT_FALSE(board().replaying());
     EXPECT_TRUE(shell().ranking->shown());
 }

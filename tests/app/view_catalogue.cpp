@@ -143,7 +143,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int variant) {
                          PetMode& pet = *scene.gameManager().pet;
                          if (variant == 0) openPage(scene, TitleMenu::kPetPage);
-                         scene.gameManager().popups.closeCurrent();
+                         scene.context().popups.closeCurrent();
                          pet.state.myLevel = std::min(variant + 1, 6);
                          pet.state.mySize = variant == 6 ? 0.85f : 0.2f + 0.05f * static_cast<float>(variant);
                          pet.bobblepip->BobblepipStatePrint();
@@ -164,20 +164,20 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int) { scene.gameManager().sushiBook->BookOpen(); }});
     views.push_back({"sushi-popup", returningPlayer,
                      [](GameScene& scene, int variant) {
-                         scene.gameManager().popups.closeCurrent();
+                         scene.context().popups.closeCurrent();
                          scene.gameManager().popupManager.Pop(variant);
                      },
                      rules::kSushiCount, 0.6f});
     views.push_back({"skin-popup", returningPlayer,
                      [](GameScene& scene, int variant) {
-                         scene.gameManager().popups.closeCurrent();
+                         scene.context().popups.closeCurrent();
                          scene.gameManager().popupManager.PopKiseake(variant);
                      },
                      content.tables.skinCount(), 0.6f});
     views.push_back({"message-popup", returningPlayer,
                      [](GameScene& scene, int variant) {
                          static constexpr int kMessages[] = {19, 21, 25};
-                         scene.gameManager().popups.closeCurrent();
+                         scene.context().popups.closeCurrent();
                          scene.gameManager().popupManager.PopMess(kMessages[variant]);
                      },
                      3, 0.6f});
@@ -202,7 +202,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          if (variant == 0) return manager.WaitStart(true, "Loading");
                          if (variant == 1) return manager.WaitStart(true, manager.LocaliseOther(kNotices[0]));
                          if (variant <= 5) return manager.notice(manager.LocaliseOther(kNotices[variant - 1]));
-                         manager.notice(manager.localiser.fixed(kFixedNotices[variant - 6]));
+                         manager.notice(scene.context().localiser.fixed(kFixedNotices[variant - 6]));
                      },
                      10, 0.3f});
     // The two-line offline notice (something waits to be sent) and the damaged-save notice.
@@ -210,8 +210,8 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int variant) {
                          GameManager& manager = scene.gameManager();
                          manager.notice(variant == 0 ? manager.LocaliseOther(30) + "\n" +
-                                                           manager.localiser.fixed(FixedText::SentWhenOnline)
-                                                     : manager.localiser.fixed(FixedText::SaveRecovered));
+                                                           scene.context().localiser.fixed(FixedText::SentWhenOnline)
+                                                     : scene.context().localiser.fixed(FixedText::SaveRecovered));
                      },
                      2, 0.3f});
     views.push_back({"first-info", [](SaveStore& s, UtcTime now) {

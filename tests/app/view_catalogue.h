@@ -14,7 +14,7 @@
 #include "platform/random.h"
 #include "platform/store/save_store.h"
 #include "tests/app/fake_backend.h"
-#include "app/game_content.h"
+#include "context/game_content.h"
 
 namespace bp::testing {
 

@@ -1,4 +1,4 @@
-#include "app/game_content.h"
+#include "context/game_content.h"
 
 namespace bp {
 

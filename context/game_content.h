@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/localisation/localise.h"
-#include "app/sushi_content.h"
+#include "context/sushi_content.h"
 #include "content/content_tables.h"
 #include "content/links.h"
 

@@ -1,4 +1,4 @@
-#include "app/sushi_content.h"
+#include "context/sushi_content.h"
 
 #include <charconv>
 #include <vector>

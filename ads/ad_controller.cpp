@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "app/game_manager.h"
-#include "board/tokyo_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 
 namespace bp {
@@ -15,8 +15,9 @@ AdController::AdController(GameContext& context, std::unique_ptr<AdClient> clien
     client_->setListener([this](AdUnit unit, AdEvent event) { onEvent(unit, event); });
 }
 
-void AdController::Init(GameManager& manager) {
+void AdController::Init(SceneHub& manager, const BoardProgress& board) {
     gameManager = &manager;
+    tokyoManager = &board;
     client_->initialize([] {});
 }
 
@@ -142,7 +143,7 @@ void AdController::HandleRewardedAdClosed() {
 // scene, as a retry does, so the reward always gives a playable board. The reload waits for
 // the advertisement to close: earlier, it would take the advertisement off the screen.
 void AdController::HandleUserEarnedReward() {
-    if (gameManager->tokyoManager->ended()) {
+    if (tokyoManager->ended()) {
         largerGameOnClose_ = true;
         return;
     }

@@ -5,14 +5,11 @@
 
 namespace bp {
 
-class GameManager;
-namespace ui {
-class Popups;
-}  // namespace ui
+class GameScene;
 
 class BackNavigation {
 public:
-    BackNavigation(ui::Popups& popups, GameManager& gameManager) : popups_(popups), gameManager_(gameManager) {}
+    explicit BackNavigation(GameScene& scene) : scene_(scene) {}
 
     // Whether back would close something now.
     bool anythingOpen() const;
@@ -20,8 +17,7 @@ public:
     bool closeTop();
 
 private:
-    ui::Popups& popups_;
-    GameManager& gameManager_;
+    GameScene& scene_;
 };
 
 }  // namespace bp

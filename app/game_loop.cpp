@@ -37,7 +37,7 @@ void GameLoop::loadScene() {
     scene_->scene().fit(host_.canvas());
     scene_->start();
     scene_->scene().fit(host_.canvas());
-    scene_->gameManager().turnUpright->follow(host_.canvas());
+    scene_->turnUpright().follow(host_.canvas());
     if (onSceneLoaded) onSceneLoaded(*scene_);
     needsDraw_ = true;
 }
@@ -59,7 +59,7 @@ bool GameLoop::step(float longestWait) {
     const ui::CanvasSize canvas = host_.canvas();
     if (canvas != scene_->scene().canvas()) needsDraw_ = true;
     scene_->scene().fit(canvas);
-    scene_->gameManager().turnUpright->follow(canvas);
+    scene_->turnUpright().follow(canvas);
     float seconds = host_.frameSeconds();
     if (idle) {
         scene_->elapse(stillPointer(lastInput_), seconds);

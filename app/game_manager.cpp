@@ -4,64 +4,57 @@
 
 #include "ads/ad_controller.h"
 #include "app/kit/format.h"
+#include "app/kit/share.h"
+#include "app/kit/ui_kit.h"
 #include "app/save/save_keys.h"
 #include "app/shell/credits_page.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
-#include "app/kit/share.h"
 #include "app/shell/title_menu.h"
-#include "app/kit/ui_kit.h"
 #include "app/shell/turn_upright_view.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
+#include "board/tokyo_manager.h"
+#include "book/popup_manager.h"
+#include "book/sushi_book.h"
+#include "content/display_name.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
-#include "platform/store/save_store.h"
-#include "board/tokyo_manager.h"
-#include "content/display_name.h"
-#include "book/sushi_book.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/rewards.h"
 #include "platform/log.h"
+#include "platform/store/save_store.h"
 
 namespace bp {
 
-GameManager::GameManager(GameContext& context, const Services& services, Data& data)
-    : dataManager(data),
-      LANGUAGE(context.language),
+GameManager::GameManager(GameContext& context, const Services& services, Data& data, SceneControllers controllers)
+    : SceneHub(data, context.language),
       graphController(context.navigation),
-      popupManager(context),
-      backendController(std::make_unique<BackendController>(context, services.backend, data.online)),
+      popupManager(controllers.popupManager),
+      tokyoManager(&controllers.tokyoManager),
+      gUIManager(&controllers.gUIManager),
+      backendController(&controllers.backendController),
+      waiting(&controllers.waiting),
       context_(context),
-      forcedLanguage_(services.forcedLanguage),
-      adClients_(services.adClients) {
+      controllers_(controllers),
+      forcedLanguage_(services.forcedLanguage) {
     for (int i = 0; i < rules::kSushiCount; ++i) bobblepipSp.push_back(content::SushiContent::piecePicture(i));
 }
 
 GameManager::~GameManager() = default;
 
 void GameManager::buildShell() {
-    titleMenu = std::make_unique<TitleMenu>(context_, *this);
     buildStartPage();
-    buildPetRoomPage();
-    settings = std::make_unique<SettingsPage>(context_, *this, titleMenu->page(TitleMenu::kSettingsPage));
-    credits = std::make_unique<CreditsPage>(context_, titleMenu->page(3));
-    nameEntry = std::make_unique<NameEntry>(context_, *this);
-    ranking = std::make_unique<RankingView>(context_, *this);
-    adController = std::make_unique<AdController>(context_, adClients_(context_));
-    adController->Init(*this);
-    adController->riceReward = [this] { pet->rewards->KomeHousyu(); };
-    waiting = std::make_unique<WaitingView>(context_);
-    sushiBook = std::make_unique<SushiBook>(context_, *this);
+    controllers_.adController.Init(*this, *tokyoManager);
+    controllers_.adController.riceReward = [this] { controllers_.pet.rewards->KomeHousyu(); };
     defineMessagePopup(context_);
     defineBookAndPetPopups(context_);
-    turnUpright = std::make_unique<TurnUprightView>(context_);
-    graphController.addNode("Game", [this] { titleMenu->showMenuBar(false); });
+    graphController.addNode("Game", [this] { controllers_.titleMenu.showMenuBar(false); });
 }
 
 void GameManager::buildStartPage() {
-    ui::Node& page = titleMenu->page(0);
+    ui::Node& page = controllers_.titleMenu.page(0);
     auto logo = ui::Node::image("title", "", 600, 279);
     logo->localPosition = {0, 330, 0};
     page.addChild(logo);
@@ -73,12 +66,12 @@ void GameManager::buildStartPage() {
                              {.primary = true, .width = 380, .height = 120, .textSize = 48}, {0, -200, 0},
                              [this] { startPuzzleGame(); }));
     page.addChild(textButton(context_.buttons, context_.localiser, "startRanking", FixedText::StartRanking,
-                             {.width = 300, .height = 86}, {0, -330, 0}, [this] { ranking->RankingOpen(); }));
+                             {.width = 300, .height = 86}, {0, -330, 0},
+                             [this] { controllers_.ranking.RankingOpen(); }));
     page.addChild(textButton(context_.buttons, context_.localiser, "startBook", FixedText::StartBook,
-                             {.width = 300, .height = 86}, {0, -435, 0}, [this] { sushiBook->BookOpen(); }));
+                             {.width = 300, .height = 86}, {0, -435, 0},
+                             [this] { controllers_.sushiBook.BookOpen(); }));
 }
-
-void GameManager::buildPetRoomPage() { pet = std::make_unique<PetMode>(context_, *this, titleMenu->page(1)); }
 
 void GameManager::Start() {
     context_.saved =
@@ -86,9 +79,9 @@ void GameManager::Start() {
                        ArrayLengths{.sushi = bobblepipSp.size(),
                                     .skins = static_cast<std::size_t>(context_.tables.skinCount()),
                                     .backgrounds = static_cast<std::size_t>(context_.tables.backgroundCount())});
-    pet->loadFlags(context_.saved);
-    pet->loadPet(context_.saved);
-    pet->createSavedGrains();
+    controllers_.pet.loadFlags(context_.saved);
+    controllers_.pet.loadPet(context_.saved);
+    controllers_.pet.createSavedGrains();
     if (backendController->waitsForLogin()) WaitStart(true, "Loading");
     USER_NAME = context_.saved.USER_NAME;
     tryCount = context_.saved.tryCount;
@@ -98,43 +91,43 @@ void GameManager::Start() {
     BGMVol = context_.saved.BGMVol;
     SEVol = context_.saved.SEVol;
     vibrationOn = context_.saved.vibration;
-    pet->loadBackground(context_.saved);
+    controllers_.pet.loadBackground(context_.saved);
     context_.audio.setBgmBaseVolume(BGMVol);
     context_.audio.setSeBaseVolume(SEVol);
     tokyoManager->Init();
     gUIManager->Init();
-    popupManager.Init(*this);
+    popupManager.Init(*this, controllers_.pet);
     context_.audio.playBgm("BGM/oping", {.volumeRate = 1, .loop = true});
     LANGUAGE = startLanguage(forcedLanguage_, context_.saved.LANGUAGE, context_.desktop.preferredLocale());
     if (!forcedLanguage_ && !context_.saved.LANGUAGE) DeviceLanguage();
     context_.localiser.Localise();
-    nameEntry->showLanguageName();
+    controllers_.nameEntry.showLanguageName();
     isFirstName = context_.saved.isFirstName;
     if (isFirstName) {
-        titleMenu->titleView(0).show();
+        controllers_.titleMenu.titleView(0).show();
         graphController.enter(TitleMenu::nodeName(0));
     } else {
-        titleMenu->showBackdrop(true);
-        nameEntry->view().show();
+        controllers_.titleMenu.showBackdrop(true);
+        controllers_.nameEntry.view().show();
     }
-    backendController->Init(*this);
+    backendController->Init(*this, controllers_.ranking);
     if (dataManager.retry) {
         const bool larger = std::exchange(dataManager.retryLargerBoard, false);
         startPuzzleGame(larger);
     } else if (auto replay = std::exchange(dataManager.replay, std::nullopt)) {
         startReplay(*replay);
     } else if (std::exchange(dataManager.reopenRanking, false) && isFirstName) {
-        ranking->RankingOpen();
+        controllers_.ranking.RankingOpen();
     }
     start = true;
     Log::info("ゲームシーン開始");
-    pet->backgrounds->dailyGift();
+    controllers_.pet.backgrounds->dailyGift();
 }
 
 void GameManager::Update() {
     if (!start) return;
     reportDamagedSave();
-    pet->Update();
+    controllers_.pet.Update();
 }
 
 // Once the waiting view is free, so the login's "Loading" does not cover it.
@@ -145,17 +138,17 @@ void GameManager::reportDamagedSave() {
 }
 
 bool GameManager::handleInput(const InputFrame& input) {
-    if (ranking->shown() && !context_.popups.anyShown()) {
+    if (controllers_.ranking.shown() && !context_.popups.anyShown()) {
         const bool used = context_.buttons.handle(input, context_.scene);
-        return ranking->frame(input) || used;
+        return controllers_.ranking.frame(input) || used;
     }
     // A drag that starts on a slider or in a text field is not a page flick; one that starts
     // on a button still is (the button only clicks when released on it).
-    bool widgetUsed = nameEntry->frame(input);
-    widgetUsed = settings->frame(input) || widgetUsed;
-    widgetUsed = pet->frame(input) || widgetUsed;
+    bool widgetUsed = controllers_.nameEntry.frame(input);
+    widgetUsed = controllers_.settings.frame(input) || widgetUsed;
+    widgetUsed = controllers_.pet.frame(input) || widgetUsed;
     const bool buttonUsed = context_.buttons.handle(input, context_.scene);
-    titleMenu->frame(input, widgetUsed);
+    controllers_.titleMenu.frame(input, widgetUsed);
     return widgetUsed || buttonUsed;
 }
 
@@ -173,14 +166,17 @@ void GameManager::advanceLanguage() {
 
 void GameManager::WaitStart(bool show, const std::string& text) { waiting->WaitStart(show, text); }
 void GameManager::notice(const std::string& text) { waiting->notice(text); }
+void GameManager::notice(const std::string& text, std::function<void()> then) {
+    waiting->notice(text, std::move(then));
+}
 
-void GameManager::hideTitleViews() { titleMenu->hideAll(); }
+void GameManager::hideTitleViews() { controllers_.titleMenu.hideAll(); }
 
 // The first-play information is a view like the others: it pops in and out the same way.
 void GameManager::showFirstInfo() { gUIManager->firstInfoView->show(); }
 void GameManager::hideFirstInfo() { gUIManager->firstInfoView->hide(); }
 
-void GameManager::ConfigStart() { settings->ConfigStart(); }
+void GameManager::ConfigStart() { controllers_.settings.ConfigStart(); }
 
 void GameManager::startPuzzleGame(bool largerStart) {
     if (askingForGame_ || tokyoManager->isGameStart) return;
@@ -211,7 +207,7 @@ void GameManager::startReplay(const api::GameReplay& replay) {
     graphController.enter("Game");
     if (!tokyoManager->PlayReplay(replay.seed, replay.largerStart, replay.transcript)) {
         graphController.enter(TitleMenu::nodeName(0));
-        titleMenu->titleView(0).show();
+        controllers_.titleMenu.titleView(0).show();
         return notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
     }
     gUIManager->showReplayBar(shownName(replay.displayName));
@@ -225,8 +221,9 @@ void GameManager::beginPuzzleGame(bool largerStart) {
 }
 
 bool GameManager::overlayShown() const {
-    return context_.popups.anyShown() || waiting->shown() || nameEntry->view().shown() || ranking->shown() ||
-           pet->overlayShown() || sushiBook->shown() || turnUpright->shown();
+    return context_.popups.anyShown() || waiting->shown() || controllers_.nameEntry.view().shown() ||
+           controllers_.ranking.shown() || controllers_.pet.overlayShown() || controllers_.sushiBook.shown() ||
+           controllers_.turnUpright.shown();
 }
 
 // The name as saved: the in-memory name without the two spaces added for the backend.
@@ -267,7 +264,9 @@ void GameManager::completeFirstRun() {
     save(context_.store, keys::isFirstName, true);
 }
 
-void GameManager::showUserName(const std::string& name) { settings->showName(name); }
+void GameManager::FirstNameEnd() { controllers_.nameEntry.FirstNameEnd(); }
+
+void GameManager::showUserName(const std::string& name) { controllers_.settings.showName(name); }
 
 void GameManager::applyAndSaveVolumes() {
     context_.audio.setBgmBaseVolume(BGMVol);

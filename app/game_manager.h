@@ -1,6 +1,6 @@
-// The hub of the game scene: its controllers, the player's values they share, the start
-// handler and the shell's handlers (language, names, volumes, sharing). The services, layers
-// and controls every controller works with are the scene's GameContext.
+// The hub of the game scene: it wires the scene's controllers to one another, holds the
+// player's values they share and runs the start handler and the shell's handlers (language,
+// names, volumes, sharing). The scene owns every controller; the hub holds plain references.
 #pragma once
 
 #include <array>
@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
+#include "context/data.h"
 #include "context/game_context.h"
-#include "book/popup_manager.h"
+#include "context/scene_hub.h"
 #include "platform/input.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
+class PopupManager;
 class TokyoManager;
 class GUIManager;
 class TitleMenu;
@@ -32,15 +33,29 @@ class AdController;
 class PetMode;
 class SushiBook;
 
-class GameManager {
-public:
-    // The name sent to the backend is the player's name followed by these two U+3000 spaces.
-    static constexpr std::string_view kNameSuffix = "\u3000\u3000";
+// The scene's controllers, as the scene made them, for the hub to wire and call.
+struct SceneControllers {
+    PopupManager& popupManager;
+    BackendController& backendController;
+    TokyoManager& tokyoManager;
+    GUIManager& gUIManager;
+    TitleMenu& titleMenu;
+    PetMode& pet;
+    SettingsPage& settings;
+    NameEntry& nameEntry;
+    RankingView& ranking;
+    AdController& adController;
+    WaitingView& waiting;
+    SushiBook& sushiBook;
+    TurnUprightView& turnUpright;
+};
 
-    GameManager(GameContext& context, const Services& services, Data& data);
+class GameManager final : public SceneHub {
+public:
+    GameManager(GameContext& context, const Services& services, Data& data, SceneControllers controllers);
     ~GameManager();
 
-    // Builds the shell's views once the board controllers exist (the scene set-up).
+    // Wires the controllers and builds the start page once they all exist (the scene set-up).
     void buildShell();
     // The scene's start handler.
     void Start();
@@ -51,97 +66,74 @@ public:
 
     // Language.
     void DeviceLanguage();
-    void advanceLanguage();
-    const std::string& LocaliseOther(int id) const { return context_.localiser.LocaliseOther(id); }
+    void advanceLanguage() override;
+    const std::string& LocaliseOther(int id) const override { return context_.localiser.LocaliseOther(id); }
     const char* LocaliseFont() const { return context_.localiser.LocaliseFont(); }
 
     // Views and scenes.
-    void WaitStart(bool start, const std::string& text);
-    void notice(const std::string& text);
-    void hideTitleViews();
-    void showFirstInfo();
-    void hideFirstInfo();
-    void ConfigStart();
+    void WaitStart(bool start, const std::string& text) override;
+    void notice(const std::string& text) override;
+    void notice(const std::string& text, std::function<void()> then) override;
+    void hideTitleViews() override;
+    void showFirstInfo() override;
+    void hideFirstInfo() override;
+    void ConfigStart() override;
     // Put up the waiting view while an advertisement is prepared.
-    void AdLook() { WaitStart(true, "Loading"); }
-    void AdLookKome() { WaitStart(true, "Loading"); }
+    void AdLook() override { WaitStart(true, "Loading"); }
+    void AdLookKome() override { WaitStart(true, "Loading"); }
     // Asks the online service for a verified game, then enters the puzzle's navigation node and
     // begins it (on a local seed when none comes).
-    void startPuzzleGame(bool largerStart = false);
+    void startPuzzleGame(bool largerStart = false) override;
     // Begins a puzzle at once on a local seed (the demo board, benchmarks).
     void beginLocalPuzzleGame(bool largerStart = false);
     // Shows a verified game's replay in a fresh scene; closing it comes back to the leaderboard.
-    void watchReplay(const api::GameReplay& replay);
-    void closeReplay();
+    void watchReplay(const api::GameReplay& replay) override;
+    void closeReplay() override;
     // Plays a verified game back in this scene (the start of a scene that watchReplay loaded).
     void startReplay(const api::GameReplay& replay);
-    bool overlayShown() const;
-    void LoadScene() { reloadRequested_ = true; }
+    bool overlayShown() const override;
+    void LoadScene() override { reloadRequested_ = true; }
     bool reloadRequested() const { return reloadRequested_; }
 
     // Player name, volumes, sharing.
-    std::string savedUserName() const;
+    std::string savedUserName() const override;
     // Whether the online service would refuse the typed name as a display name; if so the
     // player is told why, and the name is neither saved nor sent.
-    bool refusesName(const std::string& typed);
-    void confirmUserName(const std::string& typed);
-    void acceptFirstName(const std::string& typed);
-    void completeFirstRun();
-    void showUserName(const std::string& name);
-    void applyAndSaveVolumes();
+    bool refusesName(const std::string& typed) override;
+    void confirmUserName(const std::string& typed) override;
+    void acceptFirstName(const std::string& typed) override;
+    void completeFirstRun() override;
+    void FirstNameEnd() override;
+    void showUserName(const std::string& name) override;
+    void applyAndSaveVolumes() override;
     // A short vibration, felt only where the device has one, the setting allows it and sound
     // effects are on.
-    void vibrate(int milliseconds);
-    void setVibration(bool on);
-    void Twitter();
+    void vibrate(int milliseconds) override;
+    void setVibration(bool on) override;
+    void Twitter() override;
 
     // Writes of the board's persisted values.
-    void saveTryCount();
-    void saveIsFirstInfo();
-    void saveHighScore();
-    void saveHousyu();
-    void saveIsNewPop(bool value);
-    void saveReached(const std::array<bool, rules::kSushiCount>& reached);
+    void saveTryCount() override;
+    void saveIsFirstInfo() override;
+    void saveHighScore() override;
+    void saveHousyu() override;
+    void saveIsNewPop(bool value) override;
+    void saveReached(const std::array<bool, rules::kSushiCount>& reached) override;
 
-    Data& dataManager;
-    int& LANGUAGE;
     ui::NavigationGraph& graphController;
-    PopupManager popupManager;
-    TokyoManager* tokyoManager = nullptr;
-    GUIManager* gUIManager = nullptr;
-    std::unique_ptr<TitleMenu> titleMenu;
-    std::unique_ptr<SettingsPage> settings;
-    std::unique_ptr<NameEntry> nameEntry;
-    std::unique_ptr<CreditsPage> credits;
-    std::unique_ptr<WaitingView> waiting;
-    std::unique_ptr<TurnUprightView> turnUpright;
-    std::unique_ptr<BackendController> backendController;
-    std::unique_ptr<RankingView> ranking;
-    std::unique_ptr<AdController> adController;
-    std::unique_ptr<SushiBook> sushiBook;
-    std::unique_ptr<PetMode> pet;
-
-    // Saved state copied in at start.
-    std::vector<std::string> bobblepipSp;  // piece pictures, kind * 6 + rank
-    std::string USER_NAME;                 // with the two spaces once confirmed in this scene
-    int highScore = 0;
-    int tryCount = 0;
-    int housyu = 0;
-    int MONEY = 0;
-    float BGMVol = 0.5f, SEVol = 0.5f;
-    bool vibrationOn = true;  // the setting; sound effects turned off silence it too
-    bool isFirstInfo = false;
-    bool isFirstName = false;
-    bool start = false;
+    PopupManager& popupManager;
+    TokyoManager* tokyoManager;
+    GUIManager* gUIManager;
+    BackendController* backendController;
+    WaitingView* waiting;
 
 private:
-    GameContext& context_;
     void buildStartPage();
-    void buildPetRoomPage();
     void reportDamagedSave();
     void beginPuzzleGame(bool largerStart);
+    GameContext& context_;
+    SceneControllers controllers_;
     std::optional<int> forcedLanguage_;
-    AdClientFactory adClients_;
     bool reloadRequested_ = false;
     bool askingForGame_ = false;
 };

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "ads/ad_controller.h"
-#include "app/shell/turn_upright_view.h"
-
 namespace bp {
 
 InputFrame stillPointer(const InputFrame& last) {
@@ -18,12 +15,15 @@ InputFrame stillPointer(const InputFrame& last) {
 
 GameScene::GameScene(Services services, Data& data)
     : context_(services, scene_, tweens_),
-      gameManager_(context_, services, data),
-      tokyoManager_(context_, gameManager_),
-      gUIManager_(context_, gameManager_),
-      cursor_(scene_) {
-    gameManager_.tokyoManager = &tokyoManager_;
-    gameManager_.gUIManager = &gUIManager_;
+      gameManager_(context_, services, data,
+                   {popupManager_, backendController_, tokyoManager_, gUIManager_, titleMenu_, pet_, settings_,
+                    nameEntry_, ranking_, adController_, waiting_, sushiBook_, turnUpright_}),
+      backendController_(context_, services.backend, data.online),
+      pet_(context_, gameManager_, titleMenu_.page(TitleMenu::kPetPage),
+           {popupManager_, sushiBook_, adController_, settings_}),
+      settings_(context_, gameManager_, titleMenu_.page(TitleMenu::kSettingsPage), pet_),
+      credits_(context_, titleMenu_.page(TitleMenu::kCreditsPage)),
+      adController_(context_, services.adClients(context_)) {
     gameManager_.buildShell();
 }
 
@@ -60,14 +60,14 @@ void GameScene::advanceBy(const InputFrame& input, float seconds) {
 void GameScene::advance(const InputFrame& input, float seconds) {
     tokyoManager_.frame(boardInput(input), seconds);
     cursor_.frame(input);
-    gameManager_.adController->frame(seconds * tweens_.timeScale(), seconds);
+    adController_.frame(seconds * tweens_.timeScale(), seconds);
     tweens_.update(seconds);
 }
 
 // While a popup covers the board, presses and keys are the popup's, not flicks. Releases still
 // reach the board so it forgets a press it saw before the popup came.
 InputFrame GameScene::boardInput(const InputFrame& input) const {
-    if (!context_.popups.anyShown() && !gameManager_.turnUpright->shown()) return input;
+    if (!context_.popups.anyShown() && !turnUpright_.shown()) return input;
     InputFrame covered = input;
     covered.pointerPressed = false;
     covered.leftReleased = covered.rightReleased = false;
@@ -76,8 +76,8 @@ InputFrame GameScene::boardInput(const InputFrame& input) const {
 
 float GameScene::secondsUntilDue() const {
     const float scale = tweens_.timeScale();
-    const float adTimeOut = scale > 0 ? gameManager_.adController->secondsUntilTimeOut() / scale
-                                      : std::numeric_limits<float>::infinity();
+    const float adTimeOut =
+        scale > 0 ? adController_.secondsUntilTimeOut() / scale : std::numeric_limits<float>::infinity();
     return std::min({tweens_.secondsUntilNextCall(), tokyoManager_.secondsUntilAutoTurn(), adTimeOut}) /
            tokyoManager_.replaySpeed();
 }

@@ -1,14 +1,28 @@
 // The game scene: its scene graph, animations and controllers, made anew on every reload so
-// that everything timed dies with the scene that started it.
+// that everything timed dies with the scene that started it. The scene owns every controller,
+// as the engine's scene owns its objects; each is handed the context and the references it
+// calls at construction, and the hub wires the rest.
 #pragma once
 
 #include <memory>
 
+#include "ads/ad_controller.h"
 #include "app/back_navigation.h"
 #include "app/game_manager.h"
+#include "app/shell/credits_page.h"
+#include "app/shell/name_entry.h"
+#include "app/shell/settings_page.h"
+#include "app/shell/title_menu.h"
+#include "app/shell/turn_upright_view.h"
+#include "app/shell/waiting_view.h"
 #include "board/cursor_controller.h"
 #include "board/gui_manager.h"
 #include "board/tokyo_manager.h"
+#include "book/popup_manager.h"
+#include "book/sushi_book.h"
+#include "online/backend_controller.h"
+#include "online/ranking_view.h"
+#include "pet/pet_mode.h"
 #include "platform/input.h"
 
 namespace bp {
@@ -39,6 +53,19 @@ public:
     GameContext& context() { return context_; }
     GameManager& gameManager() { return gameManager_; }
     TokyoManager& tokyoManager() { return tokyoManager_; }
+    GUIManager& gUIManager() { return gUIManager_; }
+    PopupManager& popupManager() { return popupManager_; }
+    BackendController& backendController() { return backendController_; }
+    TitleMenu& titleMenu() { return titleMenu_; }
+    PetMode& pet() { return pet_; }
+    SettingsPage& settings() { return settings_; }
+    CreditsPage& credits() { return credits_; }
+    NameEntry& nameEntry() { return nameEntry_; }
+    RankingView& ranking() { return ranking_; }
+    AdController& adController() { return adController_; }
+    WaitingView& waiting() { return waiting_; }
+    SushiBook& sushiBook() { return sushiBook_; }
+    TurnUprightView& turnUpright() { return turnUpright_; }
     BackNavigation& back() { return back_; }
 
 private:
@@ -49,15 +76,30 @@ private:
     void advance(const InputFrame& input, float seconds);
 
     // Declaration order is destruction order in reverse: controllers go first, then the
-    // animations that may still hold pieces, then the scene graph they all point into.
+    // animations that may still hold pieces, then the scene graph they all point into. It is
+    // construction order too: the hub first (it holds only references), then the board, then
+    // the title pages in the order they are laid over one another. A controller may be handed
+    // one declared after it; none calls another before the start handler.
     ui::Scene scene_;
     TweenEngine tweens_;
     GameContext context_;
     GameManager gameManager_;
-    TokyoManager tokyoManager_;
-    GUIManager gUIManager_;
-    CursorController cursor_;
-    BackNavigation back_{context_.popups, gameManager_};
+    PopupManager popupManager_{context_};
+    BackendController backendController_;
+    TokyoManager tokyoManager_{context_, gameManager_, gUIManager_, popupManager_, backendController_};
+    GUIManager gUIManager_{context_, gameManager_, tokyoManager_, sushiBook_, adController_};
+    CursorController cursor_{scene_};
+    TitleMenu titleMenu_{context_, gameManager_, pet_};
+    PetMode pet_;
+    SettingsPage settings_;
+    CreditsPage credits_;
+    NameEntry nameEntry_{context_, gameManager_, titleMenu_};
+    RankingView ranking_{context_, gameManager_, backendController_};
+    AdController adController_;
+    WaitingView waiting_{context_};
+    SushiBook sushiBook_{context_, gameManager_, popupManager_, tokyoManager_};
+    TurnUprightView turnUpright_{context_};
+    BackNavigation back_{*this};
 };
 
 }  // namespace bp

@@ -1,7 +1,6 @@
 #include "app/game_start.h"
 
 #include "ads/house_ad_client.h"
-#include "app/shell/name_entry.h"
 
 namespace bp {
 
@@ -14,7 +13,7 @@ AdClientFactory adClientFactory(bool noAds) {
 
 void playStraightAway(GameScene& scene, bool localSeed) {
     auto& manager = scene.gameManager();
-    manager.nameEntry->view().hide(true);
+    scene.nameEntry().view().hide(true);
     if (localSeed)
         manager.beginLocalPuzzleGame();
     else

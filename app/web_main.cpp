@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/game_start.h"
 #include "app/kit/localiser.h"
@@ -23,6 +22,7 @@
 #include "app/shell/turn_upright_view.h"
 #include "app/shell/waiting_view.h"
 #include "book/sushi_book.h"
+#include "context/game_content.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "platform/clock.h"
@@ -200,9 +200,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     if (theGame->loop->sceneLoaded()) {
         bp::GameScene& scene = theGame->loop->scene();
         const bp::TokyoManager& board = scene.tokyoManager();
-        state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
-        state["nameFieldShows"] = scene.gameManager().nameEntry->field().label()->txt().text;
-        state["titlePage"] = scene.gameManager().titleMenu->view;
+        state["nameEntryShown"] = scene.nameEntry().view().shown();
+        state["nameFieldShows"] = scene.nameEntry().field().label()->txt().text;
+        state["titlePage"] = scene.titleMenu().view;
         state["gameStarted"] = board.isGameStart;
         state["animating"] = scene.animating();
         state["ended"] = board.ended();
@@ -212,14 +212,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["userName"] = scene.gameManager().USER_NAME;
         state["turnDegrees"] = board.rules().turn();
         state["canvas"] = {{"width", scene.scene().canvas().width}, {"height", scene.scene().canvas().height}};
-        state["turnUpright"] = scene.gameManager().turnUpright->shown();
-        state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
+        state["turnUpright"] = scene.turnUpright().shown();
+        state["listNodes"] = scene.sushiBook().nodeList.size();
         state["waitingShown"] = scene.gameManager().waiting->shown();
         state["waitingOnScreen"] = scene.gameManager().waiting->onScreen();
         state["waitingText"] = scene.gameManager().waiting->text();
         state["loginFailed"] = scene.gameManager().backendController->logginErr;
         nlohmann::json rows = nlohmann::json::array();
-        for (const bp::RankingNode& row : scene.gameManager().ranking->rows())
+        for (const bp::RankingNode& row : scene.ranking().rows())
             rows.push_back({{"name", row.nameText->txt().text},
                             {"points", row.pointText->txt().text},
                             {"sealed", row.seal->active}});

@@ -1,15 +1,13 @@
 #include "board/gui_manager.h"
 
-#include "context/game_context.h"
-
 #include <cmath>
 
-#include "ads/ad_controller.h"
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
 #include "board/tokyo_manager.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/peers.h"
+#include "context/scene_hub.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
@@ -54,13 +52,19 @@ float entryLocalX(int k, int half) { return -stripXFor(k, half) + kShownEntryX; 
 
 }  // namespace
 
-GUIManager::GUIManager(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {}
+GUIManager::GUIManager(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager,
+                       SushiBookDoor& sushiBook, AdRequests& adController)
+    : context_(context),
+      gameManager_(gameManager),
+      tokyoManager_(tokyoManager),
+      sushiBook_(sushiBook),
+      adController_(adController) {}
 
 std::string GUIManager::scoreLabel(int value) { return formatN0(value) + "<size=100>分</size>"; }
 
 void GUIManager::Init() {
     buildLayout();
-    scoreText->txt().text = formatN0(gameManager_.tokyoManager->rules().score());
+    scoreText->txt().text = formatN0(tokyoManager_.rules().score());
     bestText_->txt().text = formatN0(gameManager_.highScore);
 }
 
@@ -112,9 +116,9 @@ void GUIManager::buildLayout() {
 
     // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
     button1 = iconButton(buttons, "button1", "ui/button_right", 150, {-235, -560, 0},
-                         [this] { gameManager_.tokyoManager->ButtonPC(false); });
-    button2 = iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0},
-                         [this] { gameManager_.tokyoManager->ButtonPC(true); });
+                         [this] { tokyoManager_.ButtonPC(false); });
+    button2 =
+        iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0}, [this] { tokyoManager_.ButtonPC(true); });
     button1->anchor = button2->anchor = ui::Anchor::Bottom;
     board.addChild(button1);
     board.addChild(button2);
@@ -141,7 +145,7 @@ void GUIManager::buildFirstInfo() {
     body->txt().bold = false;
     firstInfo->addChild(localiser.bind(body, FixedText::HowToPlayBody));
     firstInfo->addChild(textButton(context_.buttons, localiser, "close", FixedText::HowToPlayStart, {.primary = true},
-                                   {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
+                                   {0, -190, 0}, [this] { tokyoManager_.FirstInfoClose(); }));
     firstInfo->active = false;
     context_.boardLayer->addChild(firstInfo);
     firstInfoView = std::make_unique<ui::View>(context_.tweens, firstInfo);
@@ -164,14 +168,14 @@ void GUIManager::buildGameEndTable() {
     gameEndTable->addChild(lastText);
     gameEndTable->addChild(textButton(buttons, localiser, "retry", FixedText::ResultRetry,
                                       {.primary = true, .width = 250}, {-140, -345, 0},
-                                      [this] { gameManager_.tokyoManager->GoRetry(); }));
+                                      [this] { tokyoManager_.GoRetry(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
-                                      {140, -345, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
+                                      {140, -345, 0}, [this] { tokyoManager_.GoTitle(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "retryAd", FixedText::ResultRetryAd,
                                       {.primary = true, .width = 360, .height = 70, .textSize = 24}, {-95, -435, 0},
                                       [this] {
                                           gameManager_.AdLook();
-                                          gameManager_.adController->RewardStart();
+                                          adController_.RewardStart();
                                       }));
     gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
                                       {.width = 180, .height = 70, .textSize = 26}, {195, -435, 0},
@@ -184,7 +188,7 @@ void GUIManager::buildGameEndTable() {
 
 // The true score is exact at once; only the shown value counts up toward it.
 void GUIManager::ScoreAdd(int) {
-    const int target = gameManager_.tokyoManager->rules().score();
+    const int target = tokyoManager_.rules().score();
     context_.tweens.kill(scoreTween_);
     const int from = shownScore_;
     scoreTween_ = context_.tweens.play(Tween::custom(
@@ -196,7 +200,7 @@ void GUIManager::ScoreAdd(int) {
 }
 
 void GUIManager::NextKindPrint() {
-    const int kind = gameManager_.tokyoManager->rules().nextKind();
+    const int kind = tokyoManager_.rules().nextKind();
     nextIconRect->localPosition = {0, 0, 0};
     nextIconRect->localScale = {0, 0, 0};
     nextIcon->img().picture = gameManager_.bobblepipSp[static_cast<std::size_t>(kind * rules::kRankCount)];
@@ -224,14 +228,14 @@ BookNode GUIManager::buildSushiEntry(int k, float size) {
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
-    context_.buttons.add(entry.root, size, size * 1.1f, [this, k] { gameManager_.sushiBook->Touch(k); });
+    context_.buttons.add(entry.root, size, size * 1.1f, [this, k] { sushiBook_.Touch(k); });
     return entry;
 }
 
 void GUIManager::FirstNewSushiNode() {
     const int count = static_cast<int>(gameManager_.bobblepipSp.size());
     const int half = count / 2;
-    const auto& reached = gameManager_.tokyoManager->rules().reached();
+    const auto& reached = tokyoManager_.rules().reached();
     for (int k = 0; k < count; ++k) {
         BookNode entry = buildSushiEntry(k, kStripEntrySize);
         entry.badge = ui::Node::image("new", "ui/particle_star", 40, 40);
@@ -250,7 +254,7 @@ void GUIManager::FirstNewSushiNode() {
 }
 
 void GUIManager::NewSushiNodeUpdate(int i) {
-    TokyoManager& board = *gameManager_.tokyoManager;
+    TokyoManager& board = tokyoManager_;
     board.releaseSushiNow = true;
     const auto& reached = board.rules().reached();
     for (std::size_t k = 0; k < newSushiNodeList.size(); ++k)
@@ -308,7 +312,7 @@ void GUIManager::showReplayBar(const std::string& playerName) {
 }
 
 void GUIManager::replayFaster() {
-    TokyoManager& tokyo = *gameManager_.tokyoManager;
+    TokyoManager& tokyo = tokyoManager_;
     tokyo.advanceReplaySpeed();
     replaySpeedText_->txt().text = "\u00d7" + std::to_string(static_cast<int>(tokyo.replaySpeed()));
 }

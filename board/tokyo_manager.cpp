@@ -1,18 +1,16 @@
 #include "board/tokyo_manager.h"
 
-#include "context/game_context.h"
-
 #include <algorithm>
 #include <limits>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/localiser.h"
-#include "online/backend_controller.h"
 #include "board/board_warnings.h"
 #include "board/flick.h"
 #include "board/gui_manager.h"
 #include "board/rules/replay.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
@@ -70,8 +68,13 @@ std::uint64_t localSeed(Random& random) {
 
 }  // namespace
 
-TokyoManager::TokyoManager(GameContext& context, GameManager& gameManager)
-    : context_(context), gameManager_(gameManager) {
+TokyoManager::TokyoManager(GameContext& context, SceneHub& gameManager, GUIManager& gUIManager,
+                           MessagePopups& popupManager, ScorePosts& backendController)
+    : context_(context),
+      gameManager_(gameManager),
+      gUIManager_(gUIManager),
+      popupManager_(popupManager),
+      backendController_(backendController) {
     engine_.emplace(0);
 }
 
@@ -209,7 +212,7 @@ void TokyoManager::AllUsagiMove(Swipe dir) {
     secondsSinceFlick_ = 0;
     context_.audio.playSe("SE/flick");
     context_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
-    context_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
+    context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, kNextIconDropY, kTurnSeconds));
     if (turn.gameOver) return GameEnd();
     context_.tweens.delayedCall(kMoveDelaySeconds, [this] {
         if (replay_) return void(++movesWaiting_);
@@ -241,7 +244,7 @@ void TokyoManager::InMoveFinish() {
             context_.audio.playSe("SE/gan");
             piece.ApplySprite(outcome.newRank);
             Fire(piece.node()->worldPosition());
-            gameManager_.gUIManager->ScoreAdd(outcome.points);
+            gUIManager_.ScoreAdd(outcome.points);
             if (outcome.topGlow) piece.showParticle(true);
         }
         if (outcome.exits) {
@@ -341,9 +344,9 @@ void TokyoManager::beginBoard(std::uint64_t seed, bool grid4) {
     engine_.emplace(seed);
     const rules::Outcome begun = take(rules::Event::start(grid4));
     createPieceVisual(*begun.spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
     NewSushi(begun.newlyReached);
-    gameManager_.gUIManager->FirstNewSushiNode();
+    gUIManager_.FirstNewSushiNode();
 }
 
 void TokyoManager::growForDemo() {
@@ -351,7 +354,7 @@ void TokyoManager::growForDemo() {
     issuedGameId_.clear();
     releaseSushiList.clear();
     for (const rules::Spawn& spawn : engine_->fillForDemo()) createPieceVisual(spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
     StageUp();
 }
 
@@ -366,17 +369,16 @@ void TokyoManager::NewUsaUsa(const rules::Outcome& outcome) {
     context_.audio.playSe("SE/tyakuti");
     if (!outcome.spawn) {
         context_.audio.playSe("SE/cancel");
-        context_.tweens.play(
-            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
+        context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return;
     }
     createPieceVisual(*outcome.spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
 }
 
 void TokyoManager::createPieceVisual(const rules::Spawn& spawn) {
     warnAboutPlacement(spawn.problem);
-    auto piece = std::make_unique<TUsaProcess>(context_, gameManager_, spawn.id, *tUsaParent);
+    auto piece = std::make_unique<TUsaProcess>(context_, gameManager_, *this, spawn.id, *tUsaParent);
     piece->Init(spawn.x, spawn.y, spawn.kind);
     pieces_[key(spawn.id)] = std::move(piece);
 }
@@ -402,7 +404,7 @@ void TokyoManager::saveReachedIfChanged() {
 
 void TokyoManager::NewSushi_(int id) {
     if (releaseSushiNow) return;
-    gameManager_.gUIManager->NewSushiNodeUpdate(id);
+    gUIManager_.NewSushiNodeUpdate(id);
     // A replay grows the board where its transcript does.
     if (!replay_ && engine_->growthDue()) applyGrowth();
     if (auto it = std::find(releaseSushiList.begin(), releaseSushiList.end(), id); it != releaseSushiList.end())
@@ -450,11 +452,10 @@ void TokyoManager::GameEnd() {
         // and the next piece, which no move places, returns to its plate.
         context_.tweens.play(ui::rotateTo(gridSpace, 0, kEndStepSeconds));
         for (auto& [k, piece] : pieces_) context_.tweens.play(ui::rotateTo(piece->node(), 0, kEndStepSeconds));
-        context_.tweens.play(
-            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
-        return gameManager_.gUIManager->showReplayEnded();
+        context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
+        return gUIManager_.showReplayEnded();
     }
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     gui.leaveBoardForResults();
     for (const auto& node : {gui.nextTableRect, gui.button1})
         context_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
@@ -465,10 +466,9 @@ void TokyoManager::GameEnd() {
     }));
     const int score = rules().score();
     // A verified game's transcript goes whatever its score: the service keeps the best it replays.
-    if (!issuedGameId_.empty())
-        gameManager_.backendController->PostGameResult(issuedGameId_, engine_->transcript(), score);
+    if (!issuedGameId_.empty()) backendController_.PostGameResult(issuedGameId_, engine_->transcript(), score);
     if (score >= gameManager_.highScore) {
-        if (issuedGameId_.empty()) gameManager_.backendController->UpdatePlayerStatistics(score);
+        if (issuedGameId_.empty()) backendController_.UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
         gameManager_.saveHighScore();
     }
@@ -484,7 +484,7 @@ void TokyoManager::GameEnd() {
 
 void TokyoManager::GameEnd_() {
     if (!replaying()) gameManager_.vibrate(kGameEndVibrationMs);
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     auto& localiser = context_.localiser;
     const int reachedCount = rules().reachedCount();
     localiser.write(*gui.sushinetaText, localiser.LocaliseOther(6) + "：" + std::to_string(reachedCount) + "/" +
@@ -510,7 +510,7 @@ void TokyoManager::GameEnd_() {
 }
 
 void TokyoManager::buildCollectionList() {
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     for (int i = 0; i < rules::kSushiCount; ++i) {
         BookNode entry = gui.addCollectionEntry(i);
         const auto index = static_cast<std::size_t>(i);
@@ -526,7 +526,7 @@ void TokyoManager::buildCollectionList() {
 }
 
 void TokyoManager::rewardStep() {
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     auto& localiser = context_.localiser;
     context_.audio.playSe("SE/money");
     const int score = rules().score();
@@ -537,7 +537,7 @@ void TokyoManager::rewardStep() {
     if (!isNewPop) {
         isNewPop = true;
         gameManager_.saveIsNewPop(true);
-        gameManager_.popupManager.PopMess(19);
+        popupManager_.PopMess(19);
     }
 }
 

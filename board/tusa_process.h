@@ -8,14 +8,16 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class TokyoManager;
 struct GameContext;
 
 class TUsaProcess {
 public:
     static constexpr float kPictureUnits = 2.2f;  // world size of a piece picture at scale 1
 
-    TUsaProcess(GameContext& context, GameManager& gameManager, rules::PieceId id, ui::Node& parent);
+    TUsaProcess(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager, rules::PieceId id,
+                ui::Node& parent);
     ~TUsaProcess();
     TUsaProcess(const TUsaProcess&) = delete;
     TUsaProcess& operator=(const TUsaProcess&) = delete;
@@ -35,7 +37,8 @@ public:
 
 private:
     GameContext& context_;
-    GameManager& gameManager_;
+    SceneHub& gameManager_;
+    TokyoManager& tokyoManager_;
     rules::PieceId id_;
     int kind_ = 0;
     ui::NodePtr node_;

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
-#include "context/game_context.h"
 #include "content/content_tables.h"
-#include "pet/bobblepip.h"
-#include "pet/pet_mode.h"
-#include "pet/pet_room.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 
 namespace bp {
@@ -33,9 +30,9 @@ ui::NodePtr bodyLabel(const std::string& name, float size, ui::Vec3 at) {
 
 }  // namespace
 
-void PopupManager::Init(GameManager& manager) {
+void PopupManager::Init(SceneHub& manager, PetPeer& shownPet) {
     gameManager = &manager;
-    tokyoManager = manager.tokyoManager;
+    pet = &shownPet;
 }
 
 void PopupManager::Pop(int i) {
@@ -86,14 +83,14 @@ void PopupManager::PopUsa(int i, ui::Color c) {
     m_popup = context_.popups.get("pop_Action");
     if (!m_popup) return;
     auto& localiser = context_.localiser;
-    for (const auto& text : m_popup->labels) text->txt().text = gameManager->pet->bobblepip->shownPetName() + localiser.LocaliseOther(i);
+    for (const auto& text : m_popup->labels) text->txt().text = pet->shownPetName() + localiser.LocaliseOther(i);
     auto& first = m_popup->labels[0]->txt();
     first.font = localiser.LocaliseFont();
     first.color = c;
     m_popup->pictures[1]->img().color = c;
     m_popup->pictures[0]->img().color = c;
     m_popup->root->localPosition =
-        gameManager->pet->room->speechAnchor() + ui::Vec3{0, kBubbleHeight / 2 + kTailDrop + kTailHeight / 2, 0};
+        pet->speechAnchor() + ui::Vec3{0, kBubbleHeight / 2 + kTailDrop + kTailHeight / 2, 0};
     context_.popups.show(m_popup);
 }
 

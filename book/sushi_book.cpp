@@ -1,11 +1,10 @@
 #include "book/sushi_book.h"
 
-#include "context/game_context.h"
-
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
-#include "board/tokyo_manager.h"
+#include "book/popup_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 
 namespace bp {
 namespace {
@@ -16,7 +15,9 @@ constexpr int kTitleText = 0;
 
 }  // namespace
 
-SushiBook::SushiBook(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {
+SushiBook::SushiBook(GameContext& context, SceneHub& gameManager, PopupManager& popupManager,
+                     BoardProgress& tokyoManager)
+    : context_(context), gameManager_(gameManager), popupManager_(popupManager), tokyoManager_(tokyoManager) {
     auto& localiser = context_.localiser;
     auto root = ui::Node::backdrop("book", "ui/background");
     context_.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
@@ -40,7 +41,7 @@ SushiBook::SushiBook(GameContext& context, GameManager& gameManager) : context_(
 
 void SushiBook::BookOpen() {
     const auto& sushi = context_.sushi;
-    const auto& reachedFlags = gameManager_.tokyoManager->getNigiri_;
+    const auto& reachedFlags = tokyoManager_.reachedEver();
     int reached = 0;
     const int count = static_cast<int>(gameManager_.bobblepipSp.size());
     for (int i = 0; i < count; ++i) {
@@ -84,9 +85,9 @@ void SushiBook::close() {
 }
 
 void SushiBook::Touch(int id) {
-    const auto& reached = gameManager_.tokyoManager->getNigiri_;
+    const auto& reached = tokyoManager_.reachedEver();
     if (id < 0 || id >= static_cast<int>(reached.size()) || !reached[static_cast<std::size_t>(id)]) return;
-    gameManager_.popupManager.Pop(id);
+    popupManager_.Pop(id);
 }
 
 }  // namespace bp

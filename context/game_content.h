@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/localisation/localise.h"
-#include "context/sushi_content.h"
 #include "content/content_tables.h"
 #include "content/links.h"
+#include "context/sushi_content.h"
 
 namespace bp {
 

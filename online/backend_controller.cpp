@@ -1,5 +1,7 @@
 #include "online/backend_controller.h"
 
+#include "context/game_context.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,10 +9,9 @@
 #include <utility>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/waiting_view.h"
+#include "app/localisation/localise.h"
 #include "board/rules/engine.h"
+#include "context/scene_hub.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"
 #include "platform/store/save_store.h"
@@ -62,8 +63,9 @@ auto BackendController::recorded(const char* what, Record record, Show show) {
 }
 
 // A login still on its way from the scene before answers this one.
-void BackendController::Init(GameManager& manager) {
+void BackendController::Init(SceneHub& manager, RankingView& leaderboard) {
     gameManager = &manager;
+    ranking = &leaderboard;
     if (!session_->loginFailed) {
         loginOnScreen_ = true;
         if (!session_->loginInFlight) Login();
@@ -189,10 +191,10 @@ void BackendController::SetProfileLanguage(const std::string& language) {
 // The notice that ends a display-name answer (or a failed score post): hide the waiting view,
 // then, once the first run is done, copy the confirmed name into the name texts.
 void BackendController::noticeThenFirstNameEnd(const std::string& text) {
-    GameManager& manager = *gameManager;
-    manager.waiting->notice(text, [&manager] {
+    SceneHub& manager = *gameManager;
+    manager.notice(text, [&manager] {
         manager.WaitStart(false, "");
-        if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
+        if (manager.isFirstName) manager.FirstNameEnd();
     });
 }
 
@@ -210,7 +212,7 @@ void BackendController::UpdateUserName() {
     // Without a login the client refuses at once: nothing is shown then.
     const bool sent = client_.loggedIn();
     // The saved name with the two spaces: a later scene holds it without them.
-    const std::string name = gameManager->savedUserName() + std::string(GameManager::kNameSuffix);
+    const std::string name = gameManager->savedUserName() + std::string(SceneHub::kNameSuffix);
     client_.updateDisplayName(
         name,
         recorded("display name", [unsent = unsent, name](const std::string&) { unsent.forgetDisplayName(name); },
@@ -275,35 +277,40 @@ void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool q
 
 void BackendController::GetRankign() {
     if (logginErr) {
-        gameManager->ranking->showNote(FixedText::RankingUnavailable);
+        ranking->showNote(FixedText::RankingUnavailable);
         return LogginErr();
     }
     client_.getLeaderboard(
-        kStatistic, 0, 100, guarded("leaderboard", [this](const std::vector<LeaderboardEntry>& entries) {
-            RankingView& view = *gameManager->ranking;
-            bool playerListed = false;
-            for (const LeaderboardEntry& entry : entries) {
-                Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
-                          std::to_string(entry.value) + "ポイント");
-                view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
-                playerListed = playerListed || entry.playerId == playerId_;
-            }
-            if (entries.empty()) view.showNote(FixedText::RankingEmpty);
-            gameManager->WaitStart(false, "Loading");
-            if (!playerListed) {
-                // The player's own place under the list, never among the first 100 rows.
-                client_.getLeaderboardAroundMe(
-                    kStatistic, 1, guarded("around me", [this](const std::vector<LeaderboardEntry>& around) {
-                        for (const LeaderboardEntry& entry : around)
-                            if (entry.playerId == playerId_)
-                                gameManager->ranking->ownPlace(entry.position + 1, entry.displayName, entry.value);
-                    }),
-                    guarded("around me", [](const BackendError& error) { Log::warning(error.report()); }));
-            }
-        }),
+        kStatistic, 0, 100,
+        guarded("leaderboard",
+                [this](const std::vector<LeaderboardEntry>& entries) {
+                    RankingView& view = *ranking;
+                    bool playerListed = false;
+                    for (const LeaderboardEntry& entry : entries) {
+                        Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
+                                  std::to_string(entry.value) + "ポイント");
+                        view.RankingNode(entry.position + 1, entry.displayName, entry.value,
+                                         entry.verified ? entry.gameId : "");
+                        playerListed = playerListed || entry.playerId == playerId_;
+                    }
+                    if (entries.empty()) view.showNote(FixedText::RankingEmpty);
+                    gameManager->WaitStart(false, "Loading");
+                    if (!playerListed) {
+                        // The player's own place under the list, never among the first 100 rows.
+                        client_.getLeaderboardAroundMe(
+                            kStatistic, 1,
+                            guarded("around me",
+                                    [this](const std::vector<LeaderboardEntry>& around) {
+                                        for (const LeaderboardEntry& entry : around)
+                                            if (entry.playerId == playerId_)
+                                                ranking->ownPlace(entry.position + 1, entry.displayName, entry.value);
+                                    }),
+                            guarded("around me", [](const BackendError& error) { Log::warning(error.report()); }));
+                    }
+                }),
         guarded("leaderboard", [this](const BackendError& error) {
             Log::info(error.code);
-            gameManager->ranking->showNote(FixedText::RankingUnavailable);
+            ranking->showNote(FixedText::RankingUnavailable);
             gameManager->WaitStart(false, "Loading");
         }));
 }
@@ -313,7 +320,7 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         Log::info("オフラインのため検証なしのゲームを始めます");
         return then(std::nullopt);
     }
-    GameManager& manager = *gameManager;
+    SceneHub& manager = *gameManager;
     auto waiting = std::make_shared<GameWait>(
         GameWait{std::move(then),
                  context_.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});

@@ -11,19 +11,21 @@
 #include <string>
 #include <string_view>
 
-#include "online/online_session.h"
+#include "context/online_session.h"
+#include "context/peers.h"
 #include "online/unsent_posts.h"
 #include "platform/clock.h"
 #include "platform/http/backend_client.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class RankingView;
 struct GameContext;
 class PreferenceStore;
 class SaveStore;
 
-class BackendController {
+class BackendController : public ScorePosts {
 public:
     static constexpr std::string_view VC_GD = "GG";
     static constexpr std::string_view CUSTOM_ID_SAVE_KEY = "CUSTOM_ID_SAVE_KEY";
@@ -40,7 +42,7 @@ public:
     // False once a login has failed: the scenes after it do not wait for the service (their
     // logins run in the background, with back-off).
     bool waitsForLogin() const { return !session_->loginFailed; }
-    void Init(GameManager& gameManager);
+    void Init(SceneHub& gameManager, RankingView& ranking);
     void Login();
     std::string LoadCustomID();
     void SaveCustomID();
@@ -57,7 +59,7 @@ public:
 
     // The best score goes with an Idempotency-Key and is kept, key and all, until the service
     // has taken it: a post that could not be sent is sent again after the next login.
-    void UpdatePlayerStatistics(int point);
+    void UpdatePlayerStatistics(int point) override;
     void GetRankign();
 
     // Verified games. A game is asked for before each puzzle; `then` gets it, or nullopt when
@@ -69,7 +71,7 @@ public:
     void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
     // The game's transcript at its end; a refusal is reported like a failed score post. One
     // that could not be sent is kept and sent after the next login while its game lasts.
-    void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
+    void PostGameResult(const std::string& gameId, const std::string& transcript, int score) override;
     // A finished, verified game to watch; a failure shows a brief notice.
     void GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then);
 
@@ -117,7 +119,8 @@ private:
     BackendClient& client_;
     PreferenceStore& preferences_;
     std::shared_ptr<OnlineSession> session_;
-    GameManager* gameManager = nullptr;
+    SceneHub* gameManager = nullptr;
+    RankingView* ranking = nullptr;
     bool _shouldCreateAccount = false;
     bool loginOnScreen_ = false;  // this scene's waiting view waits for the login
     std::map<std::string, std::string> gameExpiry_;  // the games issued in this scene: id, expires_at

@@ -1,14 +1,13 @@
 #include "online/ranking_view.h"
 
-#include "context/game_context.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
 #include "board/rules/engine.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "online/backend_controller.h"
 
 namespace bp {
@@ -45,8 +44,12 @@ void RankingNode::Change(int _no, const std::string& _name, int _point) {
     noText->txt().text = "No." + formatN0(_no);
 }
 
-RankingView::RankingView(GameContext& context, GameManager& gameManager)
-    : context_(context), gameManager_(gameManager), root_(ui::Node::create("ranking")), view_(context_.tweens, root_) {
+RankingView::RankingView(GameContext& context, SceneHub& gameManager, BackendController& backendController)
+    : context_(context),
+      gameManager_(gameManager),
+      backendController_(backendController),
+      root_(ui::Node::create("ranking")),
+      view_(context_.tweens, root_) {
     auto& localiser = context_.localiser;
     root_->addChild(shade(context_.buttons));
     root_->addChild(panel("rankingPanel", 660, kPanelHeight, {0, 0, 0}));
@@ -84,7 +87,7 @@ void RankingView::RankingOpen() {
     BookClose();  // a list opened again starts empty
     view_.show();
     gameManager_.WaitStart(true, "Loading");
-    gameManager_.backendController->GetRankign();
+    backendController_.GetRankign();
 }
 
 bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _point, const std::string& verifiedGameId) {
@@ -134,7 +137,7 @@ void RankingView::ownPlace(int _no, const std::string& _name, int _point) {
 
 // A replay of another rules version, or one whose transcript cannot be read, is not shown.
 void RankingView::watch(const std::string& gameId) {
-    gameManager_.backendController->GetGameReplay(gameId, [this](const GameReplay& replay) {
+    backendController_.GetGameReplay(gameId, [this](const GameReplay& replay) {
         if (replay.rulesVersion != rules::kRulesVersion) {
             return gameManager_.notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
         }

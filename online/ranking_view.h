@@ -12,7 +12,8 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class BackendController;
 struct GameContext;
 
 // One row of the list.
@@ -27,7 +28,7 @@ public:
     static constexpr ui::Color kHighlight{0.7f, 0.5f, 0.2f, 1};
     static constexpr float kRowHeight = 86;
 
-    RankingView(GameContext& context, GameManager& gameManager);
+    RankingView(GameContext& context, SceneHub& gameManager, BackendController& backendController);
 
     // Drags shorter than this are taps.
     static constexpr float kTapSlopPixels = 12;
@@ -55,7 +56,8 @@ private:
     void watch(const std::string& gameId);
 
     GameContext& context_;
-    GameManager& gameManager_;
+    SceneHub& gameManager_;
+    BackendController& backendController_;
     ui::NodePtr root_, rankingSpace_, ownSpace_, note_;
     ui::View view_;
     std::vector<bp::RankingNode> rows_, own_;

@@ -1,11 +1,9 @@
 #include "pet/backgrounds.h"
 
-#include "context/game_context.h"
-
-#include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "content/content_tables.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 
@@ -22,7 +20,7 @@ constexpr int kNewBackgroundMessage = 25;
 Backgrounds::Backgrounds(PetMode& pet) : pet(pet), context_(pet.context) {}
 
 void Backgrounds::BgChangeOpen() {
-    auto& book = *pet.gameManager.sushiBook;
+    auto& book = pet.sushiBook;
     book.BookClose();
     nodes_.clear();
     PetRoom& room = *pet.room;
@@ -42,7 +40,7 @@ void Backgrounds::BgChangeOpen() {
         node.root->addChild(node.lockIcon);
         node.root->addChild(node.setIcon);
         room.bgSpace->addChild(node.root);
-        book.nodeList.push_back(node.root);
+        book.sharedNodeList().push_back(node.root);
         node.Init(*this, i);
     }
     room.bgList->show();
@@ -80,14 +78,13 @@ void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTab
 
 void Backgrounds::dailyGift() {
     PetState& state = pet.state;
-    GameManager& gameManager = pet.gameManager;
     const UtcTime now = context_.clock.nowUtc();
     if (now - state.lastLogin < pet::kDailyGiftInterval) return;
     const auto locked = pet::firstLocked(state.getBg);
     if (!locked) return;
     state.getBg[static_cast<std::size_t>(*locked)] = true;
     save(context_.store, keys::getBg, state.getBg);
-    gameManager.popupManager.PopMess(kNewBackgroundMessage);
+    pet.popupManager.PopMess(kNewBackgroundMessage);
     state.lastLogin = now;
     save(context_.store, keys::lastLogin, state.lastLogin);
 }

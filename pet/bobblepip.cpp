@@ -1,15 +1,13 @@
 #include "pet/bobblepip.h"
 
-#include "context/game_context.h"
-
 #include <algorithm>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
 #include "app/kit/ui_kit.h"
-#include "app/shell/settings_page.h"
+#include "app/save/save_keys.h"
 #include "content/content_tables.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -138,7 +136,7 @@ void Bobblepip::Die() {
 void Bobblepip::InputTextEnterBobblepip_First() {
     const std::string shown = shownName(pet_.state.myName);
     context_.localiser.write(*pet_.room->nameInputBobblepip_, shown);
-    pet_.gameManager.settings->showPetName(shown);
+    pet_.settings.showPetName(shown);
 }
 
 void Bobblepip::InputTextEnterBobblepip_First_() {

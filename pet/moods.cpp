@@ -1,8 +1,7 @@
 #include "pet/moods.h"
 
 #include "context/game_context.h"
-
-#include "app/game_manager.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "platform/ui/node_tweens.h"
@@ -32,7 +31,7 @@ Moods::Moods(PetMode& pet) : pet_(pet), context_(pet.context) {}
 void Moods::BobblepipTouch() {
     const PetState& state = pet_.state;
     if (state.myLevel <= 1) {
-        pet_.gameManager.popupManager.PopUsa(kSpeech, kSpeechColor);
+        pet_.popupManager.PopUsa(kSpeech, kSpeechColor);
     } else if (state.myLevel == 2) {
         Ikari(kAngry);
     } else if (state.myLevel <= 4) {
@@ -56,7 +55,7 @@ bool Moods::begin(std::initializer_list<const char*> sounds, std::initializer_li
 
 void Moods::finish(int mess, ui::Color color) {
     isMove = false;
-    pet_.gameManager.popupManager.PopUsa(mess, color);
+    pet_.popupManager.PopUsa(mess, color);
 }
 
 void Moods::Ikari(int mess) {

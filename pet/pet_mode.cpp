@@ -1,8 +1,9 @@
 #include "pet/pet_mode.h"
 
-#include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "content/content_tables.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
 #include "pet/moods.h"
@@ -13,9 +14,13 @@
 
 namespace bp {
 
-PetMode::PetMode(GameContext& context, GameManager& gameManager, ui::Node& page)
+PetMode::PetMode(GameContext& context, SceneHub& gameManager, ui::Node& page, Peers peers)
     : context(context),
       gameManager(gameManager),
+      popupManager(peers.popupManager),
+      sushiBook(peers.sushiBook),
+      adController(peers.adController),
+      settings(peers.settings),
       room(std::make_unique<PetRoom>(*this, page)),
       bobblepip(std::make_unique<Bobblepip>(*this)),
       grains(std::make_unique<RiceGrains>(*this)),
@@ -25,6 +30,10 @@ PetMode::PetMode(GameContext& context, GameManager& gameManager, ui::Node& page)
       backgrounds(std::make_unique<Backgrounds>(*this)) {}
 
 PetMode::~PetMode() = default;
+
+void PetMode::InputTextBobblepipEnter(const std::string& typed) { bobblepip->InputTextBobblepipEnter(typed); }
+std::string PetMode::shownPetName() const { return bobblepip->shownPetName(); }
+ui::Vec3 PetMode::speechAnchor() const { return room->speechAnchor(); }
 
 int PetMode::skinCount() const { return context.tables.skinCount(); }
 int PetMode::backgroundCount() const { return context.tables.backgroundCount(); }

@@ -1,14 +1,11 @@
 #include "pet/pet_room.h"
 
-#include "context/game_context.h"
-
 #include <algorithm>
 
-#include "ads/ad_controller.h"
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
 #include "pet/moods.h"
@@ -201,10 +198,10 @@ void PetRoom::buildButtons(ui::Node& page) {
     page.addChild(iconButton(buttons, "bgButton", "pet/icon_backgrounds", kIconSize, {kIconX, 270, 0},
                              [this] { pet_.backgrounds->BgChangeOpen(); }));
     page.addChild(iconButton(buttons, "bookButton", "pet/icon_book", kIconSize, {kIconX, 155, 0},
-                             [this] { pet_.gameManager.sushiBook->BookOpen(); }));
+                             [this] { pet_.sushiBook.BookOpen(); }));
     AdKometubu = iconButton(buttons, "AdKometubu", "pet/ad_button", 110, {-290, 250, 0}, [this] {
         pet_.gameManager.AdLookKome();
-        pet_.gameManager.adController->RewardStartKometubu();
+        pet_.adController.RewardStartKometubu();
     });
     page.addChild(AdKometubu);
 }
@@ -246,7 +243,7 @@ std::unique_ptr<ui::View> PetRoom::buildListView(const char* name, FixedText hea
     root->addChild(space);
     root->addChild(textButton(context_.buttons, localiser, "close", FixedText::Close, {}, {0, -430, 0}, [this] {
         hideLists();
-        pet_.gameManager.sushiBook->BookClose();
+        pet_.sushiBook.BookClose();
     }));
     root->active = false;
     context_.titleLayer->addChild(root);

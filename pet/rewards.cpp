@@ -1,9 +1,8 @@
 #include "pet/rewards.h"
 
-#include "context/game_context.h"
-
-#include "app/game_manager.h"
 #include "app/save/save_keys.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "pet/rice_grains.h"
@@ -20,10 +19,10 @@ constexpr float kPulseScale = 1.08f;
 Rewards::Rewards(PetMode& pet) : pet_(pet), context_(pet.context) {}
 
 void Rewards::Present() {
-    GameManager& gameManager = pet_.gameManager;
+    SceneHub& gameManager = pet_.gameManager;
     PetState& state = pet_.state;
     if (gameManager.housyu <= 0) {
-        gameManager.popupManager.PopMess(kNoGiftsMessage);
+        pet_.popupManager.PopMess(kNoGiftsMessage);
         return;
     }
     const int room = pet::MaxKometubu - state.myKometubuCount;
@@ -54,7 +53,7 @@ void Rewards::Housyu() {
     if (!locked) return;
     state.kisekae[static_cast<std::size_t>(*locked)] = true;
     save(context_.store, keys::kisekae, state.kisekae);
-    pet_.gameManager.popupManager.PopKiseake(*locked);
+    pet_.popupManager.PopKiseake(*locked);
 }
 
 void Rewards::showGiftPanel(bool animate) {

@@ -1,13 +1,12 @@
 #include "pet/rice_grains.h"
 
-#include "context/game_context.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/save/save_keys.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"

@@ -1,11 +1,9 @@
 #include "pet/wardrobe.h"
 
-#include "context/game_context.h"
-
-#include "app/game_manager.h"
 #include "app/save/save_keys.h"
 #include "content/content_tables.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -23,7 +21,7 @@ constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardro
 Wardrobe::Wardrobe(PetMode& pet) : pet(pet), context_(pet.context) {}
 
 void Wardrobe::KisekaeOpen() {
-    auto& book = *pet.gameManager.sushiBook;
+    auto& book = pet.sushiBook;
     book.BookClose();
     nodes_.clear();
     PetRoom& room = *pet.room;
@@ -42,7 +40,7 @@ void Wardrobe::KisekaeOpen() {
         node.root->addChild(node.neta);
         node.root->addChild(node.waku);
         room.kisekaeSpace->addChild(node.root);
-        book.nodeList.push_back(node.root);
+        book.sharedNodeList().push_back(node.root);
         node.Init(*this, i);
     }
     room.kisekaeList->show();

@@ -1,8 +1,7 @@
 #include "app/shell/credits_page.h"
 
-#include "context/game_context.h"
-
 #include "app/kit/ui_kit.h"
+#include "context/game_context.h"
 
 namespace bp {
 

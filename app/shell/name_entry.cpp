@@ -1,16 +1,16 @@
 #include "app/shell/name_entry.h"
 
-#include "context/game_context.h"
-
-#include "app/game_manager.h"
-#include "app/shell/title_menu.h"
 #include "app/kit/ui_kit.h"
+#include "app/shell/title_menu.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 
 namespace bp {
 
-NameEntry::NameEntry(GameContext& context, GameManager& gameManager)
+NameEntry::NameEntry(GameContext& context, SceneHub& gameManager, TitleMenu& titleMenu)
     : context_(context),
       gameManager_(gameManager),
+      titleMenu_(titleMenu),
       root_(ui::Node::create("nameEnter")),
       view_(context_.tweens, root_) {
     auto& localiser = context_.localiser;
@@ -48,14 +48,14 @@ void NameEntry::InputTextEnter_First() {
     if (gameManager_.refusesName(typed)) return;
     gameManager_.acceptFirstName(typed);
     view_.hide();
-    gameManager_.titleMenu->NodeChange(0);
+    titleMenu_.NodeChange(0);
 }
 
 void NameEntry::FirstNameClose() {
     inputFieldF->blur();
     view_.hide();
     gameManager_.completeFirstRun();
-    gameManager_.titleMenu->NodeChange(0);
+    titleMenu_.NodeChange(0);
 }
 
 void NameEntry::FirstNameEnd() { gameManager_.showUserName(gameManager_.savedUserName()); }

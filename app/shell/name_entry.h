@@ -9,12 +9,13 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class TitleMenu;
 struct GameContext;
 
 class NameEntry {
 public:
-    NameEntry(GameContext& context, GameManager& gameManager);
+    NameEntry(GameContext& context, SceneHub& gameManager, TitleMenu& titleMenu);
 
     void InputTextEnter_First();
     void FirstNameClose();
@@ -28,7 +29,8 @@ public:
 
 private:
     GameContext& context_;
-    GameManager& gameManager_;
+    SceneHub& gameManager_;
+    TitleMenu& titleMenu_;
     ui::NodePtr root_;
     std::unique_ptr<ui::TextField> inputFieldF;
     ui::NodePtr firstTextChangeText;

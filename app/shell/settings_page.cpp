@@ -1,14 +1,11 @@
 #include "app/shell/settings_page.h"
 
-#include "context/game_context.h"
-
 #include <tuple>
 
 #include "app/kit/format.h"
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
-#include "pet/bobblepip.h"
-#include "pet/pet_mode.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 
 namespace bp {
 namespace {
@@ -51,8 +48,8 @@ std::pair<std::unique_ptr<ui::TextField>, ui::NodePtr> SettingsPage::nameRow(
     return {std::move(field), shown};
 }
 
-SettingsPage::SettingsPage(GameContext& context, GameManager& gameManager, ui::Node& page)
-    : context_(context), gameManager_(gameManager) {
+SettingsPage::SettingsPage(GameContext& context, SceneHub& gameManager, ui::Node& page, PetPeer& pet)
+    : context_(context), gameManager_(gameManager), pet_(pet) {
     auto& localiser = context_.localiser;
     page.addChild(panel("settingsPanel", 640, 1000, {0, 20, 0}));
 
@@ -103,7 +100,7 @@ void SettingsPage::ConfigStart() {
     const std::string shown = shownName(gameManager_.savedUserName());
     inputField->setText(shown);
     nameInput->txt().text = shown;
-    const std::string petName = shownName(gameManager_.pet->state.myName);
+    const std::string petName = shownName(pet_.petName());
     inputFieldBobblepip->setText(petName);
     nameInputBobblepip->txt().text = petName;
     bgm_slider->setValue(gameManager_.BGMVol);
@@ -150,7 +147,7 @@ void SettingsPage::InputNameBobblepip() { nameInputBobblepip->txt().text = input
 
 void SettingsPage::InputTextBobblepipEnter() {
     inputFieldBobblepip->blur();
-    gameManager_.pet->bobblepip->InputTextBobblepipEnter(inputFieldBobblepip->text());
+    pet_.InputTextBobblepipEnter(inputFieldBobblepip->text());
     nameInputBobblepip->txt().text = inputFieldBobblepip->text();
 }
 

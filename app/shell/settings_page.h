@@ -8,17 +8,18 @@
 #include <utility>
 
 #include "app/localisation/fixed_texts.h"
+#include "context/peers.h"
 #include "platform/input.h"
 #include "platform/ui/widgets.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
 struct GameContext;
 
-class SettingsPage {
+class SettingsPage : public PetNameLabel {
 public:
-    SettingsPage(GameContext& context, GameManager& gameManager, ui::Node& page);
+    SettingsPage(GameContext& context, SceneHub& gameManager, ui::Node& page, PetPeer& pet);
 
     void ConfigStart();
     void BGM_SE_VolChange();
@@ -38,7 +39,7 @@ public:
     // The pet's rename field.
     void InputNameBobblepip();
     void InputTextBobblepipEnter();
-    void showPetName(const std::string& name) { nameInputBobblepip->txt().text = name; }
+    void showPetName(const std::string& name) override { nameInputBobblepip->txt().text = name; }
     ui::TextField& petNameField() { return *inputFieldBobblepip; }
 
 private:
@@ -51,7 +52,8 @@ private:
                                                                    std::function<void()> confirmed);
 
     GameContext& context_;
-    GameManager& gameManager_;
+    SceneHub& gameManager_;
+    PetPeer& pet_;
     std::unique_ptr<ui::Slider> bgm_slider, se_slider;
     std::unique_ptr<ui::TextField> inputField, inputFieldBobblepip;
     void showVibration();

@@ -1,10 +1,10 @@
 #include "app/shell/title_menu.h"
 
 #include "context/game_context.h"
+#include "context/peers.h"
 
-#include "app/game_manager.h"
 #include "app/kit/ui_kit.h"
-#include "pet/pet_mode.h"
+#include "context/scene_hub.h"
 #include "platform/ui/node_tweens.h"
 #include "platform/ui/scene.h"
 
@@ -28,7 +28,8 @@ const char* TitleMenu::nodeName(int index) {
     return index >= 0 && index < kPageCount ? kNodes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-TitleMenu::TitleMenu(GameContext& context, GameManager& gameManager) : context_(context), gameManager_(gameManager) {
+TitleMenu::TitleMenu(GameContext& context, SceneHub& gameManager, PetPeer& pet)
+    : context_(context), gameManager_(gameManager), pet_(pet) {
     root_ = ui::Node::create("titlePages");
     context_.titleLayer->addChild(root_);
     backdrop_ = ui::Node::backdrop("titleBackdrop", "ui/background");
@@ -49,7 +50,7 @@ TitleMenu::TitleMenu(GameContext& context, GameManager& gameManager) : context_(
             showMenuBar(true);
             highlight(i);
             if (i == kSettingsPage) gameManager_.ConfigStart();  // the settings page fills itself on opening
-            if (i == kPetPage) gameManager_.pet->BobblepipModeStart();
+            if (i == kPetPage) pet_.BobblepipModeStart();
         });
 }
 

@@ -11,7 +11,8 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class PetPeer;
 struct GameContext;
 
 class TitleMenu {
@@ -19,11 +20,12 @@ public:
     static constexpr int kPageCount = 4;
     static constexpr int kPetPage = 1;
     static constexpr int kSettingsPage = 2;
+    static constexpr int kCreditsPage = 3;
     static constexpr float kSlideSeconds = 0.2f;
     static constexpr float kPageOffset = 1000;
     static constexpr float kSwipePixels = 60;
 
-    TitleMenu(GameContext& context, GameManager& gameManager);
+    TitleMenu(GameContext& context, SceneHub& gameManager, PetPeer& pet);
 
     // Adds a page's content; pages are built by their own classes.
     ui::Node& page(int index) { return *pages_[static_cast<std::size_t>(index)]; }
@@ -48,7 +50,8 @@ private:
     void highlight(int index);
 
     GameContext& context_;
-    GameManager& gameManager_;
+    SceneHub& gameManager_;
+    PetPeer& pet_;
     ui::NodePtr root_, backdrop_;
     std::array<ui::NodePtr, kPageCount> pages_;
     std::array<std::unique_ptr<ui::View>, kPageCount> views_;

@@ -1,8 +1,7 @@
 #include "app/shell/turn_upright_view.h"
 
-#include "context/game_context.h"
-
 #include "app/kit/ui_kit.h"
+#include "context/game_context.h"
 
 namespace bp {
 namespace {

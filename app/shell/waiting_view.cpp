@@ -1,8 +1,7 @@
 #include "app/shell/waiting_view.h"
 
-#include "context/game_context.h"
-
 #include "app/kit/ui_kit.h"
+#include "context/game_context.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "context/game_content.h"
 #include "app/game_loop.h"
 #include "app/shell/settings_page.h"
 #include "app/shell/title_menu.h"
 #include "book/sushi_book.h"
+#include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -87,7 +87,7 @@ void LanguageChange(benchmark::State& state) {
     World world;
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    for (auto _ : state) loop.scene().gameManager().settings->LanguageChange();
+    for (auto _ : state) loop.scene().settings().LanguageChange();
 }
 BENCHMARK(LanguageChange)->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +107,7 @@ void SushiBookOpenAndClose(benchmark::State& state) {
     world.store->saveBoolArray("getNigiri_", std::vector<bool>(24, true));
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    auto& book = *loop.scene().gameManager().sushiBook;
+    auto& book = loop.scene().sushiBook();
     book.BookOpen();
     book.close();
     const long before = residentKilobytes();
@@ -125,7 +125,7 @@ void PetRoomIdleFrame(benchmark::State& state) {
     world.store->saveInt("myKometubuCount", 50);
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    loop.scene().gameManager().titleMenu->NodeChange(bp::TitleMenu::kPetPage);
+    loop.scene().titleMenu().NodeChange(bp::TitleMenu::kPetPage);
     for (int frame = 0; frame < 60; ++frame) loop.step();
     for (auto _ : state) loop.step();
 }

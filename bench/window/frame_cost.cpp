@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "context/game_content.h"
 #include "app/game_loop.h"
-#include "app/shell/name_entry.h"
 #include "app/loading_scene.h"
+#include "app/shell/name_entry.h"
+#include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     loop.onSceneLoaded = [&settings, first = true](bp::GameScene& scene) mutable {
         auto& board = scene.tokyoManager();
         if (first) {
-            scene.gameManager().nameEntry->view().hide(true);
+            scene.nameEntry().view().hide(true);
             if (!board.isGameStart) scene.gameManager().startPuzzleGame();
             if (!board.start) board.FirstInfoClose();
             board.growForDemo();

@@ -15,7 +15,7 @@ namespace {
 
 class Ads : public GameSceneFixture {
 public:
-    AdController& ad() { return *shell().adController; }
+    AdController& ad() { return scene().adController(); }
     // Logs written while `action` runs.
     template <class F>
     std::vector<std::string> logsOf(F action) {

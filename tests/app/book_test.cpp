@@ -22,7 +22,7 @@ const ui::Node& entryChara(const ui::NodePtr& entry) { return *entry->find("char
 
 TEST_F(Book, AFreshInstallShowsFortyEightSilhouettesAndTapsDoNothing) {
     openTitle();
-    auto& book = *shell().sushiBook;
+    auto& book = scene().sushiBook();
     book.BookOpen();
     run(0.3f);
     ASSERT_EQ(book.nodeList.size(), 48u);
@@ -36,7 +36,7 @@ TEST_F(Book, AFreshInstallShowsFortyEightSilhouettesAndTapsDoNothing) {
 TEST_F(Book, AReachedPieceIsInColourAndItsPopupTakesTheColoursOfTheKindBelow) {
     save(*store, keys::getNigiri_, reached({7}));
     openTitle();
-    auto& book = *shell().sushiBook;
+    auto& book = scene().sushiBook();
     book.BookOpen();
     run(0.3f);
     EXPECT_EQ(text(book.menuText), shell().LocaliseOther(0) + "(1/48)");
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SushiPopup,
 
 TEST_F(Book, ClosingRemovesEveryEntryAndASecondOpeningWithoutClosingListsTwice) {
     openTitle();
-    auto& book = *shell().sushiBook;
+    auto& book = scene().sushiBook();
     book.BookOpen();
     book.BookOpen();
     EXPECT_EQ(book.nodeSpace->children().size(), 96u);
@@ -95,14 +95,14 @@ TEST_F(Book, ClosingRemovesEveryEntryAndASecondOpeningWithoutClosingListsTwice) 
 TEST_F(Book, OpensFromTheStartPageAndThePetRoom) {
     openTitle();
     run(0.3f);
-    tap(*shell().titleMenu->page(0).find("startBook"));
-    EXPECT_TRUE(shell().sushiBook->shown());
-    shell().sushiBook->close();
+    tap(*scene().titleMenu().page(0).find("startBook"));
+    EXPECT_TRUE(scene().sushiBook().shown());
+    scene().sushiBook().close();
     run(0.3f);
     enterPetRoom();
     room().bobblepipName->hide(true);
-    tap(*shell().titleMenu->page(1).find("bookButton"));
-    EXPECT_TRUE(shell().sushiBook->shown());
+    tap(*scene().titleMenu().page(1).find("bookButton"));
+    EXPECT_TRUE(scene().sushiBook().shown());
 }
 
 TEST_F(Book, ATapOnAReachedEntryOfTheNewSushiStripOpensThePopup) {

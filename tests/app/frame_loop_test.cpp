@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/save/save_keys.h"
 #include "ads/ad_controller.h"
+#include "app/save/save_keys.h"
 #include "app/shell/waiting_view.h"
 #include "online/ranking_view.h"
 #include "platform/headless/paced_host.h"
@@ -86,7 +86,7 @@ TEST_F(FrameLoop, TheLevelUpAfterAFeedingComesAtItsTestTime) {
     saveNamedPet();
     save(*store, keys::myEx, 24);
     openTitle();
-    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    scene().titleMenu().NodeChange(TitleMenu::kPetPage);
     runFor(0.5);
     const auto& grain = pet().grains->kometubuList().back();
     EXPECT_LANDS_AT(secondsUntil(clickOn(*grain.node()), [&] { return load(*store, keys::myLevel) == 2; }),
@@ -97,7 +97,7 @@ TEST_F(FrameLoop, TheAngrySpeechFollowsTheWholeShake) {
     saveNamedPet();
     save(*store, keys::myLevel, 2);
     openTitle();
-    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    scene().titleMenu().NodeChange(TitleMenu::kPetPage);
     runFor(0.5);
     EXPECT_LANDS_AT(secondsUntil(clickOn(*room().touchArea), [&] { return popupName() == "pop_Action"; }), 1.0);
 }
@@ -106,7 +106,7 @@ TEST_F(FrameLoop, TheOfflineNoticeStaysHalfASecond) {
     backend.failEverything = true;
     openTitle();
     runFor(0.5);
-    const ui::Node& rankingButton = *shell().titleMenu->page(0).find("startRanking");
+    const ui::Node& rankingButton = *scene().titleMenu().page(0).find("startRanking");
     EXPECT_LANDS_AT(secondsUntil(clickOn(rankingButton), [&] { return !shell().waiting->shown(); }),
                     WaitingView::kNoticeSeconds);
     EXPECT_EQ(backend.count("leaderboard"), 0u);
@@ -151,7 +151,7 @@ TEST_P(RestingPetRoom, DrawsOnlyWhatChanges) {
     save(*store, keys::isFirstName, true);
     openScene(0);
     step();  // straight on to the pet room: the title at rest would sleep for an hour
-    shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+    scene().titleMenu().NodeChange(TitleMenu::kPetPage);
     runFor(2);
     settle();
     const long drawn = paced.framesDrawn();
@@ -218,7 +218,7 @@ TEST_F(FrameLoop, TheHouseAdCountdownIsDrawnToItsEndWithoutInput) {
         if (drawn.empty() || drawn.back() != shown) drawn.push_back(shown);
     };
     shell().AdLook();
-    shell().adController->RewardStart();
+    scene().adController().RewardStart();
     runFor(8);
     EXPECT_EQ(drawn, (std::vector<std::string>{"Reward in 5", "Reward in 4", "Reward in 3", "Reward in 2",
                                                "Reward in 1", "Reward earned! + Close"}));

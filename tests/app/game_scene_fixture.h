@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "context/game_content.h"
-#include "app/shell/name_entry.h"
-#include "platform/ads/ad_client.h"
-#include "tests/app/fake_backend.h"
 #include "app/game_loop.h"
 #include "app/game_start.h"
+#include "app/shell/name_entry.h"
+#include "context/game_content.h"
+#include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/random.h"
 #include "platform/store/save_store.h"
+#include "tests/app/fake_backend.h"
 
 namespace bp::testing {
 
@@ -53,7 +53,7 @@ public:
     // service; the first-play view is closed unless asked otherwise.
     void startGame(bool closeFirstInfo = true) {
         openScene();
-        shell().nameEntry->view().hide(true);
+        scene().nameEntry().view().hide(true);
         if (!board().isGameStart) shell().startPuzzleGame();
         waitForTheGame();
         if (closeFirstInfo && !board().start) board().FirstInfoClose();
@@ -127,6 +127,7 @@ public:
     TokyoManager& board() { return loop->scene().tokyoManager(); }
     GameManager& shell() { return loop->scene().gameManager(); }
     GameContext& context() { return loop->scene().context(); }
+    GameScene& scene() { return loop->scene(); }
 
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store;

@@ -108,7 +108,7 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
     stage.open(*speech, 0);
     for (int variant = 0; variant < speech->variants; ++variant) {
         GameScene& scene = stage.show(*speech, variant);
-        const PetRoom& room = *scene.gameManager().pet->room;
+        const PetRoom& room = *scene.pet().room;
         float figureTop = -ui::kDesignHeight;
         for (const ui::Node* layer : {room.bobblepipImg.get(), room.bobblepipPart[0]->children().front().get(),
                                       room.bobblepipPart[3]->children().front().get()}) {
@@ -124,8 +124,8 @@ TEST(PetSpeech, StandsAboveTheEarTipsAtEveryLevelAndSize) {
         for (const auto& part : popup->root->children())
             if (part->imageVisual)
                 bubbleBottom = std::min(bubbleBottom, part->worldPosition().y - part->imageVisual->height / 2);
-        EXPECT_GT(bubbleBottom, figureTop) << "level " << scene.gameManager().pet->state.myLevel << ", size "
-                                           << scene.gameManager().pet->state.mySize;
+        EXPECT_GT(bubbleBottom, figureTop)
+            << "level " << scene.pet().state.myLevel << ", size " << scene.pet().state.mySize;
     }
 }
 

@@ -36,8 +36,8 @@ TEST_F(Offline, AFirstNameConfirmedWhileTheServiceIsDownIsSentAfterTheNextLogin)
     backend.failEverything = true;
     openScene();
     run(0.6f);  // the offline notice has come and gone
-    shell().nameEntry->field().setText("Mika");
-    shell().nameEntry->InputTextEnter_First();
+    scene().nameEntry().field().setText("Mika");
+    scene().nameEntry().InputTextEnter_First();
     EXPECT_EQ(backend.count("name"), 0u) << "nothing is sent while offline";
     EXPECT_EQ(shell().waiting->text(), offlineWithUnsent());
     EXPECT_TRUE(load(*store, keys::displayNameUnsent));
@@ -155,7 +155,7 @@ TEST_F(Offline, AfterALoginTimedOutLaterScenesDoNotWaitAndRetryInTheBackgroundWi
     EXPECT_FALSE(shell().waiting->onScreen()) << "a later scene does not wait for the service";
     EXPECT_TRUE(backendController().logginErr);
     EXPECT_EQ(backend.count("login"), 1u) << "and logs in only once the back-off has passed";
-    auto& entry = *shell().nameEntry;
+    auto& entry = scene().nameEntry();
     ASSERT_TRUE(entry.view().shown());
     run(0.5f);
     tap(*entry.field().root());

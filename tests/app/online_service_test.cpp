@@ -92,10 +92,10 @@ TEST_F(VerifiedOnlineService, AVerifiedGameCountsSealedAPlainPostIsRefusedAndIts
 
     board().GoTitle();
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0 && !shell().waiting->shown(); }));
-    shell().ranking->RankingOpen();
-    ASSERT_TRUE(runUntil([&] { return !shell().ranking->rows().empty(); }));
+    scene().ranking().RankingOpen();
+    ASSERT_TRUE(runUntil([&] { return !scene().ranking().rows().empty(); }));
     run(0.5f);  // the view has popped in
-    const auto& row = shell().ranking->rows().front();
+    const auto& row = scene().ranking().rows().front();
     EXPECT_EQ(row.pointText->txt().text, formatN0(score));
     EXPECT_TRUE(row.seal->active);
     tap(*row.root);
@@ -117,12 +117,12 @@ TEST_F(OnlineService, TheAccountIsCreatedOnceAndTheNameAndScoreReachTheLeaderboa
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
     shell().backendController->UpdatePlayerStatistics(4321);
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0; }));
-    shell().ranking->RankingOpen();
-    ASSERT_TRUE(runUntil([&] { return !shell().ranking->rows().empty(); }));
-    const auto& row = shell().ranking->rows().front();
+    scene().ranking().RankingOpen();
+    ASSERT_TRUE(runUntil([&] { return !scene().ranking().rows().empty(); }));
+    const auto& row = scene().ranking().rows().front();
     EXPECT_EQ(row.nameText->txt().text, "Mika\u3000\u3000");
     EXPECT_EQ(row.pointText->txt().text, "4,321");
-    EXPECT_EQ(shell().ranking->ownRow(), nullptr);
+    EXPECT_EQ(scene().ranking().ownRow(), nullptr);
 
     board().GoTitle();  // the next start logs in with the stored ID
     ASSERT_TRUE(runUntil([&] { return http->pending() == 0 && !shell().waiting->shown(); }));
@@ -250,7 +250,7 @@ TEST_F(SilentService, OnlyTheFirstSceneWaitsForAServiceThatNeverAnswers) {
     loop->step();
     EXPECT_FALSE(shell().waiting->onScreen());
     EXPECT_EQ(http->pending(), 0u) << "no login at this scene's load";
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30)) << "offline at once";
     EXPECT_EQ(http->pending(), 0u);
 }

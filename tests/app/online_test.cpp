@@ -62,7 +62,7 @@ TEST_F(Online, FailedLoginPlaysOfflineAndTheLeaderboardShowsTheOfflineNotice) {
     EXPECT_TRUE(shell().backendController->logginErr);
     EXPECT_FALSE(shell().waiting->shown());
     EXPECT_TRUE(storedId(*store).empty());
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     EXPECT_EQ(shell().waiting->text(), shell().LocaliseOther(30));
     EXPECT_EQ(backend.count("leaderboard"), 0u);
     run(0.6f);
@@ -96,7 +96,7 @@ TEST_F(Online, TheLogNeverShowsAWholeCustomId) {
 TEST_F(Online, TheFirstRunNameFieldIsBlockedWhileTheLoginIsAwaited) {
     backend.hold = true;
     openScene();
-    auto& entry = *shell().nameEntry;
+    auto& entry = scene().nameEntry();
     ASSERT_TRUE(shell().waiting->shown());
     ASSERT_TRUE(entry.view().shown());
     tap(*entry.field().root());
@@ -120,8 +120,8 @@ TEST_F(Online, TheFirstRunNameFieldIsBlockedWhileTheLoginIsAwaited) {
 TEST_F(Online, ANameConfirmedWhileLoggingInIsSentOnceAfterTheLogin) {
     backend.hold = true;
     openScene();
-    shell().nameEntry->field().setText("Mika");
-    shell().nameEntry->InputTextEnter_First();
+    scene().nameEntry().field().setText("Mika");
+    scene().nameEntry().InputTextEnter_First();
     shell().confirmUserName("Mio");
     EXPECT_EQ(backend.count("name"), 0u);
     backend.hold = false;
@@ -139,8 +139,8 @@ TEST_F(Online, ANameWaitingForAFailedLoginIsReportedNotDropped) {
     backend.hold = true;
     backend.failEverything = true;
     openScene();
-    shell().nameEntry->field().setText("Mika");
-    shell().nameEntry->InputTextEnter_First();
+    scene().nameEntry().field().setText("Mika");
+    scene().nameEntry().InputTextEnter_First();
     backend.hold = false;
     run(0.1f);
     EXPECT_TRUE(shell().backendController->logginErr);
@@ -272,9 +272,9 @@ TEST_F(Online, TheLeaderboardShowsAHundredNumberedRowsWithCrownsForTheFirstFour)
     backend.aroundMe = {{1234, "player-1", "Me", 12, false, ""}};
     save(*store, keys::isFirstName, true);
     openScene();
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.1f);
-    const auto& rows = shell().ranking->rows();
+    const auto& rows = scene().ranking().rows();
     ASSERT_EQ(rows.size(), 100u);
     EXPECT_EQ(rows[0].noText->txt().text, "No.1");
     EXPECT_EQ(rows[99].noText->txt().text, "No.100");
@@ -283,21 +283,21 @@ TEST_F(Online, TheLeaderboardShowsAHundredNumberedRowsWithCrownsForTheFirstFour)
     EXPECT_EQ(rows[3].nameText->txt().color, RankingView::kHighlight);
     EXPECT_NE(rows[4].nameText->txt().color, RankingView::kHighlight);
     // The player's own place comes as one more row under the hundred.
-    ASSERT_NE(shell().ranking->ownRow(), nullptr);
-    EXPECT_EQ(shell().ranking->ownRow()->noText->txt().text, "No.1,235");
+    ASSERT_NE(scene().ranking().ownRow(), nullptr);
+    EXPECT_EQ(scene().ranking().ownRow()->noText->txt().text, "No.1,235");
     EXPECT_FALSE(shell().waiting->shown());
-    shell().ranking->close();
-    shell().ranking->RankingOpen();
+    scene().ranking().close();
+    scene().ranking().RankingOpen();
     run(0.1f);
-    EXPECT_EQ(shell().ranking->rows().size(), 100u) << "opening again shows the places once";
+    EXPECT_EQ(scene().ranking().rows().size(), 100u) << "opening again shows the places once";
 }
 
 TEST_F(Online, AnEmptyLeaderboardMakesNoRowsAndHidesTheWaitingView) {
     save(*store, keys::isFirstName, true);
     openScene();
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.1f);
-    EXPECT_TRUE(shell().ranking->rows().empty());
+    EXPECT_TRUE(scene().ranking().rows().empty());
     EXPECT_FALSE(shell().waiting->shown());
 }
 
@@ -305,21 +305,21 @@ TEST_F(Online, AnEmptyLeaderboardMakesNoRowsAndHidesTheWaitingView) {
 TEST_F(Online, AnEmptyOrUnreadableLeaderboardSaysSoInAShortLine) {
     save(*store, keys::isFirstName, true);
     openScene();
-    const RankingView& view = *shell().ranking;
-    shell().ranking->RankingOpen();
+    const RankingView& view = scene().ranking();
+    scene().ranking().RankingOpen();
     run(0.1f);
     EXPECT_TRUE(view.note().activeInHierarchy());
     EXPECT_EQ(view.note().textVisual->text, context().localiser.fixed(FixedText::RankingEmpty));
-    shell().ranking->close();
+    scene().ranking().close();
     backend.failEverything = true;
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.1f);
     EXPECT_TRUE(view.note().activeInHierarchy());
     EXPECT_EQ(view.note().textVisual->text, context().localiser.fixed(FixedText::RankingUnavailable));
-    shell().ranking->close();
+    scene().ranking().close();
     backend.failEverything = false;
     backend.leaderboard = places(3);
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.1f);
     EXPECT_EQ(view.rows().size(), 3u);
     EXPECT_FALSE(view.note().active) << "rows need no line";
@@ -332,13 +332,13 @@ TEST_F(Online, AtFullScrollTheLastPlacesFillEverySlotClearOfTheOwnRow) {
     backend.aroundMe = {{1234, "player-1", "Me", 12, false, ""}};
     save(*store, keys::isFirstName, true);
     openScene();
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.1f);
     InputFrame wheel;
     wheel.wheel = -200;
     host.queue(wheel);
     run(0.1f);
-    const auto& rows = shell().ranking->rows();
+    const auto& rows = scene().ranking().rows();
     std::vector<std::string> shown;
     float top = -1e9f, bottom = 1e9f;
     for (const auto& row : rows)
@@ -351,7 +351,7 @@ TEST_F(Online, AtFullScrollTheLastPlacesFillEverySlotClearOfTheOwnRow) {
     EXPECT_EQ(shown.front(), "No.93");
     EXPECT_EQ(shown.back(), "No.100");
     EXPECT_FLOAT_EQ(top, 330) << "the top slot is filled";
-    const auto& own = *shell().ranking->ownRow()->root;
+    const auto& own = *scene().ranking().ownRow()->root;
     EXPECT_GE(bottom - (own.localPosition.y + own.imageVisual->height / 2), 16) << "No.100 clear of the own row";
     // A drag of a row and a half rests on whole rows again.
     InputFrame press, drag, release;

@@ -25,7 +25,7 @@ public:
         openScene();
     }
     void enterPetRoom() {
-        shell().titleMenu->NodeChange(TitleMenu::kPetPage);
+        scene().titleMenu().NodeChange(TitleMenu::kPetPage);
         run(0.3f);
     }
     // A named pet that was fed just now.
@@ -35,7 +35,7 @@ public:
         save(*store, keys::myStartTime, clock.nowUtc());
     }
 
-    PetMode& pet() { return *shell().pet; }
+    PetMode& pet() { return scene().pet(); }
     PetState& state() { return pet().state; }
     PetRoom& room() { return *pet().room; }
     const ui::Popup* popup() { return context().popups.current().get(); }

@@ -198,7 +198,7 @@ TEST_F(Pet, ReEnteringAfterADeathBeforeAnyFeedingRepeatsTheDeath) {
     pet().bobblepip->InputTextEnterBobblepip_First_();
     run(0.3f);
     EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc()) << "the naming time is still recorded";
-    shell().titleMenu->NodeChange(0);
+    scene().titleMenu().NodeChange(0);
     run(0.3f);
     enterPetRoom();
     EXPECT_EQ(state().myName, keys::kPlaceholderName);
@@ -252,10 +252,10 @@ TEST_F(Pet, NamingOnTheSettingsPageRecordsTheNamingTimeLikeTheNamingView) {
     save(*store, keys::myKometubuCount, 50);
     save(*store, keys::myTime, clock.nowUtc() - 2 * 24h);
     openTitle();
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    shell().settings->petNameField().setText("Dango");
-    shell().settings->InputTextBobblepipEnter();
+    scene().settings().petNameField().setText("Dango");
+    scene().settings().InputTextBobblepipEnter();
     EXPECT_EQ(load(*store, keys::myStartTime), clock.nowUtc());
     enterPetRoom();
     EXPECT_EQ(state().myName, "Dango");
@@ -301,7 +301,7 @@ TEST_P(Naming, StoresTheTextUnchangedAndAsksAgainOnlyForThePlaceholder) {
     EXPECT_EQ(text(room().myNameText),
               GetParam().asksAgain ? context().localiser.fixed(FixedText::PetUnnamed) : std::string(GetParam().typed));
     EXPECT_FALSE(room().bobblepipName->shown());
-    shell().titleMenu->NodeChange(0);
+    scene().titleMenu().NodeChange(0);
     run(0.3f);
     enterPetRoom();
     EXPECT_EQ(room().bobblepipName->shown(), GetParam().asksAgain);
@@ -316,9 +316,9 @@ TEST_F(Pet, RenamingOnTheSettingsPageNamesTheSpeechAndKeepsTheNamingTime) {
     saveNamedPet("Mochi");
     const UtcTime named = load(*store, keys::myStartTime, UtcTime{});
     openTitle();
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    auto& settings = *shell().settings;
+    auto& settings = scene().settings();
     EXPECT_EQ(settings.petNameField().text(), "Mochi");
     settings.petNameField().setText("Dango");
     settings.InputTextBobblepipEnter();
@@ -720,7 +720,7 @@ TEST_F(Pet, TheSpeechGoesWhenThePetRoomIsLeft) {
     enterPetRoom();
     pet().moods->BobblepipTouch();
     ASSERT_EQ(popupName(), "pop_Action");
-    shell().titleMenu->NodeChange(0);
+    scene().titleMenu().NodeChange(0);
     run(0.3f);
     EXPECT_FALSE(context().popups.anyShown());
 }
@@ -792,7 +792,7 @@ TEST_F(Pet, OpeningAListAgainShowsEachNodeOnce) {
     pet().backgrounds->BgChangeOpen();
     EXPECT_TRUE(room().kisekaeSpace->children().empty());
     EXPECT_EQ(room().bgSpace->children().size(), static_cast<std::size_t>(kBackgrounds));
-    EXPECT_EQ(shell().sushiBook->nodeList.size(), static_cast<std::size_t>(kBackgrounds));
+    EXPECT_EQ(scene().sushiBook().nodeList.size(), static_cast<std::size_t>(kBackgrounds));
 }
 
 TEST_F(Pet, TappingALockedOrTheChosenBackgroundDoesNothingAndAnotherIsChosen) {

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "app/kit/share.h"
 #include "app/save/save_keys.h"
 #include "app/shell/name_entry.h"
 #include "app/shell/settings_page.h"
-#include "app/kit/share.h"
 #include "app/shell/title_menu.h"
 #include "app/shell/waiting_view.h"
 #include "board/gui_manager.h"
@@ -37,8 +37,8 @@ TEST_P(StartHandler, ShowsTheFirstViewOfItsRun) {
         board().GoRetry();
         run(0.5f);
     }
-    EXPECT_EQ(shell().titleMenu->titleView(0).shown(), c.titleShown);
-    EXPECT_EQ(shell().nameEntry->view().shown(), c.nameViewShown);
+    EXPECT_EQ(scene().titleMenu().titleView(0).shown(), c.titleShown);
+    EXPECT_EQ(scene().nameEntry().view().shown(), c.nameViewShown);
     EXPECT_EQ(board().isGameStart, c.gameStarted);
     EXPECT_FALSE(loop->data().retry);
     EXPECT_FALSE(shell().waiting->shown());
@@ -88,7 +88,7 @@ TEST_F(Shell, FivePressesOfTheLanguageButtonReturnToTheStartAndEachIsSaved) {
     save(*store, keys::isFirstName, true);
     desktop.locale = "ja_JP";
     openScene();
-    auto& settings = *shell().settings;
+    auto& settings = scene().settings();
     for (int press = 1; press <= 5; ++press) {
         settings.LanguageChange();
         EXPECT_EQ(load(*store, keys::LANGUAGE), press % 5);
@@ -103,7 +103,7 @@ TEST_F(Shell, LanguageChangeRewritesBoundTextsWithTheirFont) {
     desktop.locale = "en_US";
     openScene();
     const std::string english = shell().gUIManager->firstInfo->find("title")->txt().text;
-    shell().settings->LanguageChange();  // 1 -> 2, simplified Chinese
+    scene().settings().LanguageChange();  // 1 -> 2, simplified Chinese
     const auto& title = shell().gUIManager->firstInfo->find("title")->txt();
     EXPECT_NE(title.text, english);
     EXPECT_EQ(title.font, "sc");
@@ -115,7 +115,7 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
     for (const bool firstRun : {true, false}) {
         save(*store, keys::isFirstName, !firstRun);
         openScene(2 * kFrame);
-        const ui::Node& view = firstRun ? *shell().nameEntry->view().node() : shell().titleMenu->page(0);
+        const ui::Node& view = firstRun ? *scene().nameEntry().view().node() : scene().titleMenu().page(0);
         ASSERT_LT(view.localScale.x, 1.0f) << "still popping in";
         const ui::Node* backdrop = context().titleLayer->find("titleBackdrop");
         ASSERT_NE(backdrop, nullptr);
@@ -134,13 +134,13 @@ TEST_F(Shell, TitleViewsPopInOverABackdropNotOverTheBoard) {
 TEST_F(Shell, TheCreditsLineIsWrittenInEveryLanguage) {
     save(*store, keys::isFirstName, true);
     openScene();
-    const ui::Node& team = *shell().titleMenu->page(3).find("team");
+    const ui::Node& team = *scene().titleMenu().page(3).find("team");
     std::set<std::string> lines;
     for (int language = 0; language < kLanguageCount; ++language) {
         EXPECT_EQ(team.textVisual->text, texts.fixed(FixedText::CreditsTeam, shell().LANGUAGE));
         EXPECT_EQ(team.textVisual->font, fontFace(shell().LANGUAGE));
         lines.insert(team.textVisual->text);
-        shell().settings->LanguageChange();
+        scene().settings().LanguageChange();
     }
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(kLanguageCount));
 }
@@ -158,7 +158,7 @@ class TitleSwipe : public GameSceneFixture, public ::testing::WithParamInterface
 TEST_P(TitleSwipe, WrapsAroundAndEntersThePagesNode) {
     save(*store, keys::isFirstName, true);
     openScene();
-    auto& title = *shell().titleMenu;
+    auto& title = scene().titleMenu();
     title.NodeChange(GetParam().from);
     run(0.3f);
     title.SwipeGet(GetParam().left);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleSwipe,
 TEST_F(Shell, FlickWhileAPageSlidesIsIgnoredAndNoPageGoesBlank) {
     save(*store, keys::isFirstName, true);
     openScene();
-    auto& title = *shell().titleMenu;
+    auto& title = scene().titleMenu();
     title.SwipeGet(true);
     title.SwipeGet(true);
     run(0.3f);
@@ -211,7 +211,7 @@ TEST_F(Shell, MessagePopupsQueueAndShowTextsNAndNPlusOne) {
 TEST_F(Shell, ConfirmedNameIsSavedAsTypedAndShownWithoutTheBackendSpaces) {
     save(*store, keys::isFirstName, true);
     openScene();
-    auto& settings = *shell().settings;
+    auto& settings = scene().settings();
     settings.nameField().setText("Mika");
     settings.InputTextEnter();
     EXPECT_EQ(load(*store, keys::USER_NAME), "Mika");
@@ -229,10 +229,10 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
     save(*store, keys::isFirstName, true);
     language = 4;
     openScene();
-    auto& settings = *shell().settings;
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    auto& settings = scene().settings();
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    for (ui::TextField* field : {&settings.nameField(), &settings.petNameField(), &shell().nameEntry->field()}) {
+    for (ui::TextField* field : {&settings.nameField(), &settings.petNameField(), &scene().nameEntry().field()}) {
         EXPECT_EQ(field->label()->txt().font, "kr");
         EXPECT_EQ(field->hintLabel()->txt().font, "kr");
     }
@@ -252,9 +252,9 @@ TEST_F(Shell, NameFieldsFollowTheFontRuleAndShowNoNameAsAHint) {
 TEST_F(Shell, TheSettingsToggleSavesVibrationAndShowsWhereItStands) {
     save(*store, keys::isFirstName, true);
     openScene();
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.5f);
-    ui::Node& page = shell().titleMenu->page(TitleMenu::kSettingsPage);
+    ui::Node& page = scene().titleMenu().page(TitleMenu::kSettingsPage);
     ui::Node* on = page.find("vibrationOn");
     ui::Node* off = page.find("vibrationOff");
     ASSERT_TRUE(on && off);
@@ -280,20 +280,20 @@ TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {
         loop->step();
         run(0.5f);
     };
-    shell().sushiBook->BookOpen();
+    scene().sushiBook().BookOpen();
     shell().popupManager.PopMess(25);
     run(0.5f);
     ASSERT_TRUE(context().popups.anyShown());
     back();
     EXPECT_FALSE(context().popups.anyShown());
-    EXPECT_TRUE(shell().sushiBook->shown());
+    EXPECT_TRUE(scene().sushiBook().shown());
     back();
-    EXPECT_FALSE(shell().sushiBook->shown());
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    EXPECT_FALSE(scene().sushiBook().shown());
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.5f);
     EXPECT_TRUE(loop->scene().back().anythingOpen());
     back();
-    EXPECT_EQ(shell().titleMenu->view, 0);
+    EXPECT_EQ(scene().titleMenu().view, 0);
     EXPECT_FALSE(loop->scene().back().anythingOpen());
     EXPECT_FALSE(loop->scene().back().closeTop());
 }
@@ -301,7 +301,7 @@ TEST_F(Shell, BackClosesThePopupThenTheBookThenThePageThenNothing) {
 // An input method's composition shows underlined after the text, and only its commit types.
 TEST_F(Shell, NameFieldShowsTheTextAnInputMethodComposes) {
     openScene();
-    ui::TextField& field = shell().nameEntry->field();
+    ui::TextField& field = scene().nameEntry().field();
     tap(*field.root());
     ASSERT_TRUE(field.focused());
     const auto compose = [&](std::string text, std::string commit = "") {
@@ -328,7 +328,7 @@ TEST_F(Shell, NameFieldShowsTheTextAnInputMethodComposes) {
 TEST_F(Shell, EmptyFirstRunNameIsRefusedWithoutSavingAnything) {
     openScene();
     save(*store, keys::USER_NAME, "Kept");
-    auto& entry = *shell().nameEntry;
+    auto& entry = scene().nameEntry();
     entry.field().setText("");
     entry.InputTextEnter_First();
     EXPECT_EQ(load(*store, keys::USER_NAME), "Kept");
@@ -354,7 +354,7 @@ TEST_P(RefusedName, OnTheFirstRunViewKeepsTheViewOpen) {
     const RefusedNameCase& c = GetParam();
     openScene();
     save(*store, keys::USER_NAME, "Kept");
-    auto& entry = *shell().nameEntry;
+    auto& entry = scene().nameEntry();
     entry.field().setText(c.typed);
     entry.InputTextEnter_First();
     EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(c.message));
@@ -371,9 +371,9 @@ TEST_P(RefusedName, OnTheSettingsPageKeepsTheNameAsItWas) {
     save(*store, keys::isFirstName, true);
     save(*store, keys::USER_NAME, "Kept");
     openScene();
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    auto& settings = *shell().settings;
+    auto& settings = scene().settings();
     settings.nameField().setText(c.typed);
     settings.InputTextEnter();
     EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(c.message));
@@ -397,16 +397,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Shell, ANameWithOneVisibleLetterAmongBlanksIsSentOnBothPaths) {
     openScene();
-    auto& entry = *shell().nameEntry;
+    auto& entry = scene().nameEntry();
     entry.field().setText("\u3000Ren\u200B");
     entry.InputTextEnter_First();
     EXPECT_EQ(load(*store, keys::USER_NAME), "\u3000Ren\u200B");
     EXPECT_TRUE(load(*store, keys::isFirstName));
     run(1.0f);
-    shell().titleMenu->NodeChange(TitleMenu::kSettingsPage);
+    scene().titleMenu().NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    shell().settings->nameField().setText("Pip\u3164");
-    shell().settings->InputTextEnter();
+    scene().settings().nameField().setText("Pip\u3164");
+    scene().settings().InputTextEnter();
     EXPECT_EQ(load(*store, keys::USER_NAME), "Pip\u3164");
     EXPECT_EQ(backend.count("name"), 2u);
 }
@@ -414,10 +414,10 @@ TEST_F(Shell, ANameWithOneVisibleLetterAmongBlanksIsSentOnBothPaths) {
 TEST_F(Shell, MovingOneVolumeSliderSavesAndAppliesBoth) {
     save(*store, keys::isFirstName, true);
     openScene();
-    auto& title = *shell().titleMenu;
+    auto& title = scene().titleMenu();
     title.NodeChange(TitleMenu::kSettingsPage);
     run(0.3f);
-    auto& slider = shell().settings->bgmSlider();
+    auto& slider = scene().settings().bgmSlider();
     // Drag the music knob to the right end of its track.
     const InputFrame press = pressOn(*slider.root());
     host.queue(press);
@@ -553,7 +553,7 @@ TEST_F(Shell, TitleReloadOpensTheTitleAndRetryStartsAGame) {
     board().GoTitle();
     run(0.5f);
     EXPECT_FALSE(board().isGameStart);
-    EXPECT_TRUE(shell().titleMenu->titleView(0).shown());
+    EXPECT_TRUE(scene().titleMenu().titleView(0).shown());
     shell().startPuzzleGame();
     run(0.5f);
     board().GoRetry();

@@ -74,7 +74,7 @@ TEST_F(VerifiedGames, ARefusedResultIsReportedLikeAFailedPostAndTheLocalBestIsKe
 
 TEST_F(VerifiedGames, ASlowServiceGivesALocalGameAfterTheWaitAndItsLateAnswerIsDropped) {
     openScene();
-    shell().nameEntry->view().hide(true);
+    scene().nameEntry().view().hide(true);
     backend.hold = true;
     shell().startPuzzleGame();
     run(0.5f);
@@ -95,7 +95,7 @@ TEST_F(VerifiedGames, ASlowServiceGivesALocalGameAfterTheWaitAndItsLateAnswerIsD
 TEST_F(VerifiedGames, OfflineTheGameStartsAtOnceOnALocalSeed) {
     backend.failEverything = true;
     openScene();
-    shell().nameEntry->view().hide(true);
+    scene().nameEntry().view().hide(true);
     shell().startPuzzleGame();
     EXPECT_TRUE(board().isGameStart);
     EXPECT_EQ(backend.count("game"), 0u);
@@ -126,21 +126,21 @@ protected:
     void openTheReplay() {
         board().GoTitle();
         run(0.5f);
-        shell().ranking->RankingOpen();
+        scene().ranking().RankingOpen();
         run(0.3f);
-        ASSERT_EQ(shell().ranking->rows().size(), 2u);
-        ASSERT_TRUE(shell().ranking->rows()[0].seal->active);
-        ASSERT_FALSE(shell().ranking->rows()[1].seal->active);
-        tap(*shell().ranking->rows()[0].root);
+        ASSERT_EQ(scene().ranking().rows().size(), 2u);
+        ASSERT_TRUE(scene().ranking().rows()[0].seal->active);
+        ASSERT_FALSE(scene().ranking().rows()[1].seal->active);
+        tap(*scene().ranking().rows()[0].root);
         run(0.3f);
         ASSERT_TRUE(board().replaying());
     }
     void openTheReplayFromTitle() {
         board().GoTitle();
         run(0.5f);
-        shell().ranking->RankingOpen();
+        scene().ranking().RankingOpen();
         run(0.3f);
-        tap(*shell().ranking->rows()[0].root);
+        tap(*scene().ranking().rows()[0].root);
         run(0.3f);
     }
     // Seconds of frames until the replay has ended (at most `limit`).
@@ -201,8 +201,8 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     ASSERT_TRUE(board().ended());
     shell().closeReplay();
     run(0.5f);
-    ASSERT_TRUE(shell().ranking->shown());
-    tap(*shell().ranking->rows()[0].root);
+    ASSERT_TRUE(scene().ranking().shown());
+    tap(*scene().ranking().rows()[0].root);
     run(0.3f);
     ASSERT_TRUE(board().replaying());
     tap(*context().boardLayer->find("replaySpeed"));
@@ -217,7 +217,7 @@ TEST_F(Replays, FourTimesTheSpeedTakesAQuarterOfTheTimeAndCloseComesBackToTheLea
     shell().closeReplay();
     run(0.5f);
     EXPECT_FALSE(board().replaying());
-    EXPECT_TRUE(shell().ranking->shown());
+    EXPECT_TRUE(scene().ranking().shown());
 }
 
 // The fixture's scripted input at a frame length the test sets.
@@ -257,7 +257,7 @@ TEST_F(Replays, EverySpeedKeepsItsPaceWhateverTheFrameRate) {
         EXPECT_TRUE(board().ended());
         shell().closeReplay();
         run(0.5f);
-        tap(*shell().ranking->rows()[0].root);
+        tap(*scene().ranking().rows()[0].root);
         run(0.3f);
         return seconds;
     };
@@ -320,10 +320,10 @@ TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
     playAndPublish();
     board().GoTitle();
     run(0.5f);
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.3f);
     for (int frame = 1; frame <= 8; ++frame) {
-        tap(*shell().ranking->rows()[0].root);
+        tap(*scene().ranking().rows()[0].root);
         for (int wait = 0; wait < 60 && !board().replaying(); ++wait) loop->step();
         ASSERT_TRUE(board().replaying());
         for (int before = 1; before < frame; ++before) loop->step();
@@ -331,7 +331,7 @@ TEST_F(Replays, CloseTakesATapInTheReplaysVeryFirstFrames) {
         for (int after = 0; after < 30 && board().replaying(); ++after) loop->step();
         EXPECT_FALSE(board().replaying()) << "a tap on Close in frame " << frame << " of the replay";
         run(0.3f);
-        ASSERT_TRUE(shell().ranking->shown());
+        ASSERT_TRUE(scene().ranking().shown());
     }
 }
 
@@ -342,9 +342,9 @@ TEST_F(Replays, AStoredGameTheRulesNowRefuseIsNotShown) {
     backend.replays["game-9"] = {"game-9", 1001, rules::kRulesVersion, false, forged, 99999, "player-2", "Hana"};
     backend.leaderboard = {{0, "player-2", "Hana", 99999, true, "game-9"}};
     openScene();
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.3f);
-    tap(*shell().ranking->rows()[0].root);
+    tap(*scene().ranking().rows()[0].root);
     bool told = false;
     for (int frame = 0; frame < 30; ++frame) {
         loop->step();
@@ -358,13 +358,13 @@ TEST_F(Replays, AReplayThatCannotBeFetchedShowsANoticeAndStaysOnTheLeaderboard) 
     save(*store, keys::isFirstName, true);
     backend.leaderboard = {{0, "player-2", "Hana", 500, true, "game-gone"}};
     openScene();
-    shell().ranking->RankingOpen();
+    scene().ranking().RankingOpen();
     run(0.3f);
-    tap(*shell().ranking->rows()[0].root);
+    tap(*scene().ranking().rows()[0].root);
     run(0.1f);
     EXPECT_EQ(shell().waiting->text(), context().localiser.fixed(FixedText::ReplayUnavailable));
     EXPECT_FALSE(board().replaying());
-    EXPECT_TRUE(shell().ranking->shown());
+    EXPECT_TRUE(scene().ranking().shown());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void namedPet(SaveStore& store, UtcTime now, int level, int grains) {
     save(store, keys::getNigiri_, std::vector<bool>(30, true));
 }
 
-void openPage(GameScene& scene, int page) { scene.gameManager().titleMenu->NodeChange(page); }
+void openPage(GameScene& scene, int page) { scene.titleMenu().NodeChange(page); }
 
 // Another player's verified game of 35 to 55 moves from the larger start that grew the board
 // twice: replayed, it shows a grown board mid-game and ends within the view's time at x4.
@@ -89,37 +89,43 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     const auto nothing = [](GameScene&, int) {};
     views.push_back({"title", returningPlayer, nothing});
     // The first-run view, with a long name, and under the waiting view that a scene start shows.
-    views.push_back({"name-entry", {}, [](GameScene& scene, int variant) {
-                         if (variant == 1) scene.gameManager().nameEntry->field().setText(kLongPlayerName);
+    views.push_back({"name-entry",
+                     {},
+                     [](GameScene& scene, int variant) {
+                         if (variant == 1) scene.nameEntry().field().setText(kLongPlayerName);
                          if (variant == 2) scene.gameManager().WaitStart(true, "Loading");
-                     }, 3});
+                     },
+                     3});
     // Names the service would refuse, with their notices, each in a scene of its own: blanks
     // only, then a bidirectional override on the first-run view; blanks on the settings page.
     for (const auto& [view, typed] : {std::pair{"name-refused-blank", "\u3000\u3000"},
                                       std::pair{"name-refused-override", "Ren\u202E"}})
-        views.push_back({view, {}, [typed](GameScene& scene, int) {
-                             scene.gameManager().nameEntry->field().setText(typed);
-                             scene.gameManager().nameEntry->InputTextEnter_First();
+        views.push_back({view,
+                         {},
+                         [typed](GameScene& scene, int) {
+                             scene.nameEntry().field().setText(typed);
+                             scene.nameEntry().InputTextEnter_First();
                          },
-                         1, 0.3f});
-    views.push_back({"name-refused-settings", returningPlayer, [](GameScene& scene, int) {
-                         GameManager& manager = scene.gameManager();
+                         1,
+                         0.3f});
+    views.push_back({"name-refused-settings", returningPlayer,
+                     [](GameScene& scene, int) {
                          openPage(scene, TitleMenu::kSettingsPage);
-                         manager.settings->nameField().setText("\u3164\u200B");
-                         manager.settings->InputTextEnter();
+                         scene.settings().nameField().setText("\u3164\u200B");
+                         scene.settings().InputTextEnter();
                      },
                      1, 0.3f});
     views.push_back({"settings", [](SaveStore& s, UtcTime now) { namedPet(s, now, 3, 20); },
                      [](GameScene& scene, int) { openPage(scene, TitleMenu::kSettingsPage); }});
     views.push_back({"settings-no-names", {}, [](GameScene& scene, int) {
-                         scene.gameManager().nameEntry->FirstNameClose();
+                         scene.nameEntry().FirstNameClose();
                          openPage(scene, TitleMenu::kSettingsPage);
                      }});
     views.push_back({"credits", returningPlayer, [](GameScene& scene, int) { openPage(scene, 3); }});
     // The room with a countdown, the meter side of its card, and the speech of a touch.
     views.push_back({"pet-room", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
                      [](GameScene& scene, int variant) {
-                         PetMode& pet = *scene.gameManager().pet;
+                         PetMode& pet = scene.pet();
                          if (variant == 0) openPage(scene, TitleMenu::kPetPage);
                          if (variant == 1) pet.grains->KomeMeterTap();
                          if (variant == 2) pet.moods->BobblepipTouch();
@@ -129,7 +135,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int) { openPage(scene, TitleMenu::kPetPage); }});
     views.push_back({"pet-naming", returningPlayer, [](GameScene& scene, int variant) {
                          if (variant == 0) openPage(scene, TitleMenu::kPetPage);
-                         if (variant == 1) scene.gameManager().pet->room->inputFieldBobblepip_->setText(kLongPetName);
+                         if (variant == 1) scene.pet().room->inputFieldBobblepip_->setText(kLongPetName);
                      }, 2});
     views.push_back({"pet-death",
                      [](SaveStore& s, UtcTime now) {
@@ -141,7 +147,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     // The speech above the pet at every level, and at the largest size.
     views.push_back({"pet-speech", [](SaveStore& s, UtcTime now) { namedPet(s, now, 1, 20); },
                      [](GameScene& scene, int variant) {
-                         PetMode& pet = *scene.gameManager().pet;
+                         PetMode& pet = scene.pet();
                          if (variant == 0) openPage(scene, TitleMenu::kPetPage);
                          scene.context().popups.closeCurrent();
                          pet.state.myLevel = std::min(variant + 1, 6);
@@ -153,15 +159,15 @@ std::vector<ViewCase> everyView(const GameContent& content) {
     views.push_back({"skin-list", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
                      [](GameScene& scene, int) {
                          openPage(scene, TitleMenu::kPetPage);
-                         scene.gameManager().pet->wardrobe->KisekaeOpen();
+                         scene.pet().wardrobe->KisekaeOpen();
                      }});
     views.push_back({"background-list", [](SaveStore& s, UtcTime now) { namedPet(s, now, 6, 20); },
                      [](GameScene& scene, int) {
                          openPage(scene, TitleMenu::kPetPage);
-                         scene.gameManager().pet->backgrounds->BgChangeOpen();
+                         scene.pet().backgrounds->BgChangeOpen();
                      }});
     views.push_back({"sushi-book", [](SaveStore& s, UtcTime now) { namedPet(s, now, 1, 20); },
-                     [](GameScene& scene, int) { scene.gameManager().sushiBook->BookOpen(); }});
+                     [](GameScene& scene, int) { scene.sushiBook().BookOpen(); }});
     views.push_back({"sushi-popup", returningPlayer,
                      [](GameScene& scene, int variant) {
                          scene.context().popups.closeCurrent();
@@ -181,8 +187,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                          scene.gameManager().popupManager.PopMess(kMessages[variant]);
                      },
                      3, 0.6f});
-    views.push_back({"ranking", returningPlayer,
-                     [](GameScene& scene, int) { scene.gameManager().ranking->RankingOpen(); }});
+    views.push_back({"ranking", returningPlayer, [](GameScene& scene, int) { scene.ranking().RankingOpen(); }});
     views.push_back({"replay", returningPlayer,
                      [](GameScene& scene, int variant) {
                          if (variant == 0) return scene.gameManager().startReplay(replayedGame());
@@ -235,7 +240,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                    [](GameScene& scene, int) {
                        openPage(scene, TitleMenu::kPetPage);
                        scene.gameManager().AdLookKome();
-                       scene.gameManager().adController->RewardStartKometubu();
+                       scene.adController().RewardStartKometubu();
                    },
                    1, 0.3f};
     noAds.adsOff = true;
@@ -245,7 +250,7 @@ std::vector<ViewCase> everyView(const GameContent& content) {
                      [](GameScene& scene, int variant) {
                          if (variant > 0) return;
                          scene.gameManager().AdLook();
-                         scene.gameManager().adController->RewardStart();
+                         scene.adController().RewardStart();
                      },
                      2, static_cast<float>(HouseAdClient::kRewardSeconds) / 2 + 1});
     return views;

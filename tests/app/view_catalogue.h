@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/game_loop.h"
-#include "platform/headless/headless_host.h"
+#include "context/game_content.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_host.h"
 #include "platform/random.h"
 #include "platform/store/save_store.h"
 #include "tests/app/fake_backend.h"
-#include "context/game_content.h"
 
 namespace bp::testing {
 

@@ -36,11 +36,11 @@ LAYERS = [
     ("save data", ["app/save/"], ["store", "platform core"]),
     ("shell kit", ["app/kit/"], ["ui", "localisation", "save data"]),
     # What the scene hands every controller: services, content, layers, shell controls, saved state.
-    ("context", ["context/"], ["shell kit", "content", "rules", "ui", "store", "random"]),
+    ("context", ["context/"], ["shell kit", "content", "rules", "ui", "store", "random", "api model"]),
     # GameManager and the controllers it wires: they reach one another through it.
     ("controllers", ["app/", "board/", "book/", "pet/", "online/", "ads/"],
      ["context", "backend interface", "ads client"]),
-    ("game", ["app/game_loop.", "app/game_scene.", "app/game_start.", "app/loading_scene."], ["controllers"]),
+    ("game", ["app/back_navigation.", "app/game_loop.", "app/game_scene.", "app/game_start.", "app/loading_scene."], ["controllers"]),
     # The online service: a folder a layer, each one library; the two database engines are
     # libraries of their own within storage, so the game links SQLite's alone.
     ("server core", ["server/core/"], ["api model", "content", "platform core"]),

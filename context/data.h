@@ -7,8 +7,8 @@
 #include <string>
 
 #include "api/model.h"
+#include "context/online_session.h"
 #include "context/sushi_content.h"
-#include "online/online_session.h"
 
 namespace bp {
 

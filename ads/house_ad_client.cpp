@@ -1,6 +1,6 @@
 #include "ads/house_ad_client.h"
 
-#include "app/kit/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "context/game_context.h"
 #include "platform/ui/node_tweens.h"
 

@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "app/data_folders.h"
-#include "app/game_loop.h"
-#include "app/game_start.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/title_menu.h"
+#include "game/game_loop.h"
+#include "game/game_start.h"
+#include "shell/name_entry.h"
+#include "shell/title_menu.h"
 #include "book/sushi_book.h"
 #include "context/game_content.h"
 #include "platform/clock.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/kit/format.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "board/tokyo_manager.h"
 #include "context/game_context.h"
 #include "context/peers.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/kit/format.h"
-#include "app/kit/localiser.h"
+#include "kit/format.h"
+#include "localisation/localiser.h"
 #include "board/board_warnings.h"
 #include "board/flick.h"
 #include "board/gui_manager.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/kit/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "content/content_tables.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"

@@ -1,7 +1,7 @@
 #include "book/sushi_book.h"
 
-#include "app/kit/format.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "book/popup_manager.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"

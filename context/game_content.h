@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/localisation/localise.h"
+#include "localisation/localise.h"
 #include "content/content_tables.h"
 #include "content/links.h"
 #include "context/sushi_content.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/kit/localiser.h"
-#include "app/save/saved_state.h"
+#include "localisation/localiser.h"
+#include "savedata/saved_state.h"
 #include "context/game_content.h"
 #include "platform/audio.h"
 #include "platform/clock.h"

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/kit/format.h"
-#include "app/localisation/localise.h"
+#include "kit/format.h"
+#include "localisation/localise.h"
 #include "board/rules/engine.h"
 #include "context/scene_hub.h"
 #include "online/ranking_view.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/format.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "board/rules/engine.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"

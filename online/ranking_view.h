@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/fixed_texts.h"
+#include "localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/ui/views.h"
 

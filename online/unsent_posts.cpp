@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "context/scene_hub.h"
 
 namespace bp {

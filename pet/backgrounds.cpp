@@ -1,6 +1,6 @@
 #include "pet/backgrounds.h"
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"

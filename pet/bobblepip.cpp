@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/kit/format.h"
-#include "app/kit/ui_kit.h"
-#include "app/save/save_keys.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/save/saved_state.h"
+#include "savedata/saved_state.h"
 #include "context/peers.h"
 #include "pet/pet_state.h"
 #include "platform/input.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/kit/format.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
 #include "pet/backgrounds.h"

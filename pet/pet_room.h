@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/localisation/fixed_texts.h"
+#include "localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/views.h"

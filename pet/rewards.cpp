@@ -1,6 +1,6 @@
 #include "pet/rewards.h"
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
 #include "pet/pet_mode.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/format.h"
-#include "app/save/save_keys.h"
+#include "kit/format.h"
+#include "savedata/save_keys.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
 #include "pet/bobblepip.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/game_loop.h"
-#include "app/shell/settings_page.h"
-#include "app/shell/title_menu.h"
+#include "game/game_loop.h"
+#include "shell/settings_page.h"
+#include "shell/title_menu.h"
 #include "book/sushi_book.h"
 #include "context/game_content.h"
 #include "platform/ads/ad_client.h"

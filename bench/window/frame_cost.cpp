@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "app/game_loop.h"
-#include "app/loading_scene.h"
-#include "app/shell/name_entry.h"
+#include "game/game_loop.h"
+#include "game/loading_scene.h"
+#include "shell/name_entry.h"
 #include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"

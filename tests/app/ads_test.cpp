@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/ad_controller.h"
-#include "app/game_start.h"
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "game/game_start.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "platform/log.h"
 #include "tests/app/game_scene_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "tests/app/game_scene_fixture.h"
 
 namespace bp::testing {

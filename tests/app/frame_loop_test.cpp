@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/ad_controller.h"
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "online/ranking_view.h"
 #include "platform/headless/paced_host.h"
 #include "tests/app/pet_fixture.h"

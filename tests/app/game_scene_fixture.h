@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game_loop.h"
-#include "app/game_start.h"
-#include "app/shell/name_entry.h"
+#include "game/game_loop.h"
+#include "game/game_start.h"
+#include "shell/name_entry.h"
 #include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <tuple>
 
-#include "app/game_manager.h"
-#include "app/localisation/localise.h"
+#include "game/game_manager.h"
+#include "localisation/localise.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "tests/app/layout_check.h"

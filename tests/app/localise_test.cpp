@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/localise.h"
+#include "localisation/localise.h"
 #include "content/utf8.h"
 #include "platform/log.h"
 #include "platform/sdl/font_cache.h"

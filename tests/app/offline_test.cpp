@@ -4,8 +4,8 @@
 // before the back-off has passed.
 #include <gtest/gtest.h>
 
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "tests/app/game_scene_fixture.h"

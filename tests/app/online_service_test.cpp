@@ -11,9 +11,9 @@
 #include <atomic>
 #include <thread>
 
-#include "app/kit/format.h"
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "kit/format.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "platform/http/http_backend_client.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <set>
 
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"

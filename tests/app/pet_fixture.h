@@ -2,8 +2,8 @@
 // clock set to a time relative to the scene's start.
 #pragma once
 
-#include "app/save/save_keys.h"
-#include "app/shell/title_menu.h"
+#include "savedata/save_keys.h"
+#include "shell/title_menu.h"
 #include "book/sushi_book.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/shell/settings_page.h"
+#include "shell/settings_page.h"
 #include "tests/app/pet_fixture.h"
 
 namespace bp::testing {

@@ -1,8 +1,8 @@
 // The start-up load of the save data: fresh-install defaults, every field from its own key,
 // the bounds applied on loading and the fitting of flag arrays to the content.
-#include "app/save/saved_state.h"
+#include "savedata/saved_state.h"
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "platform/log.h"
 
 #include <gtest/gtest.h>

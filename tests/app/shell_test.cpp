@@ -4,12 +4,12 @@
 
 #include <set>
 
-#include "app/kit/share.h"
-#include "app/save/save_keys.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/settings_page.h"
-#include "app/shell/title_menu.h"
-#include "app/shell/waiting_view.h"
+#include "kit/share.h"
+#include "savedata/save_keys.h"
+#include "shell/name_entry.h"
+#include "shell/settings_page.h"
+#include "shell/title_menu.h"
+#include "shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "book/sushi_book.h"
 #include "tests/app/game_scene_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/save/save_keys.h"
-#include "app/shell/waiting_view.h"
+#include "savedata/save_keys.h"
+#include "shell/waiting_view.h"
 #include "board/rules/replay.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"

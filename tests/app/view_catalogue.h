@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_loop.h"
+#include "game/game_loop.h"
 #include "context/game_content.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"

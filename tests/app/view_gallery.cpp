@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_manager.h"
-#include "app/localisation/localise.h"
+#include "game/game_manager.h"
+#include "localisation/localise.h"
 #include "platform/sdl/sdl_host.h"
 #include "tests/app/view_catalogue.h"
 

@@ -26,7 +26,7 @@
 #include "platform/random.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
-#include "tests/app/fake_backend.h"
+#include "tests/fixtures/fake_backend.h"
 #include "tests/platform/sdl_test_window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "savedata/save_keys.h"
 #include "shell/waiting_view.h"
 #include "platform/log.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "savedata/save_keys.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "shell/settings_page.h"
-#include "tests/app/pet_fixture.h"
+#include "tests/fixtures/pet_fixture.h"
 
 namespace bp::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/waiting_view.h"
 #include "board/gui_manager.h"
 #include "book/sushi_book.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

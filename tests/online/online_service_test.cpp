@@ -19,7 +19,7 @@
 #include "platform/http/http_backend_client.h"
 #include "server/http/service_host.h"
 #include "server/storage/sqlite_storage.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/game_manager.h"
 #include "localisation/localise.h"
 #include "platform/sdl/sdl_host.h"
-#include "tests/app/view_catalogue.h"
+#include "tests/fixtures/view_catalogue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "board/tokyo_manager.h"
 #include "content/text_sheets.h"
 #include "platform/log.h"
-#include "tests/app/pet_fixture.h"
+#include "tests/fixtures/pet_fixture.h"
 
 namespace bp::testing {
 namespace {

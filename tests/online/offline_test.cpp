@@ -8,7 +8,7 @@
 #include "shell/waiting_view.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

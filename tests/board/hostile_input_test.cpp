@@ -9,7 +9,7 @@
 
 #include "board/rules/replay.h"
 #include "platform/log.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

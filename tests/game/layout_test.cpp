@@ -15,8 +15,8 @@
 #include "localisation/localise.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
-#include "tests/app/layout_check.h"
-#include "tests/app/view_catalogue.h"
+#include "tests/fixtures/layout_check.h"
+#include "tests/fixtures/view_catalogue.h"
 
 namespace bp::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"
-#include "tests/app/game_scene_fixture.h"
+#include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {
 namespace {

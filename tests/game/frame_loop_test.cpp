@@ -12,7 +12,7 @@
 #include "shell/waiting_view.h"
 #include "online/ranking_view.h"
 #include "platform/headless/paced_host.h"
-#include "tests/app/pet_fixture.h"
+#include "tests/fixtures/pet_fixture.h"
 
 namespace bp::testing {
 namespace {

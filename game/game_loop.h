@@ -11,7 +11,7 @@
 
 #include "game/game_scene.h"
 #include "game/loading_scene.h"
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 
 namespace bp {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/scene.h"
 

@@ -19,7 +19,7 @@ LAYERS = [
     ("platform core", ["platform/log.", "platform/data_home.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
                        "platform/input.h", "platform/arriving_files.h"], []),
     ("tween", ["platform/tween/"], ["platform core"]),
-    ("ui", ["platform/ui/", "platform/frame_host.h"], ["tween", "platform core"]),
+    ("ui", ["platform/ui/"], ["tween", "platform core"]),
     ("store", ["platform/store/"], ["platform core"]),
     ("api model", ["api/"], []),
     ("backend interface", ["platform/http/backend_client.h"], ["api model"]),

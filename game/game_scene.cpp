@@ -18,12 +18,23 @@ GameScene::GameScene(Services services, Data& data)
       gameManager_(context_, services, data,
                    {popupManager_, backendController_, tokyoManager_, gUIManager_, titleMenu_, pet_, settings_,
                     nameEntry_, ranking_, adController_, waiting_, sushiBook_, turnUpright_}),
+      popupManager_(context_),
       backendController_(context_, services.backend, data.online),
+      tokyoManager_(context_, gameManager_, gUIManager_, popupManager_, backendController_),
+      gUIManager_(context_, gameManager_, tokyoManager_, sushiBook_, adController_),
+      cursor_(scene_),
+      titleMenu_(context_, gameManager_, pet_),
       pet_(context_, gameManager_, titleMenu_.page(TitleMenu::kPetPage),
            {popupManager_, sushiBook_, adController_, settings_}),
       settings_(context_, gameManager_, titleMenu_.page(TitleMenu::kSettingsPage), pet_),
       credits_(context_, titleMenu_.page(TitleMenu::kCreditsPage)),
-      adController_(context_, services.adClients(context_)) {
+      nameEntry_(context_, gameManager_, titleMenu_),
+      ranking_(context_, gameManager_, backendController_),
+      adController_(context_, services.adClients(context_)),
+      waiting_(context_),
+      sushiBook_(context_, gameManager_, popupManager_, tokyoManager_),
+      turnUpright_(context_),
+      back_(*this) {
     gameManager_.buildShell();
 }
 

@@ -84,22 +84,22 @@ private:
     TweenEngine tweens_;
     GameContext context_;
     GameManager gameManager_;
-    PopupManager popupManager_{context_};
+    PopupManager popupManager_;
     BackendController backendController_;
-    TokyoManager tokyoManager_{context_, gameManager_, gUIManager_, popupManager_, backendController_};
-    GUIManager gUIManager_{context_, gameManager_, tokyoManager_, sushiBook_, adController_};
-    CursorController cursor_{scene_};
-    TitleMenu titleMenu_{context_, gameManager_, pet_};
+    TokyoManager tokyoManager_;
+    GUIManager gUIManager_;
+    CursorController cursor_;
+    TitleMenu titleMenu_;
     PetMode pet_;
     SettingsPage settings_;
     CreditsPage credits_;
-    NameEntry nameEntry_{context_, gameManager_, titleMenu_};
-    RankingView ranking_{context_, gameManager_, backendController_};
+    NameEntry nameEntry_;
+    RankingView ranking_;
     AdController adController_;
-    WaitingView waiting_{context_};
-    SushiBook sushiBook_{context_, gameManager_, popupManager_, tokyoManager_};
-    TurnUprightView turnUpright_{context_};
-    BackNavigation back_{*this};
+    WaitingView waiting_;
+    SushiBook sushiBook_;
+    TurnUprightView turnUpright_;
+    BackNavigation back_;
 };
 
 }  // namespace bp

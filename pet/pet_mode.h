@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "savedata/saved_state.h"
 #include "context/peers.h"
 #include "pet/pet_state.h"
+#include "savedata/saved_state.h"
 #include "platform/input.h"
 #include "platform/ui/node.h"
 #include "platform/ui/views.h"

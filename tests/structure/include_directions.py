@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every project include points down the layers: a file may include its own layer
-and the layers below it, never one above. The table below is the one place the layers and
-their order are written down; the build's libraries follow it.
+and the layers below it, never one above, and a controller folder never includes a sibling
+one. The table below is the one place the layers and their order are written down; the
+build's libraries follow it, a folder a layer.
 
 Usage: include_directions.py [--root DIR]   exit 0 when every include is allowed, 1 otherwise,
 printing one line per fault as FILE:LINE: what."""

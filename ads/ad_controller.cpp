@@ -4,18 +4,20 @@
 #include <limits>
 #include <utility>
 
-#include "app/game_manager.h"
-#include "board/tokyo_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 
 namespace bp {
 
-AdController::AdController(std::unique_ptr<AdClient> client) : client_(std::move(client)) {
+AdController::AdController(GameContext& context, std::unique_ptr<AdClient> client)
+    : context_(context), client_(std::move(client)) {
     client_->setListener([this](AdUnit unit, AdEvent event) { onEvent(unit, event); });
 }
 
-void AdController::Init(GameManager& manager) {
+void AdController::Init(SceneHub& manager, const BoardProgress& board) {
     gameManager = &manager;
+    tokyoManager = &board;
     client_->initialize([] {});
 }
 
@@ -59,7 +61,7 @@ void AdController::RewardStartKometubu() {
 // a time-out's thanks for waiting.
 bool AdController::refuseWithoutAds() {
     if (client_->offersAds()) return false;
-    gameManager->notice(gameManager->localiser.fixed(FixedText::AdUnavailable));
+    gameManager->notice(context_.localiser.fixed(FixedText::AdUnavailable));
     return true;
 }
 
@@ -141,7 +143,7 @@ void AdController::HandleRewardedAdClosed() {
 // scene, as a retry does, so the reward always gives a playable board. The reload waits for
 // the advertisement to close: earlier, it would take the advertisement off the screen.
 void AdController::HandleUserEarnedReward() {
-    if (gameManager->tokyoManager->ended()) {
+    if (tokyoManager->ended()) {
         largerGameOnClose_ = true;
         return;
     }

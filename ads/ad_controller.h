@@ -6,27 +6,29 @@
 #include <functional>
 #include <memory>
 
+#include "context/peers.h"
 #include "platform/ads/ad_client.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+struct GameContext;
 
-class AdController {
+class AdController : public AdRequests {
 public:
     static constexpr float MAX_TIME = 20.0f;
 
-    explicit AdController(std::unique_ptr<AdClient> client);
+    AdController(GameContext& context, std::unique_ptr<AdClient> client);
 
-    void Init(GameManager& gameManager);
+    void Init(SceneHub& gameManager, const BoardProgress& tokyoManager);
     // Per-frame handler: the time-out counts game time (scaled).
     void frame(float scaledSeconds, float realSeconds);
     void TimeOver();
     // Seconds of game time until the running request times out (infinity when none runs).
     float secondsUntilTimeOut() const;
 
-    void RewardStart();
-    void RewardStartKometubu();
+    void RewardStart() override;
+    void RewardStartKometubu() override;
     void IntShow();
     void RequestBanner() {}
     void BannerClear() {}
@@ -61,8 +63,10 @@ private:
     void notice8();
     bool refuseWithoutAds();
 
+    GameContext& context_;
     std::unique_ptr<AdClient> client_;
-    GameManager* gameManager = nullptr;
+    SceneHub* gameManager = nullptr;
+    const BoardProgress* tokyoManager = nullptr;
     bool largerGameOnClose_ = false;  // the retry reward came after the game had ended
 };
 

@@ -1,7 +1,7 @@
 #include "ads/house_ad_client.h"
 
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
+#include "kit/ui_kit.h"
+#include "context/game_context.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
@@ -11,15 +11,15 @@ bool rewarded(AdUnit unit) { return unit == AdUnit::Retry || unit == AdUnit::Ric
 
 }  // namespace
 
-HouseAdClient::HouseAdClient(GameManager& gameManager) : gameManager_(gameManager) {}
+HouseAdClient::HouseAdClient(GameContext& context) : context_(context) {}
 
 void HouseAdClient::initialize(std::function<void()> done) {
     if (done) done();
 }
 
 void HouseAdClient::build() {
-    auto& localiser = gameManager_.localiser;
-    auto& buttons = gameManager_.buttons;
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
     card_ = ui::Node::create("houseAd");
     card_->addChild(shade(buttons));
     // The countdown and Close keep a clear margin above the panel's rim.
@@ -44,11 +44,11 @@ void HouseAdClient::build() {
                         {0, -400, 0}, [this] { closeCard(showing_); });
     card_->addChild(close_);
     card_->active = false;
-    gameManager_.overlayLayer->addChild(card_);
+    context_.overlayLayer->addChild(card_);
 }
 
 void HouseAdClient::load(AdUnit unit) {
-    gameManager_.tweens.delayedCall(kLoadSeconds, [this, unit] { report(unit, AdEvent::Loaded); });
+    context_.tweens.delayedCall(kLoadSeconds, [this, unit] { report(unit, AdEvent::Loaded); });
 }
 
 void HouseAdClient::show(AdUnit unit) {
@@ -56,19 +56,19 @@ void HouseAdClient::show(AdUnit unit) {
     showing_ = unit;
     card_->active = true;
     card_->localScale = {0.9f, 0.9f, 1};
-    gameManager_.tweens.play(ui::scaleTo(card_, 1, 0.25f).ease(Ease::OutBack));
+    context_.tweens.play(ui::scaleTo(card_, 1, 0.25f).ease(Ease::OutBack));
     close_->active = false;
     tick(unit, rewarded(unit) ? kRewardSeconds : kInterstitialSeconds);
 }
 
 // Counts down in whole seconds on the real clock: the game may be paused under the card.
 void HouseAdClient::tick(AdUnit unit, int secondsLeft) {
-    auto& localiser = gameManager_.localiser;
+    auto& localiser = context_.localiser;
     if (secondsLeft > 0) {
         const std::string text =
             rewarded(unit) ? localiser.fixed(FixedText::AdRewardIn) + std::to_string(secondsLeft) : std::to_string(secondsLeft);
         localiser.write(*countdown_, text);
-        gameManager_.tweens.delayedCall(1.0f, [this, unit, secondsLeft] { tick(unit, secondsLeft - 1); });
+        context_.tweens.delayedCall(1.0f, [this, unit, secondsLeft] { tick(unit, secondsLeft - 1); });
         return;
     }
     if (rewarded(unit)) {

@@ -8,7 +8,7 @@
 
 namespace bp {
 
-class GameManager;
+struct GameContext;
 
 class HouseAdClient final : public AdClient {
 public:
@@ -16,7 +16,7 @@ public:
     static constexpr int kRewardSeconds = 5;
     static constexpr int kInterstitialSeconds = 3;
 
-    explicit HouseAdClient(GameManager& gameManager);
+    explicit HouseAdClient(GameContext& context);
 
     void initialize(std::function<void()> done) override;
     void load(AdUnit unit) override;
@@ -27,7 +27,7 @@ private:
     void tick(AdUnit unit, int secondsLeft);
     void closeCard(AdUnit unit);
 
-    GameManager& gameManager_;
+    GameContext& context_;
     ui::NodePtr card_, countdown_, close_;
     AdUnit showing_ = AdUnit::Retry;
 };

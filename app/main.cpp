@@ -14,12 +14,12 @@
 #include <optional>
 
 #include "app/data_folders.h"
-#include "app/game_content.h"
-#include "app/game_loop.h"
-#include "app/game_start.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/title_menu.h"
+#include "game/game_loop.h"
+#include "game/game_start.h"
+#include "shell/name_entry.h"
+#include "shell/title_menu.h"
 #include "book/sushi_book.h"
+#include "context/game_content.h"
 #include "platform/clock.h"
 #include "platform/data_home.h"
 #include "platform/headless/headless_host.h"
@@ -103,15 +103,15 @@ void finishConversations(bp::GameLoop& loop, const bp::BackendClient& backend) {
 
 // --player-name and --page: what a player would do on the first screens, for automation.
 void openRequestedPage(bp::GameScene& scene, const Options& options) {
-    bp::GameManager& manager = scene.gameManager();
-    if (options.playerName && manager.nameEntry->view().shown()) {
-        manager.nameEntry->field().setText(*options.playerName);
-        manager.nameEntry->InputTextEnter_First();
+    bp::NameEntry& nameEntry = scene.nameEntry();
+    if (options.playerName && nameEntry.view().shown()) {
+        nameEntry.field().setText(*options.playerName);
+        nameEntry.InputTextEnter_First();
     }
-    if (options.page.empty() || manager.nameEntry->view().shown()) return;
+    if (options.page.empty() || nameEntry.view().shown()) return;
     static const std::map<std::string, int> kPages{{"puzzle", 0}, {"pet", 1}, {"settings", 2}, {"credits", 3}, {"book", 0}};
-    manager.titleMenu->NodeChange(kPages.at(options.page));
-    if (options.page == "book") manager.sushiBook->BookOpen();
+    scene.titleMenu().NodeChange(kPages.at(options.page));
+    if (options.page == "book") scene.sushiBook().BookOpen();
 }
 
 void runLoop(bp::GameLoop& loop, const Options& options) {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "app/game_content.h"
-#include "app/game_loop.h"
-#include "app/game_start.h"
-#include "app/kit/localiser.h"
-#include "app/localisation/localise.h"
-#include "app/save/save_keys.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/title_menu.h"
-#include "app/shell/turn_upright_view.h"
-#include "app/shell/waiting_view.h"
+#include "game/game_loop.h"
+#include "game/game_start.h"
+#include "localisation/localiser.h"
+#include "localisation/localise.h"
+#include "savedata/save_keys.h"
+#include "shell/name_entry.h"
+#include "shell/title_menu.h"
+#include "shell/turn_upright_view.h"
+#include "shell/waiting_view.h"
 #include "book/sushi_book.h"
+#include "context/game_content.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "platform/clock.h"
@@ -121,8 +121,8 @@ void showRefusalNotice(WebGame& game) {
     const double now = emscripten_get_now() / 1000.0;
     if (now - game.lastRefusalNotice < kRefusalNoticeEverySeconds) return;
     game.lastRefusalNotice = now;
-    bp::GameManager& manager = game.loop->scene().gameManager();
-    manager.notice(manager.localiser.fixed(bp::FixedText::StorageRefused));
+    bp::GameScene& scene = game.loop->scene();
+    scene.gameManager().notice(scene.context().localiser.fixed(bp::FixedText::StorageRefused));
 }
 
 }  // namespace
@@ -200,9 +200,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
     if (theGame->loop->sceneLoaded()) {
         bp::GameScene& scene = theGame->loop->scene();
         const bp::TokyoManager& board = scene.tokyoManager();
-        state["nameEntryShown"] = scene.gameManager().nameEntry->view().shown();
-        state["nameFieldShows"] = scene.gameManager().nameEntry->field().label()->txt().text;
-        state["titlePage"] = scene.gameManager().titleMenu->view;
+        state["nameEntryShown"] = scene.nameEntry().view().shown();
+        state["nameFieldShows"] = scene.nameEntry().field().label()->txt().text;
+        state["titlePage"] = scene.titleMenu().view;
         state["gameStarted"] = board.isGameStart;
         state["animating"] = scene.animating();
         state["ended"] = board.ended();
@@ -212,14 +212,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_web_state() {
         state["userName"] = scene.gameManager().USER_NAME;
         state["turnDegrees"] = board.rules().turn();
         state["canvas"] = {{"width", scene.scene().canvas().width}, {"height", scene.scene().canvas().height}};
-        state["turnUpright"] = scene.gameManager().turnUpright->shown();
-        state["listNodes"] = scene.gameManager().sushiBook->nodeList.size();
+        state["turnUpright"] = scene.turnUpright().shown();
+        state["listNodes"] = scene.sushiBook().nodeList.size();
         state["waitingShown"] = scene.gameManager().waiting->shown();
         state["waitingOnScreen"] = scene.gameManager().waiting->onScreen();
         state["waitingText"] = scene.gameManager().waiting->text();
         state["loginFailed"] = scene.gameManager().backendController->logginErr;
         nlohmann::json rows = nlohmann::json::array();
-        for (const bp::RankingNode& row : scene.gameManager().ranking->rows())
+        for (const bp::RankingNode& row : scene.ranking().rows())
             rows.push_back({{"name", row.nameText->txt().text},
                             {"points", row.pointText->txt().text},
                             {"sealed", row.seal->active}});

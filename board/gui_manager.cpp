@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ads/ad_controller.h"
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "board/tokyo_manager.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/peers.h"
+#include "context/scene_hub.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
@@ -52,21 +52,27 @@ float entryLocalX(int k, int half) { return -stripXFor(k, half) + kShownEntryX; 
 
 }  // namespace
 
-GUIManager::GUIManager(GameManager& gameManager) : gameManager_(gameManager) {}
+GUIManager::GUIManager(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager,
+                       SushiBookDoor& sushiBook, AdRequests& adController)
+    : context_(context),
+      gameManager_(gameManager),
+      tokyoManager_(tokyoManager),
+      sushiBook_(sushiBook),
+      adController_(adController) {}
 
 std::string GUIManager::scoreLabel(int value) { return formatN0(value) + "<size=100>分</size>"; }
 
 void GUIManager::Init() {
     buildLayout();
-    scoreText->txt().text = formatN0(gameManager_.tokyoManager->rules().score());
+    scoreText->txt().text = formatN0(tokyoManager_.rules().score());
     bestText_->txt().text = formatN0(gameManager_.highScore);
 }
 
 void GUIManager::buildLayout() {
-    auto& board = *gameManager_.boardLayer;
-    auto& localiser = gameManager_.localiser;
-    auto& buttons = gameManager_.buttons;
-    gameManager_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
+    auto& board = *context_.boardLayer;
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
+    context_.scene.backdropRoot->addChild(ui::Node::backdrop("background", "ui/background"));
 
     score = ui::Node::create("score");
     score->localPosition = {0, 545, 0};
@@ -110,9 +116,9 @@ void GUIManager::buildLayout() {
 
     // Each button shows the way it turns the board: left clockwise, right counter-clockwise.
     button1 = iconButton(buttons, "button1", "ui/button_right", 150, {-235, -560, 0},
-                         [this] { gameManager_.tokyoManager->ButtonPC(false); });
-    button2 = iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0},
-                         [this] { gameManager_.tokyoManager->ButtonPC(true); });
+                         [this] { tokyoManager_.ButtonPC(false); });
+    button2 =
+        iconButton(buttons, "button2", "ui/button_left", 150, {235, -560, 0}, [this] { tokyoManager_.ButtonPC(true); });
     button1->anchor = button2->anchor = ui::Anchor::Bottom;
     board.addChild(button1);
     board.addChild(button2);
@@ -130,24 +136,24 @@ void GUIManager::leaveBoardForResults() {
 }
 
 void GUIManager::buildFirstInfo() {
-    auto& localiser = gameManager_.localiser;
+    auto& localiser = context_.localiser;
     firstInfo = ui::Node::create("firstInfo");
-    firstInfo->addChild(shade(gameManager_.buttons));
+    firstInfo->addChild(shade(context_.buttons));
     firstInfo->addChild(panel("panel", 680, 560));
     firstInfo->addChild(localiser.bind(label("title", "", 44, palette::kInk, {0, 190, 0}), FixedText::HowToPlayHeading));
     auto body = label("body", "", 26, palette::kSoftInk, {0, 30, 0});
     body->txt().bold = false;
     firstInfo->addChild(localiser.bind(body, FixedText::HowToPlayBody));
-    firstInfo->addChild(textButton(gameManager_.buttons, localiser, "close", FixedText::HowToPlayStart,
-                                   {.primary = true}, {0, -190, 0}, [this] { gameManager_.tokyoManager->FirstInfoClose(); }));
+    firstInfo->addChild(textButton(context_.buttons, localiser, "close", FixedText::HowToPlayStart, {.primary = true},
+                                   {0, -190, 0}, [this] { tokyoManager_.FirstInfoClose(); }));
     firstInfo->active = false;
-    gameManager_.boardLayer->addChild(firstInfo);
-    firstInfoView = std::make_unique<ui::View>(gameManager_.tweens, firstInfo);
+    context_.boardLayer->addChild(firstInfo);
+    firstInfoView = std::make_unique<ui::View>(context_.tweens, firstInfo);
 }
 
 void GUIManager::buildGameEndTable() {
-    auto& localiser = gameManager_.localiser;
-    auto& buttons = gameManager_.buttons;
+    auto& localiser = context_.localiser;
+    auto& buttons = context_.buttons;
     gameEndTable = ui::Node::create("gameEndTable");
     gameEndTable->addChild(panel("panel", 660, 900, {0, -50, 0}));
     gameEndTable->addChild(localiser.bind(label("heading", "", 34, palette::kInk, {0, 288, 0}), FixedText::ResultHeading));
@@ -162,45 +168,47 @@ void GUIManager::buildGameEndTable() {
     gameEndTable->addChild(lastText);
     gameEndTable->addChild(textButton(buttons, localiser, "retry", FixedText::ResultRetry,
                                       {.primary = true, .width = 250}, {-140, -345, 0},
-                                      [this] { gameManager_.tokyoManager->GoRetry(); }));
+                                      [this] { tokyoManager_.GoRetry(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "title", FixedText::ResultTitle, {.width = 250},
-                                      {140, -345, 0}, [this] { gameManager_.tokyoManager->GoTitle(); }));
+                                      {140, -345, 0}, [this] { tokyoManager_.GoTitle(); }));
     gameEndTable->addChild(textButton(buttons, localiser, "retryAd", FixedText::ResultRetryAd,
                                       {.primary = true, .width = 360, .height = 70, .textSize = 24}, {-95, -435, 0},
                                       [this] {
                                           gameManager_.AdLook();
-                                          gameManager_.adController->RewardStart();
+                                          adController_.RewardStart();
                                       }));
     gameEndTable->addChild(textButton(buttons, localiser, "share", FixedText::SettingsShare,
                                       {.width = 180, .height = 70, .textSize = 26}, {195, -435, 0},
                                       [this] { gameManager_.Twitter(); }));
     gameEndTable->localPosition = {0, 1400, 0};
-    gameManager_.boardLayer->addChild(gameEndTable);
+    context_.boardLayer->addChild(gameEndTable);
     // The score panel sits above the table once it has moved there.
-    gameManager_.boardLayer->addChild(score);
+    context_.boardLayer->addChild(score);
 }
 
 // The true score is exact at once; only the shown value counts up toward it.
 void GUIManager::ScoreAdd(int) {
-    const int target = gameManager_.tokyoManager->rules().score();
-    gameManager_.tweens.kill(scoreTween_);
+    const int target = tokyoManager_.rules().score();
+    context_.tweens.kill(scoreTween_);
     const int from = shownScore_;
-    scoreTween_ = gameManager_.tweens.play(Tween::custom(kScoreCountSeconds, [] {}, [this, from, target](float t) {
-        shownScore_ = t >= 1 ? target : from + static_cast<int>(std::lround(static_cast<float>(target - from) * t));
-        scoreText->txt().text = scoreLabel(shownScore_);
-    }));
+    scoreTween_ = context_.tweens.play(Tween::custom(
+        kScoreCountSeconds, [] {},
+        [this, from, target](float t) {
+            shownScore_ = t >= 1 ? target : from + static_cast<int>(std::lround(static_cast<float>(target - from) * t));
+            scoreText->txt().text = scoreLabel(shownScore_);
+        }));
 }
 
 void GUIManager::NextKindPrint() {
-    const int kind = gameManager_.tokyoManager->rules().nextKind();
+    const int kind = tokyoManager_.rules().nextKind();
     nextIconRect->localPosition = {0, 0, 0};
     nextIconRect->localScale = {0, 0, 0};
     nextIcon->img().picture = gameManager_.bobblepipSp[static_cast<std::size_t>(kind * rules::kRankCount)];
-    nextTable->img().color = gameManager_.sushi.temaColor[static_cast<std::size_t>(kind)];
-    gameManager_.tweens.play(ui::scaleTo(nextIconRect, 1, kNextIconGrowSeconds));
+    nextTable->img().color = context_.sushi.temaColor[static_cast<std::size_t>(kind)];
+    context_.tweens.play(ui::scaleTo(nextIconRect, 1, kNextIconGrowSeconds));
     // A punch measures from the scale it finds: finish the previous one first, or they compound.
-    gameManager_.tweens.kill(nextPunch_, true);
-    nextPunch_ = gameManager_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
+    context_.tweens.kill(nextPunch_, true);
+    nextPunch_ = context_.tweens.play(ui::punchScale(nextTableRect, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::buildSushiEntry(int k, float size) {
@@ -209,25 +217,25 @@ BookNode GUIManager::buildSushiEntry(int k, float size) {
     BookNode entry;
     entry.id = k;
     entry.root = ui::Node::image("bookNode", "ui/book_entry_bg", size, size * 1.1f);
-    entry.root->img().color = gameManager_.sushi.temaColor[kind];
+    entry.root->img().color = context_.sushi.temaColor[kind];
     entry.table = ui::Node::image("table", "ui/book_entry_table", 90 * unit, 26 * unit);
     entry.table->localPosition = {0, -38 * unit, 0};
-    entry.table->img().color = gameManager_.sushi.subColor[kind];
+    entry.table->img().color = context_.sushi.subColor[kind];
     entry.chara = ui::Node::image("chara", gameManager_.bobblepipSp[static_cast<std::size_t>(k)], 88 * unit, 88 * unit);
     entry.chara->localPosition = {0, 8 * unit, 0};
-    entry.levelText = label("levelText", "Lv." + std::to_string(gameManager_.sushi.level[static_cast<std::size_t>(k)]),
+    entry.levelText = label("levelText", "Lv." + std::to_string(context_.sushi.level[static_cast<std::size_t>(k)]),
                             18 * unit, ui::kWhite, {0, -39 * unit, 0});
     entry.root->addChild(entry.table);
     entry.root->addChild(entry.chara);
     entry.root->addChild(entry.levelText);
-    gameManager_.buttons.add(entry.root, size, size * 1.1f, [this, k] { gameManager_.sushiBook->Touch(k); });
+    context_.buttons.add(entry.root, size, size * 1.1f, [this, k] { sushiBook_.Touch(k); });
     return entry;
 }
 
 void GUIManager::FirstNewSushiNode() {
     const int count = static_cast<int>(gameManager_.bobblepipSp.size());
     const int half = count / 2;
-    const auto& reached = gameManager_.tokyoManager->rules().reached();
+    const auto& reached = tokyoManager_.rules().reached();
     for (int k = 0; k < count; ++k) {
         BookNode entry = buildSushiEntry(k, kStripEntrySize);
         entry.badge = ui::Node::image("new", "ui/particle_star", 40, 40);
@@ -239,14 +247,14 @@ void GUIManager::FirstNewSushiNode() {
         entry.root->localScale = {0, 0, 0};
         if (!reached[static_cast<std::size_t>(k)]) entry.chara->img().color = ui::kBlack;
         newSushiSpace->addChild(entry.root);
-        gameManager_.tweens.play(ui::scaleTo(entry.root, 1, kEntryGrowSeconds).ease(Ease::OutBack));
+        context_.tweens.play(ui::scaleTo(entry.root, 1, kEntryGrowSeconds).ease(Ease::OutBack));
         newSushiNodeList.push_back(entry);
     }
     NewSushiNodeUpdate(0);
 }
 
 void GUIManager::NewSushiNodeUpdate(int i) {
-    TokyoManager& board = *gameManager_.tokyoManager;
+    TokyoManager& board = tokyoManager_;
     board.releaseSushiNow = true;
     const auto& reached = board.rules().reached();
     for (std::size_t k = 0; k < newSushiNodeList.size(); ++k)
@@ -256,7 +264,7 @@ void GUIManager::NewSushiNodeUpdate(int i) {
     Sequence show;
     show.append(ui::moveLocalX(newSushiSpaceRect, stripXFor(i, half), kStripSlideSeconds));
     if (i == 0 || i >= static_cast<int>(newSushiNodeList.size())) {
-        gameManager_.tweens.play(std::move(show));
+        context_.tweens.play(std::move(show));
         board.releaseSushiNow = false;
         return;
     }
@@ -265,16 +273,16 @@ void GUIManager::NewSushiNodeUpdate(int i) {
         .insert(kShowGrowSeconds, ui::scaleTo(entry.root, 1, kShowShrinkSeconds))
         .insert(kShowGrowSeconds, ui::jumpInPlace(entry.root, kShowJumpHeight, 1, kShowJumpSeconds))
         .onComplete([&board] { board.releaseSushiNow = false; });
-    gameManager_.audio.playSe("SE/getnigiri");
+    context_.audio.playSe("SE/getnigiri");
     for (const auto& child : entry.root->children()) child->active = true;
     // The entry being shown is drawn above its neighbours.
     newSushiSpace->addChild(entry.root);
-    gameManager_.tweens.play(std::move(show));
+    context_.tweens.play(std::move(show));
 }
 
 void GUIManager::showReplayBar(const std::string& playerName) {
-    auto& board = *gameManager_.boardLayer;
-    auto& localiser = gameManager_.localiser;
+    auto& board = *context_.boardLayer;
+    auto& localiser = context_.localiser;
     for (const auto& node : {bestLabel_, bestText_, hint_, button1, button2}) node->active = false;
     auto caption = ui::Node::create("replayCaption");
     caption->localPosition = {0, 458, 0};
@@ -291,7 +299,7 @@ void GUIManager::showReplayBar(const std::string& playerName) {
     caption->addChild(name);
     board.addChild(caption);
 
-    auto& buttons = gameManager_.buttons;
+    auto& buttons = context_.buttons;
     board.addChild(plainButton(buttons, "replaySpeed", "\u00d71", {.width = 150, .height = 90}, {-235, -560, 0},
                                [this] { replayFaster(); }, &replaySpeedText_));
     board.addChild(textButton(buttons, localiser, "replayClose", FixedText::Close, {.width = 200, .height = 90},
@@ -304,14 +312,14 @@ void GUIManager::showReplayBar(const std::string& playerName) {
 }
 
 void GUIManager::replayFaster() {
-    TokyoManager& tokyo = *gameManager_.tokyoManager;
+    TokyoManager& tokyo = tokyoManager_;
     tokyo.advanceReplaySpeed();
     replaySpeedText_->txt().text = "\u00d7" + std::to_string(static_cast<int>(tokyo.replaySpeed()));
 }
 
 void GUIManager::showReplayEnded() {
     replayEnded_->active = true;
-    gameManager_.tweens.play(ui::punchScale(replayEnded_, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
+    context_.tweens.play(ui::punchScale(replayEnded_, {0.2f, 0.2f, 0}, kNextPunchSeconds, 10, 1));
 }
 
 BookNode GUIManager::addCollectionEntry(int i) {

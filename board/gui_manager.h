@@ -11,7 +11,11 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class TokyoManager;
+class SushiBookDoor;
+class AdRequests;
+struct GameContext;
 
 // One sushi entry of the new-sushi strip or of the end-of-game collection list.
 struct BookNode {
@@ -23,7 +27,8 @@ class GUIManager {
 public:
     static constexpr float nodeSize = 115;
 
-    explicit GUIManager(GameManager& gameManager);
+    GUIManager(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager, SushiBookDoor& sushiBook,
+               AdRequests& adController);
 
     void Init();
 
@@ -66,7 +71,11 @@ private:
     void buildGameEndTable();
     BookNode buildSushiEntry(int k, float size);
 
-    GameManager& gameManager_;
+    GameContext& context_;
+    SceneHub& gameManager_;
+    TokyoManager& tokyoManager_;
+    SushiBookDoor& sushiBook_;
+    AdRequests& adController_;
     ui::NodePtr bestLabel_, bestText_, hint_;
     ui::NodePtr replaySpeedText_, replayEnded_;
     int shownScore_ = 0;

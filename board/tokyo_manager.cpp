@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/kit/localiser.h"
-#include "online/backend_controller.h"
+#include "kit/format.h"
+#include "localisation/localiser.h"
 #include "board/board_warnings.h"
 #include "board/flick.h"
 #include "board/gui_manager.h"
 #include "board/rules/replay.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 #include "platform/ui/node_tweens.h"
 
@@ -68,7 +68,15 @@ std::uint64_t localSeed(Random& random) {
 
 }  // namespace
 
-TokyoManager::TokyoManager(GameManager& gameManager) : gameManager_(gameManager) { engine_.emplace(0); }
+TokyoManager::TokyoManager(GameContext& context, SceneHub& gameManager, GUIManager& gUIManager,
+                           MessagePopups& popupManager, ScorePosts& backendController)
+    : context_(context),
+      gameManager_(gameManager),
+      gUIManager_(gUIManager),
+      popupManager_(popupManager),
+      backendController_(backendController) {
+    engine_.emplace(0);
+}
 
 TokyoManager::~TokyoManager() = default;
 
@@ -78,17 +86,17 @@ ui::Vec3 TokyoManager::GetSpritePos(int gridX, int gridY) {
 
 void TokyoManager::Init() {
     getNigiri_ = {};
-    const auto& saved = gameManager_.saved.getNigiri_;
+    const auto& saved = context_.saved.getNigiri_;
     for (std::size_t i = 0; i < getNigiri_.size() && i < saved.size(); ++i) getNigiri_[i] = saved[i];
     savedReached_ = getNigiri_;
     isMoving = false;
     isAction = true;
-    isNewPop = gameManager_.saved.isNewPop;
+    isNewPop = context_.saved.isNewPop;
     buildBoardObjects();
 }
 
 void TokyoManager::buildBoardObjects() {
-    auto& world = *gameManager_.scene.worldRoot;
+    auto& world = *context_.scene.worldRoot;
     gridSpace = ui::Node::create("gridSpace");
     boardContent_ = ui::Node::create("boardContent");
     boardPlate_ = ui::Node::image("board", "ui/board", 1, 1);
@@ -202,11 +210,11 @@ void TokyoManager::AllUsagiMove(Swipe dir) {
     const rules::Outcome turn = take(rules::Event::flickTo(dir));
     if (!turn.accepted()) return;
     secondsSinceFlick_ = 0;
-    gameManager_.audio.playSe("SE/flick");
-    gameManager_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
-    gameManager_.tweens.play(ui::moveLocalY(gameManager_.gUIManager->nextIconRect, kNextIconDropY, kTurnSeconds));
+    context_.audio.playSe("SE/flick");
+    context_.tweens.play(ui::rotateTo(gridSpace, static_cast<float>(turn.angle), kTurnSeconds));
+    context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, kNextIconDropY, kTurnSeconds));
     if (turn.gameOver) return GameEnd();
-    gameManager_.tweens.delayedCall(kMoveDelaySeconds, [this] {
+    context_.tweens.delayedCall(kMoveDelaySeconds, [this] {
         if (replay_) return void(++movesWaiting_);
         AllUsagiMove_();
     });
@@ -224,8 +232,7 @@ void TokyoManager::AllUsagiMove_() {
 }
 
 void TokyoManager::InMoveFinish() {
-    for (auto& [k, piece] : pieces_)
-        gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
+    for (auto& [k, piece] : pieces_) context_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kUprightSeconds));
 
     const rules::Outcome finish = take(rules::Event::moveFinish());
     if (!finish.merges.empty() && !replaying()) gameManager_.vibrate(kMergeVibrationMs);
@@ -234,10 +241,10 @@ void TokyoManager::InMoveFinish() {
         if (found == pieces_.end()) continue;
         TUsaProcess& piece = *found->second;
         if (outcome.rankChanged) {
-            gameManager_.audio.playSe("SE/gan");
+            context_.audio.playSe("SE/gan");
             piece.ApplySprite(outcome.newRank);
             Fire(piece.node()->worldPosition());
-            gameManager_.gUIManager->ScoreAdd(outcome.points);
+            gUIManager_.ScoreAdd(outcome.points);
             if (outcome.topGlow) piece.showParticle(true);
         }
         if (outcome.exits) {
@@ -254,7 +261,7 @@ void TokyoManager::InMoveFinish() {
 }
 
 void TokyoManager::RankMax(std::unique_ptr<TUsaProcess> piece) {
-    gameManager_.audio.playSe("SE/max");
+    context_.audio.playSe("SE/max");
     const ui::NodePtr node = piece->node();
     std::shared_ptr<TUsaProcess> owned(std::move(piece));
     Sequence flourish;
@@ -262,7 +269,7 @@ void TokyoManager::RankMax(std::unique_ptr<TUsaProcess> piece) {
         .join(ui::rotateTo(node, node->localRotation + 360, kFlourishGrowSeconds, ui::RotateMode::Beyond360))
         .append(ui::scaleTo(node, ui::Vec3{0, 0, 0}, kFlourishShrinkSeconds))
         .onComplete([owned]() mutable { owned.reset(); });
-    gameManager_.tweens.play(std::move(flourish));
+    context_.tweens.play(std::move(flourish));
 }
 
 void TokyoManager::Fire(ui::Vec3 v) {
@@ -276,7 +283,7 @@ void TokyoManager::Fire(ui::Vec3 v) {
         .onComplete([weak = std::weak_ptr<ui::Node>(burst)] {
             if (auto node = weak.lock()) node->removeFromParent();
         });
-    gameManager_.tweens.play(std::move(sequence));
+    context_.tweens.play(std::move(sequence));
 }
 
 void TokyoManager::PlayIssuedGame(std::string gameId, std::uint64_t seed) {
@@ -292,10 +299,10 @@ void TokyoManager::FirstGameStart(bool grid4) {
     gameManager_.tryCount += 1;
     gameManager_.saveTryCount();
     gameManager_.dataManager.retry = false;
-    beginBoard(issuedSeed_ ? *issuedSeed_ : localSeed(gameManager_.random), grid4);
+    beginBoard(issuedSeed_ ? *issuedSeed_ : localSeed(context_.random), grid4);
 
     if (gameManager_.isFirstInfo) {
-        gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
+        context_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
     } else {
         gameManager_.showFirstInfo();
         gameManager_.isFirstInfo = true;
@@ -316,7 +323,7 @@ bool TokyoManager::PlayReplay(std::uint64_t seed, bool largerStart, const std::s
     isGameStart = true;
     gameManager_.hideTitleViews();
     beginBoard(seed, largerStart);
-    gameManager_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
+    context_.tweens.delayedCall(kStartDelaySeconds, [this] { start = true; });
     StageUp();
     return true;
 }
@@ -331,15 +338,15 @@ void TokyoManager::beginBoard(std::uint64_t seed, bool grid4) {
             boardContent_->addChild(cell);
             gridList[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = cell;
         }
-    gameManager_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
+    context_.audio.playBgm("BGM/music", {.volumeRate = 1, .loop = true});
 
-    gameManager_.audio.playSe("SE/tyakuti");
+    context_.audio.playSe("SE/tyakuti");
     engine_.emplace(seed);
     const rules::Outcome begun = take(rules::Event::start(grid4));
     createPieceVisual(*begun.spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
     NewSushi(begun.newlyReached);
-    gameManager_.gUIManager->FirstNewSushiNode();
+    gUIManager_.FirstNewSushiNode();
 }
 
 void TokyoManager::growForDemo() {
@@ -347,7 +354,7 @@ void TokyoManager::growForDemo() {
     issuedGameId_.clear();
     releaseSushiList.clear();
     for (const rules::Spawn& spawn : engine_->fillForDemo()) createPieceVisual(spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
     StageUp();
 }
 
@@ -359,20 +366,19 @@ void TokyoManager::FirstInfoClose() {
 void TokyoManager::TurnFirst() { gameManager_.saveReached(getNigiri_); }
 
 void TokyoManager::NewUsaUsa(const rules::Outcome& outcome) {
-    gameManager_.audio.playSe("SE/tyakuti");
+    context_.audio.playSe("SE/tyakuti");
     if (!outcome.spawn) {
-        gameManager_.audio.playSe("SE/cancel");
-        gameManager_.tweens.play(
-            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
+        context_.audio.playSe("SE/cancel");
+        context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
         return;
     }
     createPieceVisual(*outcome.spawn);
-    gameManager_.gUIManager->NextKindPrint();
+    gUIManager_.NextKindPrint();
 }
 
 void TokyoManager::createPieceVisual(const rules::Spawn& spawn) {
     warnAboutPlacement(spawn.problem);
-    auto piece = std::make_unique<TUsaProcess>(gameManager_, spawn.id, *tUsaParent);
+    auto piece = std::make_unique<TUsaProcess>(context_, gameManager_, *this, spawn.id, *tUsaParent);
     piece->Init(spawn.x, spawn.y, spawn.kind);
     pieces_[key(spawn.id)] = std::move(piece);
 }
@@ -398,7 +404,7 @@ void TokyoManager::saveReachedIfChanged() {
 
 void TokyoManager::NewSushi_(int id) {
     if (releaseSushiNow) return;
-    gameManager_.gUIManager->NewSushiNodeUpdate(id);
+    gUIManager_.NewSushiNodeUpdate(id);
     // A replay grows the board where its transcript does.
     if (!replay_ && engine_->growthDue()) applyGrowth();
     if (auto it = std::find(releaseSushiList.begin(), releaseSushiList.end(), id); it != releaseSushiList.end())
@@ -411,10 +417,10 @@ void TokyoManager::applyGrowth() {
 
 void TokyoManager::StageUp() {
     const int width = rules().board().width(), height = rules().board().height();
-    auto& camera = gameManager_.scene.camera;
+    auto& camera = context_.scene.camera;
     const float targetSize = orthographicSizeFor(width, height);
     const float startSize = camera.orthographicSize;
-    gameManager_.tweens.play(Tween::custom(
+    context_.tweens.play(Tween::custom(
         kStageUpSeconds, [] {},
         [&camera, startSize, targetSize](float t) {
             camera.orthographicSize = startSize + (targetSize - startSize) * t;
@@ -427,11 +433,11 @@ void TokyoManager::StageUp() {
     // Keep the active area centred on the pivot, so the board turns about its middle.
     const ui::Vec3 farCorner = GetSpritePos(width - 1, height - 1);
     const ui::Vec3 centre{(HOME_POS.x + farCorner.x) / 2, (HOME_POS.y + farCorner.y) / 2, 0};
-    gameManager_.tweens.play(ui::moveLocal(boardContent_, {-centre.x, -centre.y, 0}, kStageUpSeconds));
+    context_.tweens.play(ui::moveLocal(boardContent_, {-centre.x, -centre.y, 0}, kStageUpSeconds));
     boardPlate_->localPosition = {centre.x, centre.y, boardPlate_->localPosition.z};
     const ui::Vec3 plateSize{DIST_W.x * static_cast<float>(width) + kPlateMarginUnits,
                              -DIST_H.y * static_cast<float>(height) + kPlateMarginUnits, 1};
-    gameManager_.tweens.play(ui::scaleTo(boardPlate_, plateSize, kStageUpSeconds));
+    context_.tweens.play(ui::scaleTo(boardPlate_, plateSize, kStageUpSeconds));
 }
 
 void TokyoManager::GameEnd() {
@@ -444,26 +450,25 @@ void TokyoManager::GameEnd() {
         Log::info("TokyoManager : リプレイ終了 " + std::to_string(rules().score()));
         // The last flick turned the board for nothing: it turns back upright with its pieces,
         // and the next piece, which no move places, returns to its plate.
-        gameManager_.tweens.play(ui::rotateTo(gridSpace, 0, kEndStepSeconds));
-        for (auto& [k, piece] : pieces_) gameManager_.tweens.play(ui::rotateTo(piece->node(), 0, kEndStepSeconds));
-        gameManager_.tweens.play(
-            ui::moveLocalY(gameManager_.gUIManager->nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
-        return gameManager_.gUIManager->showReplayEnded();
+        context_.tweens.play(ui::rotateTo(gridSpace, 0, kEndStepSeconds));
+        for (auto& [k, piece] : pieces_) context_.tweens.play(ui::rotateTo(piece->node(), 0, kEndStepSeconds));
+        context_.tweens.play(ui::moveLocalY(gUIManager_.nextIconRect, 0, kTurnSeconds).ease(Ease::OutBack));
+        return gUIManager_.showReplayEnded();
     }
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     gui.leaveBoardForResults();
-    for (const auto& node : {gui.nextTableRect, gui.button1}) gameManager_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
-    gameManager_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
+    for (const auto& node : {gui.nextTableRect, gui.button1})
+        context_.tweens.play(ui::scaleTo(node, 0, kControlsHideSeconds));
+    context_.tweens.play(ui::scaleTo(gui.button2, 0, kControlsHideSeconds).onComplete([&gui] {
         gui.button1->active = false;
         gui.button2->active = false;
         gui.nextTable->active = false;
     }));
     const int score = rules().score();
     // A verified game's transcript goes whatever its score: the service keeps the best it replays.
-    if (!issuedGameId_.empty())
-        gameManager_.backendController->PostGameResult(issuedGameId_, engine_->transcript(), score);
+    if (!issuedGameId_.empty()) backendController_.PostGameResult(issuedGameId_, engine_->transcript(), score);
     if (score >= gameManager_.highScore) {
-        if (issuedGameId_.empty()) gameManager_.backendController->UpdatePlayerStatistics(score);
+        if (issuedGameId_.empty()) backendController_.UpdatePlayerStatistics(score);
         gameManager_.highScore = score;
         gameManager_.saveHighScore();
     }
@@ -472,40 +477,40 @@ void TokyoManager::GameEnd() {
     // The gifts are banked at once: retry and title are on screen before the reward step.
     gameManager_.housyu += score / kPointsPerGift;
     gameManager_.saveHousyu();
-    gameManager_.audio.fadeOutBgm(1.0f);
+    context_.audio.fadeOutBgm(1.0f);
     Log::info("TokyoManager : ゲーム終了 " + std::to_string(score));
     GameEnd_();
 }
 
 void TokyoManager::GameEnd_() {
     if (!replaying()) gameManager_.vibrate(kGameEndVibrationMs);
-    auto& gui = *gameManager_.gUIManager;
-    auto& localiser = gameManager_.localiser;
+    auto& gui = gUIManager_;
+    auto& localiser = context_.localiser;
     const int reachedCount = rules().reachedCount();
     localiser.write(*gui.sushinetaText, localiser.LocaliseOther(6) + "：" + std::to_string(reachedCount) + "/" +
                                             std::to_string(rules::kSushiCount));
 
     for (auto& [k, piece] : pieces_) {
-        gameManager_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kEndUprightSeconds));
+        context_.tweens.play(ui::rotateWorldTo(piece->node(), 0, kEndUprightSeconds));
         piece->showParticle(false);
     }
     Sequence sequence;
     sequence.append(ui::rotateTo(gridSpace, 0, kEndStepSeconds))
-        .appendCallback([this] { gameManager_.audio.playSe("SE/puyon"); })
+        .appendCallback([this] { context_.audio.playSe("SE/puyon"); })
         .append(ui::moveLocalX(gui.newSushiStrip, kListOffscreenX, kEndStepSeconds))
         .append(ui::rotateTo(gridSpace, 360, kEndStepSeconds))
         .append(ui::scaleTo(gridSpace, 0, kEndStepSeconds))
-        .appendCallback([this] { gameManager_.audio.playSe("BGM/zingle"); })
+        .appendCallback([this] { context_.audio.playSe("BGM/zingle"); })
         .append(ui::moveLocalY(gui.score, kScoreEndY, kScoreMoveSeconds).ease(Ease::OutBounce))
         .join(ui::scaleTo(gui.score, kScoreEndScale, kScoreMoveSeconds))
         .appendCallback([this] { buildCollectionList(); })
         .append(ui::moveLocalY(gui.gameEndTable, 0, kEndStepSeconds).ease(Ease::OutBounce))
         .appendCallback([this] { rewardStep(); });
-    gameManager_.tweens.play(std::move(sequence));
+    context_.tweens.play(std::move(sequence));
 }
 
 void TokyoManager::buildCollectionList() {
-    auto& gui = *gameManager_.gUIManager;
+    auto& gui = gUIManager_;
     for (int i = 0; i < rules::kSushiCount; ++i) {
         BookNode entry = gui.addCollectionEntry(i);
         const auto index = static_cast<std::size_t>(i);
@@ -516,14 +521,14 @@ void TokyoManager::buildCollectionList() {
         }
         entry.levelText->active = false;
         entry.table->active = false;
-        gameManager_.tweens.play(ui::scaleTo(entry.root, 1, kCollectionGrowSeconds).ease(Ease::OutBack));
+        context_.tweens.play(ui::scaleTo(entry.root, 1, kCollectionGrowSeconds).ease(Ease::OutBack));
     }
 }
 
 void TokyoManager::rewardStep() {
-    auto& gui = *gameManager_.gUIManager;
-    auto& localiser = gameManager_.localiser;
-    gameManager_.audio.playSe("SE/money");
+    auto& gui = gUIManager_;
+    auto& localiser = context_.localiser;
+    context_.audio.playSe("SE/money");
     const int score = rules().score();
     const int reward = score / kPointsPerGift;
     gui.scoreText->txt().text = GUIManager::scoreLabel(score);
@@ -532,12 +537,12 @@ void TokyoManager::rewardStep() {
     if (!isNewPop) {
         isNewPop = true;
         gameManager_.saveIsNewPop(true);
-        gameManager_.popupManager.PopMess(19);
+        popupManager_.PopMess(19);
     }
 }
 
 void TokyoManager::GoRetry() {
-    gameManager_.audio.stopAllSe();
+    context_.audio.stopAllSe();
     gameManager_.WaitStart(true, "Loading");
     gameManager_.WaitStart(false, "");
     gameManager_.dataManager.retry = true;
@@ -545,7 +550,7 @@ void TokyoManager::GoRetry() {
 }
 
 void TokyoManager::GoTitle() {
-    gameManager_.audio.stopBgm();
+    context_.audio.stopBgm();
     gameManager_.LoadScene();
 }
 

@@ -11,15 +11,17 @@
 #include "board/replay_director.h"
 #include "board/rules/engine.h"
 #include "board/tusa_process.h"
+#include "context/peers.h"
 #include "platform/input.h"
 #include "platform/ui/node.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+struct GameContext;
 class GUIManager;
 
-class TokyoManager {
+class TokyoManager : public BoardProgress {
 public:
     using Swipe = rules::Swipe;
 
@@ -30,7 +32,8 @@ public:
     static constexpr ui::Vec3 DIST_H{0, -3.2f, -0.1f};
     static constexpr ui::Vec3 HOME_POS{-3, 3, -1};
 
-    explicit TokyoManager(GameManager& gameManager);
+    TokyoManager(GameContext& context, SceneHub& gameManager, GUIManager& gUIManager, MessagePopups& popupManager,
+                 ScorePosts& backendController);
     ~TokyoManager();
 
     void Init();
@@ -67,7 +70,8 @@ public:
     bool idle() const { return start && !isMoving && isAction; }
     // Seconds until the debug auto-play's next turn (infinity when it is off).
     float secondsUntilAutoTurn() const;
-    bool ended() const { return ended_; }
+    bool ended() const override { return ended_; }
+    const std::array<bool, rules::kSushiCount>& reachedEver() const override { return getNigiri_; }
     // The verified game being played; empty for a game on a local seed.
     const std::string& issuedGameId() const { return issuedGameId_; }
 
@@ -117,7 +121,11 @@ private:
     void saveReachedIfChanged();
     TUsaProcess* visual(rules::PieceId id);
 
-    GameManager& gameManager_;
+    GameContext& context_;
+    SceneHub& gameManager_;
+    GUIManager& gUIManager_;
+    MessagePopups& popupManager_;
+    ScorePosts& backendController_;
     std::optional<rules::Engine> engine_;  // a new one for every game, on that game's seed
     std::map<std::uint32_t, std::unique_ptr<TUsaProcess>> pieces_;  // by handle
     std::array<std::array<ui::NodePtr, MAX_HEIGHT>, MAX_WIDTH> gridList{};

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "board/tokyo_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {
@@ -17,8 +18,9 @@ constexpr float kGlowUnits = 4.2f;
 
 }  // namespace
 
-TUsaProcess::TUsaProcess(GameManager& gameManager, rules::PieceId id, ui::Node& parent)
-    : gameManager_(gameManager), id_(id) {
+TUsaProcess::TUsaProcess(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager, rules::PieceId id,
+                         ui::Node& parent)
+    : context_(context), gameManager_(gameManager), tokyoManager_(tokyoManager), id_(id) {
     node_ = ui::Node::image("peaceUsausa", "", kPictureUnits, kPictureUnits);
     particle_ = ui::Node::image("particle", "ui/glow", kGlowUnits, kGlowUnits);
     particle_->localPosition.z = 0.05f;  // just behind its piece
@@ -32,14 +34,14 @@ TUsaProcess::~TUsaProcess() { node_->removeFromParent(); }
 
 void TUsaProcess::Init(int gridX, int gridY, int kind) {
     if (kind >= 0 && kind < rules::kKindCount) kind_ = kind;
-    node_->localPosition = gameManager_.tokyoManager->GetSpritePos(gridX, gridY);
+    node_->localPosition = TokyoManager::GetSpritePos(gridX, gridY);
     ApplySprite_(0);
     Sequence appear;
     appear.append(ui::scaleTo(node_, ui::Vec3{0, 0, 0}, kAppearShrinkSeconds))
         .append(ui::scaleTo(node_, ui::Vec3{0.5f, 1.5f, 0}, kAppearStretchSeconds))
         .append(ui::scaleTo(node_, ui::Vec3{1, 1, 0}, kAppearSettleSeconds))
         .join(ui::rotateWorldTo(node_, 0, kAppearSettleSeconds));
-    gameManager_.tweens.play(std::move(appear));
+    context_.tweens.play(std::move(appear));
 }
 
 void TUsaProcess::ApplySprite_(int rank) {
@@ -48,10 +50,10 @@ void TUsaProcess::ApplySprite_(int rank) {
 }
 
 void TUsaProcess::ApplySprite(int rank) {
-    const float size = gameManager_.tokyoManager->PeaceSize;
+    const float size = tokyoManager_.PeaceSize;
     Sequence bounce;
     bounce.append(ui::scaleTo(node_, size + 0.5f, kBounceSeconds)).append(ui::scaleTo(node_, size, kBounceSeconds));
-    gameManager_.tweens.play(std::move(bounce));
+    context_.tweens.play(std::move(bounce));
     ApplySprite_(rank);
 }
 

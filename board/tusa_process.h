@@ -8,13 +8,16 @@
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class TokyoManager;
+struct GameContext;
 
 class TUsaProcess {
 public:
     static constexpr float kPictureUnits = 2.2f;  // world size of a piece picture at scale 1
 
-    TUsaProcess(GameManager& gameManager, rules::PieceId id, ui::Node& parent);
+    TUsaProcess(GameContext& context, SceneHub& gameManager, TokyoManager& tokyoManager, rules::PieceId id,
+                ui::Node& parent);
     ~TUsaProcess();
     TUsaProcess(const TUsaProcess&) = delete;
     TUsaProcess& operator=(const TUsaProcess&) = delete;
@@ -33,7 +36,9 @@ public:
     const ui::NodePtr& node() const { return node_; }
 
 private:
-    GameManager& gameManager_;
+    GameContext& context_;
+    SceneHub& gameManager_;
+    TokyoManager& tokyoManager_;
     rules::PieceId id_;
     int kind_ = 0;
     ui::NodePtr node_;

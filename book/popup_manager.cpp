@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "content/content_tables.h"
-#include "pet/bobblepip.h"
-#include "pet/pet_mode.h"
-#include "pet/pet_room.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "platform/log.h"
 
 namespace bp {
@@ -20,8 +18,8 @@ constexpr float kTailHeight = 40, kTailDrop = 16;  // the tail hangs below the b
 constexpr float kSkinSize = 320;
 
 // A close control over the whole popup: tapping anywhere closes it.
-void closeOnTap(GameManager& gameManager, ui::Popup& popup) {
-    popup.root->addChild(shade(gameManager.buttons, [&gameManager] { gameManager.popups.closeCurrent(); }));
+void closeOnTap(GameContext& context, ui::Popup& popup) {
+    popup.root->addChild(shade(context.buttons, [&context] { context.popups.closeCurrent(); }));
 }
 
 ui::NodePtr bodyLabel(const std::string& name, float size, ui::Vec3 at) {
@@ -32,9 +30,9 @@ ui::NodePtr bodyLabel(const std::string& name, float size, ui::Vec3 at) {
 
 }  // namespace
 
-void PopupManager::Init(GameManager& manager) {
+void PopupManager::Init(SceneHub& manager, PetPeer& shownPet) {
     gameManager = &manager;
-    tokyoManager = manager.tokyoManager;
+    pet = &shownPet;
 }
 
 void PopupManager::Pop(int i) {
@@ -43,83 +41,82 @@ void PopupManager::Pop(int i) {
         Log::error("PopupManager : no sushi piece " + std::to_string(i));
         return;
     }
-    m_popup = gameManager->popups.get("pop");
+    m_popup = context_.popups.get("pop");
     if (!m_popup) return;
-    const auto& texts = gameManager->tables.nigiriData;
+    const auto& texts = context_.tables.nigiriData;
     const int language = gameManager->LANGUAGE;
-    auto& localiser = gameManager->localiser;
+    auto& localiser = context_.localiser;
     const auto index = static_cast<std::size_t>(i);
     localiser.write(*m_popup->labels[0], texts.text(i, content::ContentTables::kNigiriName, language));
     localiser.write(*m_popup->labels[1], texts.text(i, content::ContentTables::kNigiriInfo, language));
-    m_popup->labels[2]->txt().text = "Lv." + std::to_string(gameManager->sushi.level[index]);
+    m_popup->labels[2]->txt().text = "Lv." + std::to_string(context_.sushi.level[index]);
     m_popup->pictures[0]->img().picture = pictures[index];
     // The popup wears the colours of the kind below the piece's own (kind 0 for kinds 0 and 1).
     const auto kindBelow = static_cast<std::size_t>(std::max(0, i / rules::kRankCount - 1));
-    m_popup->pictures[1]->img().color = gameManager->sushi.temaColor[kindBelow];
-    m_popup->pictures[2]->img().color = gameManager->sushi.subColor[kindBelow];
-    gameManager->popups.show(m_popup);
+    m_popup->pictures[1]->img().color = context_.sushi.temaColor[kindBelow];
+    m_popup->pictures[2]->img().color = context_.sushi.subColor[kindBelow];
+    context_.popups.show(m_popup);
 }
 
 void PopupManager::PopMess(int i) {
-    m_popup = gameManager->popups.get("pop_mess");
+    m_popup = context_.popups.get("pop_mess");
     if (!m_popup) return;
-    auto& localiser = gameManager->localiser;
+    auto& localiser = context_.localiser;
     localiser.write(*m_popup->labels[0], localiser.LocaliseOther(i));
     localiser.write(*m_popup->labels[1], localiser.LocaliseOther(i + 1));
-    gameManager->popups.show(m_popup);
+    context_.popups.show(m_popup);
 }
 
 void PopupManager::PopKiseake(int i) {
-    m_popup = gameManager->popups.get("pop_kisekae");
+    m_popup = context_.popups.get("pop_kisekae");
     if (!m_popup) return;
-    const auto& texts = gameManager->tables.kisekaeData;
+    const auto& texts = context_.tables.kisekaeData;
     const int language = gameManager->LANGUAGE;
-    auto& localiser = gameManager->localiser;
+    auto& localiser = context_.localiser;
     localiser.write(*m_popup->labels[0], texts.text(i, content::ContentTables::kKisekaeName, language));
     localiser.write(*m_popup->labels[1], texts.text(i, content::ContentTables::kKisekaeInfo, language));
     m_popup->pictures[0]->img().picture = content::ContentTables::skinIconPicture(i);
-    gameManager->popups.show(m_popup);
+    context_.popups.show(m_popup);
 }
 
 void PopupManager::PopUsa(int i, ui::Color c) {
-    m_popup = gameManager->popups.get("pop_Action");
+    m_popup = context_.popups.get("pop_Action");
     if (!m_popup) return;
-    auto& localiser = gameManager->localiser;
-    for (const auto& text : m_popup->labels) text->txt().text = gameManager->pet->bobblepip->shownPetName() + localiser.LocaliseOther(i);
+    auto& localiser = context_.localiser;
+    for (const auto& text : m_popup->labels) text->txt().text = pet->shownPetName() + localiser.LocaliseOther(i);
     auto& first = m_popup->labels[0]->txt();
     first.font = localiser.LocaliseFont();
     first.color = c;
     m_popup->pictures[1]->img().color = c;
     m_popup->pictures[0]->img().color = c;
     m_popup->root->localPosition =
-        gameManager->pet->room->speechAnchor() + ui::Vec3{0, kBubbleHeight / 2 + kTailDrop + kTailHeight / 2, 0};
-    gameManager->popups.show(m_popup);
+        pet->speechAnchor() + ui::Vec3{0, kBubbleHeight / 2 + kTailDrop + kTailHeight / 2, 0};
+    context_.popups.show(m_popup);
 }
 
-void defineMessagePopup(GameManager& gameManager) {
-    gameManager.popups.define("pop_mess", [&gameManager] {
+void defineMessagePopup(GameContext& context) {
+    context.popups.define("pop_mess", [&context] {
         ui::Popup popup;
         popup.root = ui::Node::create("pop_mess");
-        popup.root->addChild(shade(gameManager.buttons, [&gameManager] { gameManager.popups.closeCurrent(); }));
+        popup.root->addChild(shade(context.buttons, [&context] { context.popups.closeCurrent(); }));
         popup.root->addChild(panel("panel", 660, 460));
         auto title = label("label0", "", 38, palette::kInk, {0, 105, 0});
         auto body = label("label1", "", 30, palette::kSoftInk, {0, -25, 0});
         body->txt().bold = false;
         popup.root->addChild(title);
         popup.root->addChild(body);
-        popup.root->addChild(
-            iconButton(gameManager.buttons, "close", "ui/close", 72, {255, 165, 0},
-                       [&gameManager] { gameManager.popups.closeCurrent(); }));
+        popup.root->addChild(iconButton(context.buttons, "close", "ui/close", 72, {255, 165, 0},
+                                        [&context] { context.popups.closeCurrent(); }));
         popup.labels = {title, body};
         return popup;
     });
 }
 
-void defineBookAndPetPopups(GameManager& gameManager) {
-    gameManager.popups.define("pop", [&gameManager] {
+void defineBookAndPetPopups(GameContext& context) {
+    context.popups.define("pop", [&context] {
         ui::Popup popup;
         popup.root = ui::Node::create("pop");
-        closeOnTap(gameManager, popup);
+        closeOnTap(context, popup);
         popup.root->addChild(panel("panel", 600, 760));
         auto back = ui::Node::image("picture1", "book/popup_back", 300, 300);
         back->localPosition = {0, 175, 0};
@@ -135,10 +132,10 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         popup.pictures = {piece, back, band};
         return popup;
     });
-    gameManager.popups.define("pop_kisekae", [&gameManager] {
+    context.popups.define("pop_kisekae", [&context] {
         ui::Popup popup;
         popup.root = ui::Node::create("pop_kisekae");
-        closeOnTap(gameManager, popup);
+        closeOnTap(context, popup);
         popup.root->addChild(panel("panel", 600, 720));
         auto glow = ui::Node::image("glow", "ui/glow", 420, 420);
         glow->localPosition = {0, 140, 0};
@@ -153,7 +150,7 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         return popup;
     });
     // The pet's speech: a bubble without a shade, so the pet can still be touched.
-    gameManager.popups.define("pop_Action", [&gameManager] {
+    context.popups.define("pop_Action", [&context] {
         ui::Popup popup;
         popup.root = ui::Node::create("pop_Action");
         auto bubble = ui::Node::image("bubble", "pet/speech_bubble", kBubbleWidth, kBubbleHeight);
@@ -165,7 +162,7 @@ void defineBookAndPetPopups(GameManager& gameManager) {
         auto speech = label("label0", "", 30, palette::kInk, {0, 0, 0});
         speech->txt().maxWidth = kBubbleTextWidth;
         for (const auto& node : {tail, bubble, rim, speech}) popup.root->addChild(node);
-        gameManager.buttons.add(bubble, kBubbleWidth, kBubbleHeight, [&gameManager] { gameManager.popups.closeCurrent(); });
+        context.buttons.add(bubble, kBubbleWidth, kBubbleHeight, [&context] { context.popups.closeCurrent(); });
         popup.labels = {speech};
         popup.pictures = {rim, tail};
         return popup;

@@ -4,30 +4,37 @@
 
 #include <memory>
 
+#include "context/peers.h"
 #include "platform/ui/node.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
-class GameManager;
-class TokyoManager;
+class SceneHub;
+struct GameContext;
+class PetPeer;
 
-class PopupManager {
+class PopupManager : public MessagePopups {
 public:
-    void Init(GameManager& gameManager);
-    void Pop(int i);
-    void PopMess(int i);
-    void PopKiseake(int i);
-    void PopUsa(int i, ui::Color c);
+    explicit PopupManager(GameContext& context) : context_(context) {}
+    // Its references: the hub, and the pet whose speech it shows.
+    void Init(SceneHub& gameManager, PetPeer& pet);
+    void Pop(int i) override;
+    void PopMess(int i) override;
+    void PopKiseake(int i) override;
+    void PopUsa(int i, ui::Color c) override;
 
-    GameManager* gameManager = nullptr;
-    TokyoManager* tokyoManager = nullptr;
+    SceneHub* gameManager = nullptr;
+    PetPeer* pet = nullptr;
     std::shared_ptr<ui::Popup> m_popup;
+
+private:
+    GameContext& context_;
 };
 
 // The popup set-up of the scene: "pop_mess" with two labels that closes when tapped.
-void defineMessagePopup(GameManager& gameManager);
+void defineMessagePopup(GameContext& context);
 // "pop", "pop_kisekae" and "pop_Action".
-void defineBookAndPetPopups(GameManager& gameManager);
+void defineBookAndPetPopups(GameContext& context);
 
 }  // namespace bp

@@ -1,9 +1,10 @@
 #include "book/sushi_book.h"
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
-#include "board/tokyo_manager.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
+#include "book/popup_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 
 namespace bp {
 namespace {
@@ -14,10 +15,12 @@ constexpr int kTitleText = 0;
 
 }  // namespace
 
-SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
-    auto& localiser = gameManager.localiser;
+SushiBook::SushiBook(GameContext& context, SceneHub& gameManager, PopupManager& popupManager,
+                     BoardProgress& tokyoManager)
+    : context_(context), gameManager_(gameManager), popupManager_(popupManager), tokyoManager_(tokyoManager) {
+    auto& localiser = context_.localiser;
     auto root = ui::Node::backdrop("book", "ui/background");
-    gameManager.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
+    context_.buttons.addBlocker(root, ui::kDesignWidth, ui::kDesignHeight);
     auto frame = ui::Node::image("bookFrame", "book/frame", 704, 1250);
     frame->img().slice = 48;
     root->addChild(frame);
@@ -29,16 +32,16 @@ SushiBook::SushiBook(GameManager& gameManager) : gameManager_(gameManager) {
     nodeSpace = ui::Node::create("nodeSpace");
     nodeSpace->localPosition = {0, kGridTop, 0};
     root->addChild(nodeSpace);
-    root->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {}, {0, -545, 0},
-                              [this] { close(); }));
+    root->addChild(
+        textButton(context_.buttons, localiser, "close", FixedText::Close, {}, {0, -545, 0}, [this] { close(); }));
     root->active = false;
-    gameManager.titleLayer->addChild(root);
-    view_ = std::make_unique<ui::View>(gameManager.tweens, root);
+    context_.titleLayer->addChild(root);
+    view_ = std::make_unique<ui::View>(context_.tweens, root);
 }
 
 void SushiBook::BookOpen() {
-    const auto& sushi = gameManager_.sushi;
-    const auto& reachedFlags = gameManager_.tokyoManager->getNigiri_;
+    const auto& sushi = context_.sushi;
+    const auto& reachedFlags = tokyoManager_.reachedEver();
     int reached = 0;
     const int count = static_cast<int>(gameManager_.bobblepipSp.size());
     for (int i = 0; i < count; ++i) {
@@ -62,12 +65,12 @@ void SushiBook::BookOpen() {
         } else {
             chara->img().color = ui::kBlack;
         }
-        gameManager_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
+        context_.buttons.add(entry, kEntryWidth, kEntryHeight, [this, i] { Touch(i); });
         nodeSpace->addChild(entry);
         nodeList.push_back(entry);
     }
-    gameManager_.localiser.write(*menuText, gameManager_.LocaliseOther(kTitleText) + "(" + formatN0(reached) + "/" +
-                                                formatN0(count) + ")");
+    context_.localiser.write(
+        *menuText, gameManager_.LocaliseOther(kTitleText) + "(" + formatN0(reached) + "/" + formatN0(count) + ")");
     view_->show();
 }
 
@@ -82,9 +85,9 @@ void SushiBook::close() {
 }
 
 void SushiBook::Touch(int id) {
-    const auto& reached = gameManager_.tokyoManager->getNigiri_;
+    const auto& reached = tokyoManager_.reachedEver();
     if (id < 0 || id >= static_cast<int>(reached.size()) || !reached[static_cast<std::size_t>(id)]) return;
-    gameManager_.popupManager.Pop(id);
+    popupManager_.Pop(id);
 }
 
 }  // namespace bp

@@ -6,34 +6,42 @@
 #include <memory>
 #include <vector>
 
+#include "context/peers.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class PopupManager;
+class BoardProgress;
+struct GameContext;
 
-class SushiBook {
+class SushiBook : public SushiBookDoor {
 public:
     static constexpr int kColumns = 6;
     static constexpr float kEntryWidth = 96, kEntryHeight = 106;
 
-    explicit SushiBook(GameManager& gameManager);
+    SushiBook(GameContext& context, SceneHub& gameManager, PopupManager& popupManager, BoardProgress& tokyoManager);
 
-    void BookOpen();
+    void BookOpen() override;
     // Destroys every node of nodeList and empties it.
-    void BookClose();
+    void BookClose() override;
     // The tap on a sushi entry anywhere (book, new-sushi strip, collection list): the popup
     // of a reached piece.
-    void Touch(int id);
+    void Touch(int id) override;
     bool shown() const { return view_->shown(); }
     // Closes the book's view and its entries.
     void close();
 
     std::vector<ui::NodePtr> nodeList;
+    std::vector<ui::NodePtr>& sharedNodeList() override { return nodeList; }
     ui::NodePtr menuText, nodeSpace;
 
 private:
-    GameManager& gameManager_;
+    GameContext& context_;
+    SceneHub& gameManager_;
+    PopupManager& popupManager_;
+    BoardProgress& tokyoManager_;
     std::unique_ptr<ui::View> view_;
 };
 

@@ -1,16 +1,17 @@
 #include "online/backend_controller.h"
 
+#include "context/game_context.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/shell/name_entry.h"
-#include "app/shell/waiting_view.h"
+#include "kit/format.h"
+#include "localisation/localise.h"
 #include "board/rules/engine.h"
+#include "context/scene_hub.h"
 #include "online/ranking_view.h"
 #include "platform/log.h"
 #include "platform/store/save_store.h"
@@ -27,8 +28,13 @@ bool worthRetrying(const BackendError& error) {
 
 }  // namespace
 
-BackendController::BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session)
-    : unsent(store), client_(client), preferences_(store.preferences()), session_(std::move(session)) {
+BackendController::BackendController(GameContext& context, BackendClient& client,
+                                     std::shared_ptr<OnlineSession> session)
+    : unsent(context.store),
+      context_(context),
+      client_(client),
+      preferences_(context.store.preferences()),
+      session_(std::move(session)) {
     session_->listener = this;
 }
 
@@ -57,8 +63,9 @@ auto BackendController::recorded(const char* what, Record record, Show show) {
 }
 
 // A login still on its way from the scene before answers this one.
-void BackendController::Init(GameManager& manager) {
+void BackendController::Init(SceneHub& manager, RankingView& leaderboard) {
     gameManager = &manager;
+    ranking = &leaderboard;
     if (!session_->loginFailed) {
         loginOnScreen_ = true;
         if (!session_->loginInFlight) Login();
@@ -71,11 +78,11 @@ void BackendController::Init(GameManager& manager) {
 
 void BackendController::retryLoginWhenDue() {
     if (!session_->loginFailed || session_->loginInFlight) return;
-    if (gameManager->clock.nowUtc() >= session_->nextLogin) {
+    if (context_.clock.nowUtc() >= session_->nextLogin) {
         Log::info("ログインを再試行します");
         return Login();
     }
-    gameManager->tweens.delayedCall(kLoginRetryCheckSeconds, [this] { retryLoginWhenDue(); });
+    context_.tweens.delayedCall(kLoginRetryCheckSeconds, [this] { retryLoginWhenDue(); });
 }
 
 std::string BackendController::GenerateCustomID() {
@@ -148,7 +155,7 @@ void BackendController::OnLoginSuccess(const LoginResult& result) {
 void BackendController::OnLoginFailure(const BackendError& error) {
     Log::error("Corvaneのログインに失敗\n" + error.report());
     logginErr = true;
-    session_->failed(gameManager->clock.nowUtc());
+    session_->failed(context_.clock.nowUtc());
     if (std::exchange(loginOnScreen_, false)) gameManager->WaitStart(false, "Loading");
     tellOfflineOnce();
     retryLoginWhenDue();
@@ -162,7 +169,7 @@ void BackendController::tellOfflineOnce() {
 void BackendController::sendUnsent() {
     if (unsent.displayName()) UpdateUserName();
     if (const auto result = unsent.result()) {
-        if (gameManager->clock.nowUtc() < result->expiresAt) {
+        if (context_.clock.nowUtc() < result->expiresAt) {
             sendResult(*result, true);
         } else {
             Log::warning("ゲームの期限が切れたため検証付きのスコアを送りません : " + result->gameId);
@@ -184,10 +191,10 @@ void BackendController::SetProfileLanguage(const std::string& language) {
 // The notice that ends a display-name answer (or a failed score post): hide the waiting view,
 // then, once the first run is done, copy the confirmed name into the name texts.
 void BackendController::noticeThenFirstNameEnd(const std::string& text) {
-    GameManager& manager = *gameManager;
-    manager.waiting->notice(text, [&manager] {
+    SceneHub& manager = *gameManager;
+    manager.notice(text, [&manager] {
         manager.WaitStart(false, "");
-        if (manager.isFirstName) manager.nameEntry->FirstNameEnd();
+        if (manager.isFirstName) manager.FirstNameEnd();
     });
 }
 
@@ -205,7 +212,7 @@ void BackendController::UpdateUserName() {
     // Without a login the client refuses at once: nothing is shown then.
     const bool sent = client_.loggedIn();
     // The saved name with the two spaces: a later scene holds it without them.
-    const std::string name = gameManager->savedUserName() + std::string(GameManager::kNameSuffix);
+    const std::string name = gameManager->savedUserName() + std::string(SceneHub::kNameSuffix);
     client_.updateDisplayName(
         name,
         recorded("display name", [unsent = unsent, name](const std::string&) { unsent.forgetDisplayName(name); },
@@ -232,7 +239,7 @@ void BackendController::LogginErr() {
 
 std::string BackendController::offlineText() const {
     std::string text = gameManager->LocaliseOther(30);
-    if (unsent.any()) text += "\n" + gameManager->localiser.fixed(FixedText::SentWhenOnline);
+    if (unsent.any()) text += "\n" + context_.localiser.fixed(FixedText::SentWhenOnline);
     return text;
 }
 
@@ -270,35 +277,40 @@ void BackendController::sendBestScore(const UnsentPosts::BestScore& best, bool q
 
 void BackendController::GetRankign() {
     if (logginErr) {
-        gameManager->ranking->showNote(FixedText::RankingUnavailable);
+        ranking->showNote(FixedText::RankingUnavailable);
         return LogginErr();
     }
     client_.getLeaderboard(
-        kStatistic, 0, 100, guarded("leaderboard", [this](const std::vector<LeaderboardEntry>& entries) {
-            RankingView& view = *gameManager->ranking;
-            bool playerListed = false;
-            for (const LeaderboardEntry& entry : entries) {
-                Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
-                          std::to_string(entry.value) + "ポイント");
-                view.RankingNode(entry.position + 1, entry.displayName, entry.value, entry.verified ? entry.gameId : "");
-                playerListed = playerListed || entry.playerId == playerId_;
-            }
-            if (entries.empty()) view.showNote(FixedText::RankingEmpty);
-            gameManager->WaitStart(false, "Loading");
-            if (!playerListed) {
-                // The player's own place under the list, never among the first 100 rows.
-                client_.getLeaderboardAroundMe(
-                    kStatistic, 1, guarded("around me", [this](const std::vector<LeaderboardEntry>& around) {
-                        for (const LeaderboardEntry& entry : around)
-                            if (entry.playerId == playerId_)
-                                gameManager->ranking->ownPlace(entry.position + 1, entry.displayName, entry.value);
-                    }),
-                    guarded("around me", [](const BackendError& error) { Log::warning(error.report()); }));
-            }
-        }),
+        kStatistic, 0, 100,
+        guarded("leaderboard",
+                [this](const std::vector<LeaderboardEntry>& entries) {
+                    RankingView& view = *ranking;
+                    bool playerListed = false;
+                    for (const LeaderboardEntry& entry : entries) {
+                        Log::info(std::to_string(entry.position + 1) + "位: " + entry.displayName + "さん - " +
+                                  std::to_string(entry.value) + "ポイント");
+                        view.RankingNode(entry.position + 1, entry.displayName, entry.value,
+                                         entry.verified ? entry.gameId : "");
+                        playerListed = playerListed || entry.playerId == playerId_;
+                    }
+                    if (entries.empty()) view.showNote(FixedText::RankingEmpty);
+                    gameManager->WaitStart(false, "Loading");
+                    if (!playerListed) {
+                        // The player's own place under the list, never among the first 100 rows.
+                        client_.getLeaderboardAroundMe(
+                            kStatistic, 1,
+                            guarded("around me",
+                                    [this](const std::vector<LeaderboardEntry>& around) {
+                                        for (const LeaderboardEntry& entry : around)
+                                            if (entry.playerId == playerId_)
+                                                ranking->ownPlace(entry.position + 1, entry.displayName, entry.value);
+                                    }),
+                            guarded("around me", [](const BackendError& error) { Log::warning(error.report()); }));
+                    }
+                }),
         guarded("leaderboard", [this](const BackendError& error) {
             Log::info(error.code);
-            gameManager->ranking->showNote(FixedText::RankingUnavailable);
+            ranking->showNote(FixedText::RankingUnavailable);
             gameManager->WaitStart(false, "Loading");
         }));
 }
@@ -308,9 +320,10 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
         Log::info("オフラインのため検証なしのゲームを始めます");
         return then(std::nullopt);
     }
-    GameManager& manager = *gameManager;
+    SceneHub& manager = *gameManager;
     auto waiting = std::make_shared<GameWait>(
-        GameWait{std::move(then), manager.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
+        GameWait{std::move(then),
+                 context_.clock.nowUtc() + std::chrono::milliseconds(static_cast<int>(kGameWaitSeconds * 1000))});
     auto settle = [this, waiting](std::optional<IssuedGame> game) { settleGameWait(*waiting, std::move(game)); };
     client_.requestGame(
         kStatistic, largerStart, guarded("game", [this, settle](const IssuedGame& game) {
@@ -326,7 +339,7 @@ void BackendController::RequestGame(bool largerStart, std::function<void(std::op
             Log::warning("検証付きのゲームを受け取れませんでした\n" + error.report());
             settle(std::nullopt);
         }));
-    manager.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
+    context_.tweens.delayedCall(kGameWaitShownAfterSeconds, [waiting, &manager] {
         if (waiting->settled) return;
         waiting->shown = true;
         manager.WaitStart(true, "Loading");
@@ -345,11 +358,11 @@ void BackendController::settleGameWait(GameWait& waiting, std::optional<IssuedGa
 // than the network answers.
 void BackendController::giveUpWhenLate(const std::shared_ptr<GameWait>& waiting) {
     if (waiting->settled) return;
-    if (gameManager->clock.nowUtc() >= waiting->deadline) {
+    if (context_.clock.nowUtc() >= waiting->deadline) {
         Log::warning("検証付きのゲームが間に合わないため検証なしのゲームを始めます");
         return settleGameWait(*waiting, std::nullopt);
     }
-    gameManager->tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
+    context_.tweens.delayedCall(kGameWaitCheckSeconds, [this, waiting] { giveUpWhenLate(waiting); });
 }
 
 // Kept before it is sent, so that a result lost on its way (or with the game closed) is sent
@@ -388,7 +401,7 @@ void BackendController::GetGameReplay(const std::string& gameId, std::function<v
                           }),
                           guarded("replay", [this](const BackendError& error) {
                               Log::warning("リプレイを取得できませんでした\n" + error.report());
-                              gameManager->notice(gameManager->localiser.fixed(FixedText::ReplayUnavailable));
+                              gameManager->notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
                           }));
 }
 

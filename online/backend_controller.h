@@ -11,18 +11,21 @@
 #include <string>
 #include <string_view>
 
-#include "online/online_session.h"
+#include "context/online_session.h"
+#include "context/peers.h"
 #include "online/unsent_posts.h"
 #include "platform/clock.h"
 #include "platform/http/backend_client.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class RankingView;
+struct GameContext;
 class PreferenceStore;
 class SaveStore;
 
-class BackendController {
+class BackendController : public ScorePosts {
 public:
     static constexpr std::string_view VC_GD = "GG";
     static constexpr std::string_view CUSTOM_ID_SAVE_KEY = "CUSTOM_ID_SAVE_KEY";
@@ -33,13 +36,13 @@ public:
     // Background logins after a failed one check the clock this often.
     static constexpr float kLoginRetryCheckSeconds = 1.0f;
 
-    BackendController(BackendClient& client, SaveStore& store, std::shared_ptr<OnlineSession> session);
+    BackendController(GameContext& context, BackendClient& client, std::shared_ptr<OnlineSession> session);
     ~BackendController();
 
     // False once a login has failed: the scenes after it do not wait for the service (their
     // logins run in the background, with back-off).
     bool waitsForLogin() const { return !session_->loginFailed; }
-    void Init(GameManager& gameManager);
+    void Init(SceneHub& gameManager, RankingView& ranking);
     void Login();
     std::string LoadCustomID();
     void SaveCustomID();
@@ -56,7 +59,7 @@ public:
 
     // The best score goes with an Idempotency-Key and is kept, key and all, until the service
     // has taken it: a post that could not be sent is sent again after the next login.
-    void UpdatePlayerStatistics(int point);
+    void UpdatePlayerStatistics(int point) override;
     void GetRankign();
 
     // Verified games. A game is asked for before each puzzle; `then` gets it, or nullopt when
@@ -68,7 +71,7 @@ public:
     void RequestGame(bool largerStart, std::function<void(std::optional<IssuedGame>)> then);
     // The game's transcript at its end; a refusal is reported like a failed score post. One
     // that could not be sent is kept and sent after the next login while its game lasts.
-    void PostGameResult(const std::string& gameId, const std::string& transcript, int score);
+    void PostGameResult(const std::string& gameId, const std::string& transcript, int score) override;
     // A finished, verified game to watch; a failure shows a brief notice.
     void GetGameReplay(const std::string& gameId, std::function<void(const GameReplay&)> then);
 
@@ -112,10 +115,12 @@ private:
     void settleGameWait(GameWait& waiting, std::optional<IssuedGame> game);
     void giveUpWhenLate(const std::shared_ptr<GameWait>& waiting);
 
+    GameContext& context_;
     BackendClient& client_;
     PreferenceStore& preferences_;
     std::shared_ptr<OnlineSession> session_;
-    GameManager* gameManager = nullptr;
+    SceneHub* gameManager = nullptr;
+    RankingView* ranking = nullptr;
     bool _shouldCreateAccount = false;
     bool loginOnScreen_ = false;  // this scene's waiting view waits for the login
     std::map<std::string, std::string> gameExpiry_;  // the games issued in this scene: id, expires_at

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
 #include "board/rules/engine.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "online/backend_controller.h"
 
 namespace bp {
@@ -43,10 +44,14 @@ void RankingNode::Change(int _no, const std::string& _name, int _point) {
     noText->txt().text = "No." + formatN0(_no);
 }
 
-RankingView::RankingView(GameManager& gameManager)
-    : gameManager_(gameManager), root_(ui::Node::create("ranking")), view_(gameManager.tweens, root_) {
-    auto& localiser = gameManager.localiser;
-    root_->addChild(shade(gameManager.buttons));
+RankingView::RankingView(GameContext& context, SceneHub& gameManager, BackendController& backendController)
+    : context_(context),
+      gameManager_(gameManager),
+      backendController_(backendController),
+      root_(ui::Node::create("ranking")),
+      view_(context_.tweens, root_) {
+    auto& localiser = context_.localiser;
+    root_->addChild(shade(context_.buttons));
     root_->addChild(panel("rankingPanel", 660, kPanelHeight, {0, 0, 0}));
     root_->addChild(localiser.bind(label("heading", "", 42, palette::kInk, {0, 500, 0}), FixedText::StartRanking));
     auto legend = ui::Node::create("verifiedLegend");
@@ -67,14 +72,14 @@ RankingView::RankingView(GameManager& gameManager)
     note_->txt().wrapWidth = note_->txt().maxWidth = kRowWidth;
     note_->active = false;
     root_->addChild(note_);
-    root_->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {.width = 240, .height = 80},
+    root_->addChild(textButton(context_.buttons, localiser, "close", FixedText::Close, {.width = 240, .height = 80},
                                {0, kCloseY, 0}, [this] { close(); }));
     root_->active = false;
-    gameManager.overlayLayer->addChild(root_);
+    context_.overlayLayer->addChild(root_);
 }
 
 void RankingView::showNote(FixedText text) {
-    gameManager_.localiser.write(*note_, gameManager_.localiser.fixed(text));
+    context_.localiser.write(*note_, context_.localiser.fixed(text));
     note_->active = rows_.empty();
 }
 
@@ -82,7 +87,7 @@ void RankingView::RankingOpen() {
     BookClose();  // a list opened again starts empty
     view_.show();
     gameManager_.WaitStart(true, "Loading");
-    gameManager_.backendController->GetRankign();
+    backendController_.GetRankign();
 }
 
 bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _point, const std::string& verifiedGameId) {
@@ -95,7 +100,7 @@ bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _poi
     row.kanmuri->active = false;
     row.noText = label("noText", "", 28, palette::kInk, {-190, 0, 0});
     row.noText->txt().align = ui::Align::Left;
-    row.nameText = gameManager_.localiser.followFont(label("nameText", "", 28, palette::kInk, {kNameX, 0, 0}));
+    row.nameText = context_.localiser.followFont(label("nameText", "", 28, palette::kInk, {kNameX, 0, 0}));
     row.nameText->txt().align = ui::Align::Left;
     row.nameText->txt().maxWidth = kNameWidth;
     row.pointText = label("pointText", "", 30, palette::kInk, {kPointsX, 0, 0});
@@ -112,7 +117,7 @@ bp::RankingNode RankingView::makeRow(int _no, const std::string& _name, int _poi
 void RankingView::RankingNode(int _no, const std::string& _name, int _point, const std::string& verifiedGameId) {
     rows_.push_back(makeRow(_no, _name, _point, verifiedGameId));
     if (!verifiedGameId.empty()) {
-        gameManager_.buttons.add(rows_.back().root, kRowWidth, kRowHeight - 8, [this, verifiedGameId] {
+        context_.buttons.add(rows_.back().root, kRowWidth, kRowHeight - 8, [this, verifiedGameId] {
             if (dragged_ < kTapSlopPixels) watch(verifiedGameId);
         });
     }
@@ -132,9 +137,9 @@ void RankingView::ownPlace(int _no, const std::string& _name, int _point) {
 
 // A replay of another rules version, or one whose transcript cannot be read, is not shown.
 void RankingView::watch(const std::string& gameId) {
-    gameManager_.backendController->GetGameReplay(gameId, [this](const GameReplay& replay) {
+    backendController_.GetGameReplay(gameId, [this](const GameReplay& replay) {
         if (replay.rulesVersion != rules::kRulesVersion) {
-            return gameManager_.notice(gameManager_.localiser.fixed(FixedText::ReplayUnavailable));
+            return gameManager_.notice(context_.localiser.fixed(FixedText::ReplayUnavailable));
         }
         gameManager_.watchReplay(replay);
     });

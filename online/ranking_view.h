@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/fixed_texts.h"
+#include "localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class BackendController;
+struct GameContext;
 
 // One row of the list.
 struct RankingNode {
@@ -26,7 +28,7 @@ public:
     static constexpr ui::Color kHighlight{0.7f, 0.5f, 0.2f, 1};
     static constexpr float kRowHeight = 86;
 
-    explicit RankingView(GameManager& gameManager);
+    RankingView(GameContext& context, SceneHub& gameManager, BackendController& backendController);
 
     // Drags shorter than this are taps.
     static constexpr float kTapSlopPixels = 12;
@@ -53,7 +55,9 @@ private:
     void layout();
     void watch(const std::string& gameId);
 
-    GameManager& gameManager_;
+    GameContext& context_;
+    SceneHub& gameManager_;
+    BackendController& backendController_;
     ui::NodePtr root_, rankingSpace_, ownSpace_, note_;
     ui::View view_;
     std::vector<bp::RankingNode> rows_, own_;

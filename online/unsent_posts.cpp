@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
+#include "context/scene_hub.h"
 
 namespace bp {
 
@@ -14,7 +14,7 @@ void UnsentPosts::keepDisplayName() {
 }
 
 void UnsentPosts::forgetDisplayName(const std::string& sentName) const {
-    if (displayName() && load(store_, keys::USER_NAME) + std::string(GameManager::kNameSuffix) == sentName)
+    if (displayName() && load(store_, keys::USER_NAME) + std::string(SceneHub::kNameSuffix) == sentName)
         save(store_, keys::displayNameUnsent, false);
 }
 

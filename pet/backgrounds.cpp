@@ -1,9 +1,9 @@
 #include "pet/backgrounds.h"
 
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 
@@ -17,8 +17,10 @@ constexpr int kNewBackgroundMessage = 25;
 
 }  // namespace
 
+Backgrounds::Backgrounds(PetMode& pet) : pet(pet), context_(pet.context) {}
+
 void Backgrounds::BgChangeOpen() {
-    auto& book = *pet.gameManager.sushiBook;
+    auto& book = pet.sushiBook;
     book.BookClose();
     nodes_.clear();
     PetRoom& room = *pet.room;
@@ -38,7 +40,7 @@ void Backgrounds::BgChangeOpen() {
         node.root->addChild(node.lockIcon);
         node.root->addChild(node.setIcon);
         room.bgSpace->addChild(node.root);
-        book.nodeList.push_back(node.root);
+        book.sharedNodeList().push_back(node.root);
         node.Init(*this, i);
     }
     room.bgList->show();
@@ -57,7 +59,7 @@ void BgNode::Init(Backgrounds& backgrounds, int i) {
         setIcon->active = true;
         image->img().color = kGrey;
     }
-    backgrounds.pet.gameManager.buttons.add(root, Backgrounds::kNodeWidth, Backgrounds::kNodeHeight, [this] { Tap(); });
+    backgrounds.pet.context.buttons.add(root, Backgrounds::kNodeWidth, Backgrounds::kNodeHeight, [this] { Tap(); });
 }
 
 void BgNode::Tap() {
@@ -67,25 +69,24 @@ void BgNode::Tap() {
 
 void Backgrounds::BgChange_(int i) {
     pet.state.myBg = i;
-    save(pet.gameManager.store, keys::myBg, i);
+    save(context_.store, keys::myBg, i);
     BgChange();
-    pet.gameManager.graphController.enter("startBobblepip");
+    context_.navigation.enter("startBobblepip");
 }
 
 void Backgrounds::BgChange() { pet.room->bg->img().picture = content::ContentTables::backgroundPicture(pet.state.myBg); }
 
 void Backgrounds::dailyGift() {
     PetState& state = pet.state;
-    GameManager& gameManager = pet.gameManager;
-    const UtcTime now = gameManager.clock.nowUtc();
+    const UtcTime now = context_.clock.nowUtc();
     if (now - state.lastLogin < pet::kDailyGiftInterval) return;
     const auto locked = pet::firstLocked(state.getBg);
     if (!locked) return;
     state.getBg[static_cast<std::size_t>(*locked)] = true;
-    save(gameManager.store, keys::getBg, state.getBg);
-    gameManager.popupManager.PopMess(kNewBackgroundMessage);
+    save(context_.store, keys::getBg, state.getBg);
+    pet.popupManager.PopMess(kNewBackgroundMessage);
     state.lastLogin = now;
-    save(gameManager.store, keys::lastLogin, state.lastLogin);
+    save(context_.store, keys::lastLogin, state.lastLogin);
 }
 
 }  // namespace bp

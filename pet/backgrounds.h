@@ -9,6 +9,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 class Backgrounds;
 
 struct BgNode {
@@ -26,7 +27,7 @@ public:
     static constexpr float kNodeWidth = 147, kNodeHeight = 252;
     static constexpr int kColumns = 4;
 
-    explicit Backgrounds(PetMode& pet) : pet(pet) {}
+    explicit Backgrounds(PetMode& pet);
 
     // Opens the list; the nodes of any list opened before are removed first.
     void BgChangeOpen();
@@ -39,6 +40,7 @@ public:
     PetMode& pet;
 
 private:
+    GameContext& context_;
     std::vector<BgNode> nodes_;
 };
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
-#include "app/kit/ui_kit.h"
-#include "app/shell/settings_page.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -24,11 +24,13 @@ constexpr int kDeathText = 7;
 
 }  // namespace
 
+Bobblepip::Bobblepip(PetMode& pet) : pet_(pet), context_(pet.context) {}
+
 bool Bobblepip::named() const { return pet_.state.myName != keys::kPlaceholderName; }
 
 // The save keeps the placeholder as the mark of a pet without a name; players read a hint.
 std::string Bobblepip::shownPetName() const {
-    return named() ? pet_.state.myName : pet_.gameManager.localiser.fixed(FixedText::PetUnnamed);
+    return named() ? pet_.state.myName : context_.localiser.fixed(FixedText::PetUnnamed);
 }
 
 void Bobblepip::BobblepipModeStart() {
@@ -37,14 +39,14 @@ void Bobblepip::BobblepipModeStart() {
         pet_.room->bobblepipName->show();
     }
     BobblepipStatePrint();
-    if (pet::neglect(pet_.state, pet_.gameManager.clock.nowUtc()) >= pet::kDeathNeglect) Die();
+    if (pet::neglect(pet_.state, context_.clock.nowUtc()) >= pet::kDeathNeglect) Die();
     pet_.backgrounds->BgChange();
 }
 
 void Bobblepip::BobblepipStatePrint() {
     const PetState& state = pet_.state;
     PetRoom& room = *pet_.room;
-    auto& localiser = pet_.gameManager.localiser;
+    auto& localiser = context_.localiser;
     pet_.rewards->showGiftPanel(true);
     pet_.grains->PritnKome();
     localiser.write(*room.myNameText, shownPetName());
@@ -78,12 +80,12 @@ void Bobblepip::Eff() {
     Sequence check;
     check.appendInterval(kGrowthDelaySeconds)
         .appendCallback([this] {
-            pet_.gameManager.audio.playSe("SE/gan");
+            context_.audio.playSe("SE/gan");
             bounce();
         })
         .appendInterval(kTestDelaySeconds)
         .appendCallback([this] { levelUpIfDue(); });
-    pet_.gameManager.tweens.play(std::move(check));
+    context_.tweens.play(std::move(check));
 }
 
 // The bounce ends at the size of its end, not of its start: a level-up in between grows the pet.
@@ -98,15 +100,15 @@ void Bobblepip::bounce() {
             pet_.room->bobblepipRect->localScale = {now, now, 0};
         })
         .bindTo(rect->lifetime());
-    pet_.gameManager.tweens.play(std::move(bounce));
+    context_.tweens.play(std::move(bounce));
 }
 
 void Bobblepip::levelUpIfDue() {
     PetState& state = pet_.state;
     if (!pet::levelUpIfDue(state, pet_.skinCount())) return;
-    pet_.gameManager.audio.playSe("SE/max");
+    context_.audio.playSe("SE/max");
     pet_.room->flash(pet_.room->bobblepipEff, kEffectSeconds);
-    SaveStore& store = pet_.gameManager.store;
+    SaveStore& store = context_.store;
     save(store, keys::myEx, state.myEx);
     save(store, keys::myExMax, state.myExMax);
     save(store, keys::mySize, state.mySize);
@@ -116,13 +118,13 @@ void Bobblepip::levelUpIfDue() {
 }
 
 void Bobblepip::Die() {
-    auto& localiser = pet_.gameManager.localiser;
+    auto& localiser = context_.localiser;
     localiser.write(*pet_.room->statusText, localiser.LocaliseOther(kDeathText));
     pet_.room->bobblepipName->show();
     PetState& state = pet_.state;
     pet::reset(state);
     InputTextEnterBobblepip_First();
-    SaveStore& store = pet_.gameManager.store;
+    SaveStore& store = context_.store;
     save(store, keys::mySize, state.mySize);
     save(store, keys::myName, state.myName);
     save(store, keys::myLevel, state.myLevel);
@@ -133,8 +135,8 @@ void Bobblepip::Die() {
 
 void Bobblepip::InputTextEnterBobblepip_First() {
     const std::string shown = shownName(pet_.state.myName);
-    pet_.gameManager.localiser.write(*pet_.room->nameInputBobblepip_, shown);
-    pet_.gameManager.settings->showPetName(shown);
+    context_.localiser.write(*pet_.room->nameInputBobblepip_, shown);
+    pet_.settings.showPetName(shown);
 }
 
 void Bobblepip::InputTextEnterBobblepip_First_() {
@@ -142,7 +144,7 @@ void Bobblepip::InputTextEnterBobblepip_First_() {
     room.inputFieldBobblepip_->blur();
     const std::string typed = room.inputFieldBobblepip_->text();
     PetState& state = pet_.state;
-    SaveStore& store = pet_.gameManager.store;
+    SaveStore& store = context_.store;
     state.myName = typed;
     save(store, keys::myName, state.myName);
     room.nameInputBobblepip_->txt().text = typed;
@@ -156,13 +158,13 @@ void Bobblepip::InputTextEnterBobblepip_First_() {
 void Bobblepip::InputTextBobblepipEnter(const std::string& typed) {
     const bool naming = !named();
     pet_.state.myName = typed;
-    save(pet_.gameManager.store, keys::myName, pet_.state.myName);
+    save(context_.store, keys::myName, pet_.state.myName);
     if (naming && named()) stampNamingTime();
 }
 
 void Bobblepip::stampNamingTime() {
-    pet_.state.myStartTime = pet_.gameManager.clock.nowUtc();
-    save(pet_.gameManager.store, keys::myStartTime, *pet_.state.myStartTime);
+    pet_.state.myStartTime = context_.clock.nowUtc();
+    save(context_.store, keys::myStartTime, *pet_.state.myStartTime);
 }
 
 }  // namespace bp

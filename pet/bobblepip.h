@@ -7,6 +7,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 
 class Bobblepip {
 public:
@@ -16,7 +17,7 @@ public:
     static constexpr float kTestDelaySeconds = 0.2f;
     static constexpr float kEffectSeconds = 1.0f;
 
-    explicit Bobblepip(PetMode& pet) : pet_(pet) {}
+    explicit Bobblepip(PetMode& pet);
 
     void BobblepipModeStart();
     void BobblepipStatePrint();
@@ -40,6 +41,7 @@ private:
     void showParts(int level);
 
     PetMode& pet_;
+    GameContext& context_;
 };
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 #include "pet/moods.h"
 
-#include "app/game_manager.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "platform/ui/node_tweens.h"
@@ -25,17 +26,19 @@ Tween moveBy(const ui::NodePtr& node, ui::Vec3 delta, float seconds) {
 
 }  // namespace
 
+Moods::Moods(PetMode& pet) : pet_(pet), context_(pet.context) {}
+
 void Moods::BobblepipTouch() {
     const PetState& state = pet_.state;
     if (state.myLevel <= 1) {
-        pet_.gameManager.popupManager.PopUsa(kSpeech, kSpeechColor);
+        pet_.popupManager.PopUsa(kSpeech, kSpeechColor);
     } else if (state.myLevel == 2) {
         Ikari(kAngry);
     } else if (state.myLevel <= 4) {
         Normal(kNormal);
     } else if (state.myLevel == 5) {
         Grad(kGlad);
-    } else if (pet::neglect(state, pet_.gameManager.clock.nowUtc()) >= pet::kAngryNeglect) {
+    } else if (pet::neglect(state, context_.clock.nowUtc()) >= pet::kAngryNeglect) {
         Ikari(kNeglected);
     } else {
         Grad(kGlad);
@@ -45,14 +48,14 @@ void Moods::BobblepipTouch() {
 bool Moods::begin(std::initializer_list<const char*> sounds, std::initializer_list<int> parts) {
     if (isMove) return false;
     isMove = true;
-    for (const char* sound : sounds) pet_.gameManager.audio.playSe(sound);
+    for (const char* sound : sounds) context_.audio.playSe(sound);
     for (int slot : parts) pet_.room->flash(pet_.room->bobblepipPart[static_cast<std::size_t>(slot)], kMarkSeconds);
     return true;
 }
 
 void Moods::finish(int mess, ui::Color color) {
     isMove = false;
-    pet_.gameManager.popupManager.PopUsa(mess, color);
+    pet_.popupManager.PopUsa(mess, color);
 }
 
 void Moods::Ikari(int mess) {
@@ -61,7 +64,7 @@ void Moods::Ikari(int mess) {
     Sequence shake;
     for (float angle : {15.0f, -10.0f, 0.0f, -10.0f, 0.0f}) shake.append(ui::rotateTo(rect, angle, kShakeSeconds));
     shake.onComplete([this, mess] { finish(mess, kAngryColor); });
-    pet_.gameManager.tweens.play(std::move(shake));
+    context_.tweens.play(std::move(shake));
 }
 
 void Moods::Normal(int mess) {
@@ -82,7 +85,7 @@ void Moods::Normal(int mess) {
         .insert(0.75f, ui::rotateTo(paw, 20, kPawSeconds).ease(Ease::InBounce))
         .insert(1.25f, ui::rotateTo(paw, 0, kPawSeconds).ease(Ease::InBounce))
         .onComplete([this, mess] { finish(mess, kNormalColor); });
-    pet_.gameManager.tweens.play(std::move(sway));
+    context_.tweens.play(std::move(sway));
 }
 
 void Moods::Grad(int mess) {
@@ -104,7 +107,7 @@ void Moods::Grad(int mess) {
         .join(moveBy(part[1], {-20, 30, 0}, kHopSeconds))
         .append(moveBy(part[1], {20, -30, 0}, kHopSeconds))
         .onComplete([this, mess] { finish(mess, kGladColor); });
-    pet_.gameManager.tweens.play(std::move(hop));
+    context_.tweens.play(std::move(hop));
 }
 
 }  // namespace bp

@@ -7,6 +7,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 
 class Moods {
 public:
@@ -16,7 +17,7 @@ public:
     static constexpr ui::Color kGladColor{1, 0.3f, 0.7f, 1};
     static constexpr float kMarkSeconds = 1.0f;
 
-    explicit Moods(PetMode& pet) : pet_(pet) {}
+    explicit Moods(PetMode& pet);
 
     void BobblepipTouch();
     void Ikari(int mess);
@@ -31,6 +32,7 @@ private:
     void finish(int mess, ui::Color color);
 
     PetMode& pet_;
+    GameContext& context_;
 };
 
 }  // namespace bp

@@ -1,8 +1,9 @@
 #include "pet/pet_mode.h"
 
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
 #include "pet/moods.h"
@@ -13,8 +14,13 @@
 
 namespace bp {
 
-PetMode::PetMode(GameManager& gameManager, ui::Node& page)
-    : gameManager(gameManager),
+PetMode::PetMode(GameContext& context, SceneHub& gameManager, ui::Node& page, Peers peers)
+    : context(context),
+      gameManager(gameManager),
+      popupManager(peers.popupManager),
+      sushiBook(peers.sushiBook),
+      adController(peers.adController),
+      settings(peers.settings),
       room(std::make_unique<PetRoom>(*this, page)),
       bobblepip(std::make_unique<Bobblepip>(*this)),
       grains(std::make_unique<RiceGrains>(*this)),
@@ -25,8 +31,12 @@ PetMode::PetMode(GameManager& gameManager, ui::Node& page)
 
 PetMode::~PetMode() = default;
 
-int PetMode::skinCount() const { return gameManager.tables.skinCount(); }
-int PetMode::backgroundCount() const { return gameManager.tables.backgroundCount(); }
+void PetMode::InputTextBobblepipEnter(const std::string& typed) { bobblepip->InputTextBobblepipEnter(typed); }
+std::string PetMode::shownPetName() const { return bobblepip->shownPetName(); }
+ui::Vec3 PetMode::speechAnchor() const { return room->speechAnchor(); }
+
+int PetMode::skinCount() const { return context.tables.skinCount(); }
+int PetMode::backgroundCount() const { return context.tables.backgroundCount(); }
 
 void PetMode::loadFlags(const SavedState& saved) {
     state.kisekae = saved.kisekae;
@@ -45,7 +55,7 @@ void PetMode::loadPet(const SavedState& saved) {
     state.myStartTime = saved.myStartTime;
     // Read as now at every start, an absent respawn time would keep a store filled before its
     // first respawn from ever ageing: the pet could not die. It starts at the first start.
-    if (!gameManager.store.exists(keys::myTime.name)) save(gameManager.store, keys::myTime, state.myTime);
+    if (!context.store.exists(keys::myTime.name)) save(context.store, keys::myTime, state.myTime);
 }
 
 void PetMode::createSavedGrains() {
@@ -66,7 +76,7 @@ void PetMode::Update() {
 
 // The speech bubble belongs to the room: it goes after a while, and at once when the room is left.
 void PetMode::closeStaleSpeech() {
-    auto& popups = gameManager.popups;
+    auto& popups = context.popups;
     const auto& current = popups.current();
     if (!current || current->root->name != "pop_Action") return;
     if (!room->kometubuSpace->activeInHierarchy()) {
@@ -75,8 +85,8 @@ void PetMode::closeStaleSpeech() {
     }
     if (current == speech_.lock()) return;
     speech_ = current;
-    gameManager.tweens.delayedCall(kSpeechSeconds, [this, shown = speech_] {
-        if (auto speech = shown.lock(); speech && gameManager.popups.current() == speech) gameManager.popups.closeCurrent();
+    context.tweens.delayedCall(kSpeechSeconds, [this, shown = speech_] {
+        if (auto speech = shown.lock(); speech && context.popups.current() == speech) context.popups.closeCurrent();
     });
 }
 

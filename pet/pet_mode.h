@@ -4,15 +4,21 @@
 
 #include <memory>
 
-#include "app/save/saved_state.h"
+#include "context/peers.h"
 #include "pet/pet_state.h"
+#include "savedata/saved_state.h"
 #include "platform/input.h"
 #include "platform/ui/node.h"
 #include "platform/ui/views.h"
 
 namespace bp {
 
-class GameManager;
+class SceneHub;
+class MessagePopups;
+class SushiBookDoor;
+class AdRequests;
+class PetNameLabel;
+struct GameContext;
 class PetRoom;
 class Bobblepip;
 class RiceGrains;
@@ -21,11 +27,18 @@ class Moods;
 class Wardrobe;
 class Backgrounds;
 
-class PetMode {
+class PetMode : public PetPeer {
 public:
     static constexpr float kSpeechSeconds = 2.5f;
 
-    PetMode(GameManager& gameManager, ui::Node& page);
+    // The page it builds its room on, and the controllers of other folders it calls.
+    struct Peers {
+        MessagePopups& popupManager;
+        SushiBookDoor& sushiBook;
+        AdRequests& adController;
+        PetNameLabel& settings;
+    };
+    PetMode(GameContext& context, SceneHub& gameManager, ui::Node& page, Peers peers);
     ~PetMode();
 
     // The start handler's pet steps: the flags, the worn skin and the pet from the save data,
@@ -41,12 +54,21 @@ public:
     bool overlayShown() const;
 
     // The player enters the pet room.
-    void BobblepipModeStart();
+    void BobblepipModeStart() override;
+    void InputTextBobblepipEnter(const std::string& typed) override;
+    const std::string& petName() const override { return state.myName; }
+    std::string shownPetName() const override;
+    ui::Vec3 speechAnchor() const override;
 
     int skinCount() const;
     int backgroundCount() const;
 
-    GameManager& gameManager;
+    GameContext& context;
+    SceneHub& gameManager;
+    MessagePopups& popupManager;
+    SushiBookDoor& sushiBook;
+    AdRequests& adController;
+    PetNameLabel& settings;
     PetState state;
     std::unique_ptr<PetRoom> room;
     std::unique_ptr<Bobblepip> bobblepip;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "ads/ad_controller.h"
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/kit/ui_kit.h"
-#include "book/sushi_book.h"
+#include "kit/format.h"
+#include "kit/ui_kit.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/backgrounds.h"
 #include "pet/bobblepip.h"
 #include "pet/moods.h"
@@ -74,7 +73,7 @@ ui::NodePtr bar(ui::Node& parent, const char* frame, const char* fill, float wid
 
 }  // namespace
 
-PetRoom::PetRoom(PetMode& pet, ui::Node& page) : pet_(pet) {
+PetRoom::PetRoom(PetMode& pet, ui::Node& page) : pet_(pet), context_(pet.context) {
     bg = ui::Node::backdrop("bg", "");
     page.addChild(bg);
     // The grains lie on the floor behind the pet: it is drawn over them and takes its own taps.
@@ -134,12 +133,12 @@ void PetRoom::buildPet(ui::Node& page) {
     touchArea = ui::Node::create("touchArea");
     touchArea->localPosition = {0, (kCanvasSize / 2 - 270) * kPetScale, 0};
     canvas->addChild(touchArea);
-    pet_.gameManager.buttons.add(touchArea, 260 * kPetScale, 220 * kPetScale, [this] { pet_.moods->BobblepipTouch(); });
+    context_.buttons.add(touchArea, 260 * kPetScale, 220 * kPetScale, [this] { pet_.moods->BobblepipTouch(); });
     page.addChild(bobblepipObj);
 }
 
 void PetRoom::buildStatusPanel(ui::Node& page) {
-    auto& localiser = pet_.gameManager.localiser;
+    auto& localiser = context_.localiser;
     auto status = ui::Node::image("statusPanel", "pet/status_panel", 440, 150);
     status->localPosition = {-120, 535, 0};
     myNameText = localiser.followFont(leftLabel("myNameText", 34, palette::kInk, {-195, 28, 0}));
@@ -156,10 +155,9 @@ void PetRoom::buildStatusPanel(ui::Node& page) {
     status->addChild(badge);
     page.addChild(status);
 
-    auto& gameManager = pet_.gameManager;
     housyuTable = ui::Node::image("housyuTable", "pet/gift_panel", 200, 80);
     housyuTable->localPosition = {245, 535, 0};
-    housyuButton = iconButton(gameManager.buttons, "housyuButton", "pet/gift_button", kIconSize, {-62, 4, 0},
+    housyuButton = iconButton(context_.buttons, "housyuButton", "pet/gift_button", kIconSize, {-62, 4, 0},
                               [this] { pet_.rewards->Present(); });
     housyuTable->addChild(housyuButton);
     haveText = localiser.bind(label("haveText", "", 20, palette::kSoftInk, {36, 18, 0}), FixedText::PetGifts);
@@ -171,7 +169,6 @@ void PetRoom::buildStatusPanel(ui::Node& page) {
 }
 
 void PetRoom::buildGrainPanels(ui::Node& page) {
-    auto& gameManager = pet_.gameManager;
     // The meter card turns like a card when tapped; its face switches the meter on and off.
     komeMeterRect = ui::Node::image("komeMeterRect", "pet/meter_panel", kMeterCardWidth, 120);
     komeMeterRect->localPosition = {kMeterCardX, 385, 0};
@@ -182,7 +179,7 @@ void PetRoom::buildGrainPanels(ui::Node& page) {
     kometubuCountText = label("kometubuCountText", "", 19, palette::kInk, {18, 26, 0});
     kometubuCountText->localScale = {2, 2, 1};
     komeMeterRect->addChild(kometubuCountText);
-    kometubuSecText = gameManager.localiser.followFont(label("kometubuSecText", "", 20, palette::kSoftInk, {0, -14, 0}));
+    kometubuSecText = context_.localiser.followFont(label("kometubuSecText", "", 20, palette::kSoftInk, {0, -14, 0}));
     kometubuSecText->txt().bold = false;
     komeMeterRect->addChild(kometubuSecText);
     komeMeter = ui::Node::create("komeMeter");
@@ -190,30 +187,29 @@ void PetRoom::buildGrainPanels(ui::Node& page) {
     komeImage = bar(*komeMeter, "pet/meter_track", "pet/meter_fill", kMeterCardWidth - 40, 24, {});
     komeMeter->active = false;
     komeMeterRect->addChild(komeMeter);
-    gameManager.buttons.add(komeMeterRect, kMeterCardWidth, 120, [this] { pet_.grains->KomeMeterTap(); });
+    context_.buttons.add(komeMeterRect, kMeterCardWidth, 120, [this] { pet_.grains->KomeMeterTap(); });
     page.addChild(komeMeterRect);
 }
 
 void PetRoom::buildButtons(ui::Node& page) {
-    auto& buttons = pet_.gameManager.buttons;
+    auto& buttons = context_.buttons;
     page.addChild(iconButton(buttons, "kisekaeButton", "pet/icon_skins", kIconSize, {kIconX, 385, 0},
                              [this] { pet_.wardrobe->KisekaeOpen(); }));
     page.addChild(iconButton(buttons, "bgButton", "pet/icon_backgrounds", kIconSize, {kIconX, 270, 0},
                              [this] { pet_.backgrounds->BgChangeOpen(); }));
     page.addChild(iconButton(buttons, "bookButton", "pet/icon_book", kIconSize, {kIconX, 155, 0},
-                             [this] { pet_.gameManager.sushiBook->BookOpen(); }));
+                             [this] { pet_.sushiBook.BookOpen(); }));
     AdKometubu = iconButton(buttons, "AdKometubu", "pet/ad_button", 110, {-290, 250, 0}, [this] {
         pet_.gameManager.AdLookKome();
-        pet_.gameManager.adController->RewardStartKometubu();
+        pet_.adController.RewardStartKometubu();
     });
     page.addChild(AdKometubu);
 }
 
 void PetRoom::buildNamingView() {
-    auto& gameManager = pet_.gameManager;
-    auto& localiser = gameManager.localiser;
+    auto& localiser = context_.localiser;
     auto root = ui::Node::create("bobblepipName");
-    root->addChild(shade(gameManager.buttons));
+    root->addChild(shade(context_.buttons));
     root->addChild(panel("namePanel", 640, 600, {0, 20, 0}));
     auto mascot = ui::Node::image("namePet", "pet/body_1", 220, 220);
     mascot->localPosition = {0, 300, 0};
@@ -222,42 +218,41 @@ void PetRoom::buildNamingView() {
     statusText = label("statusText", "", 26, palette::kSoftInk, {0, 95, 0});
     statusText->txt().bold = false;
     root->addChild(localiser.bind(statusText, FixedText::PetStatus));
-    inputFieldBobblepip_ = nameField(gameManager.desktop, gameManager.buttons, localiser, 460, 80);
+    inputFieldBobblepip_ = nameField(context_.desktop, context_.buttons, localiser, 460, 80);
     inputFieldBobblepip_->root()->localPosition = {0, 0, 0};
     inputFieldBobblepip_->onSubmit = [this](const std::string&) { pet_.bobblepip->InputTextEnterBobblepip_First_(); };
     root->addChild(inputFieldBobblepip_->root());
     nameInputBobblepip_ = localiser.followFont(label("nameInputBobblepip_", "", 22, palette::kSoftInk, {0, -66, 0}));
     nameInputBobblepip_->txt().bold = false;
     root->addChild(nameInputBobblepip_);
-    root->addChild(textButton(gameManager.buttons, localiser, "nameOk", FixedText::NameConfirm, {.primary = true},
+    root->addChild(textButton(context_.buttons, localiser, "nameOk", FixedText::NameConfirm, {.primary = true},
                               {0, -170, 0}, [this] { pet_.bobblepip->InputTextEnterBobblepip_First_(); }));
     root->active = false;
-    gameManager.titleLayer->addChild(root);
-    bobblepipName = std::make_unique<ui::View>(gameManager.tweens, root);
+    context_.titleLayer->addChild(root);
+    bobblepipName = std::make_unique<ui::View>(context_.tweens, root);
 }
 
 std::unique_ptr<ui::View> PetRoom::buildListView(const char* name, FixedText heading, ui::NodePtr& space) {
-    auto& gameManager = pet_.gameManager;
-    auto& localiser = gameManager.localiser;
+    auto& localiser = context_.localiser;
     auto root = ui::Node::create(name);
-    root->addChild(shade(gameManager.buttons));
+    root->addChild(shade(context_.buttons));
     root->addChild(panel("listPanel", 680, 1010, {0, 0, 0}));
     root->addChild(localiser.bind(label("heading", "", 40, palette::kInk, {0, 440, 0}), heading));
     space = ui::Node::create("space");
     space->localPosition = {0, 20, 0};
     root->addChild(space);
-    root->addChild(textButton(gameManager.buttons, localiser, "close", FixedText::Close, {}, {0, -430, 0}, [this] {
+    root->addChild(textButton(context_.buttons, localiser, "close", FixedText::Close, {}, {0, -430, 0}, [this] {
         hideLists();
-        pet_.gameManager.sushiBook->BookClose();
+        pet_.sushiBook.BookClose();
     }));
     root->active = false;
-    gameManager.titleLayer->addChild(root);
-    return std::make_unique<ui::View>(gameManager.tweens, root);
+    context_.titleLayer->addChild(root);
+    return std::make_unique<ui::View>(context_.tweens, root);
 }
 
 void PetRoom::flash(const ui::NodePtr& node, float seconds) {
     // A second flash restarts the first, whose end would otherwise hide the node early.
-    auto& tweens = pet_.gameManager.tweens;
+    auto& tweens = context_.tweens;
     tweens.kill(flashes_[node.get()]);
     node->active = true;
     node->localScale = {1, 1, 1};
@@ -272,7 +267,7 @@ void PetRoom::flash(const ui::NodePtr& node, float seconds) {
 
 bool PetRoom::frame(const InputFrame& input) {
     if (!bobblepipName->shown()) return false;
-    return inputFieldBobblepip_->handle(input, pet_.gameManager.scene);
+    return inputFieldBobblepip_->handle(input, context_.scene);
 }
 
 bool PetRoom::overlayShown() const { return bobblepipName->shown() || kisekaeList->shown() || bgList->shown(); }

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/localisation/fixed_texts.h"
+#include "localisation/fixed_texts.h"
 #include "platform/input.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/views.h"
@@ -16,6 +16,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 
 class PetRoom {
 public:
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<ui::View> buildListView(const char* name, FixedText heading, ui::NodePtr& space);
 
     PetMode& pet_;
+    GameContext& context_;
     std::map<const ui::Node*, TweenId> flashes_;
 };
 

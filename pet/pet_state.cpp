@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 
 namespace bp::pet {
 

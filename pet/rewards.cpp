@@ -1,7 +1,8 @@
 #include "pet/rewards.h"
 
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
 #include "pet/rice_grains.h"
@@ -15,11 +16,13 @@ constexpr float kPulseScale = 1.08f;
 
 }  // namespace
 
+Rewards::Rewards(PetMode& pet) : pet_(pet), context_(pet.context) {}
+
 void Rewards::Present() {
-    GameManager& gameManager = pet_.gameManager;
+    SceneHub& gameManager = pet_.gameManager;
     PetState& state = pet_.state;
     if (gameManager.housyu <= 0) {
-        gameManager.popupManager.PopMess(kNoGiftsMessage);
+        pet_.popupManager.PopMess(kNoGiftsMessage);
         return;
     }
     const int room = pet::MaxKometubu - state.myKometubuCount;
@@ -29,19 +32,18 @@ void Rewards::Present() {
         gameManager.housyu -= 1;
     }
     gameManager.saveHousyu();
-    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
+    save(context_.store, keys::myKometubuCount, state.myKometubuCount);
     showGiftPanel(false);
 }
 
 void Rewards::KomeHousyu() {
-    GameManager& gameManager = pet_.gameManager;
     PetState& state = pet_.state;
-    gameManager.audio.playSe("SE/getnigiri");
+    context_.audio.playSe("SE/getnigiri");
     while (state.myKometubuCount < pet::MaxKometubu) {
         state.myKometubuCount += 1;
         pet_.grains->KometubuCriate(true);
     }
-    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
+    save(context_.store, keys::myKometubuCount, state.myKometubuCount);
     pet_.room->AdKometubu->active = false;
 }
 
@@ -50,8 +52,8 @@ void Rewards::Housyu() {
     const auto locked = pet::firstLocked(state.kisekae);
     if (!locked) return;
     state.kisekae[static_cast<std::size_t>(*locked)] = true;
-    save(pet_.gameManager.store, keys::kisekae, state.kisekae);
-    pet_.gameManager.popupManager.PopKiseake(*locked);
+    save(context_.store, keys::kisekae, state.kisekae);
+    pet_.popupManager.PopKiseake(*locked);
 }
 
 void Rewards::showGiftPanel(bool animate) {
@@ -77,7 +79,7 @@ void Rewards::pulse() {
             if (animating_ && pet_.room->housyuButton->activeInHierarchy()) pulse();
         })
         .bindTo(button->lifetime());
-    pet_.gameManager.tweens.play(std::move(breath));
+    context_.tweens.play(std::move(breath));
 }
 
 }  // namespace bp

@@ -5,12 +5,13 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 
 class Rewards {
 public:
     static constexpr float kPulseSeconds = 0.6f;
 
-    explicit Rewards(PetMode& pet) : pet_(pet) {}
+    explicit Rewards(PetMode& pet);
 
     void Present();
     void KomeHousyu();
@@ -23,6 +24,7 @@ private:
     void pulse();
 
     PetMode& pet_;
+    GameContext& context_;
     bool animating_ = false;
     bool pulsing_ = false;
 };

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/format.h"
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "kit/format.h"
+#include "savedata/save_keys.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -27,14 +28,14 @@ constexpr float kCountdownWakeMargin = 0.02f;
 }  // namespace
 
 Kometubu::Kometubu(RiceGrains& owner, ui::NodePtr root, ui::NodePtr img)
-    : gameManager(owner), root_(std::move(root)), img_(std::move(img)) {}
+    : grains_(owner), root_(std::move(root)), img_(std::move(img)) {}
 
 Kometubu::~Kometubu() { root_->removeFromParent(); }
 
 void Kometubu::Init(bool rare) {
-    Random& random = gameManager.pet.gameManager.random;
+    Random& random = grains_.pet.context.random;
     const bool upgraded = random.range(0, rare ? kRareUpgradeDraws : kOrdinaryUpgradeDraws) == 0;
-    tier = pet::grainTier(gameManager.pet.state.myKisekae, upgraded);
+    tier = pet::grainTier(grains_.pet.state.myKisekae, upgraded);
     point = pet::grainPoints(tier);
     img_->img().picture = RiceGrains::grainPicture(tier);
     // Both ends included: the draw spans [0, 1] in 2^24 steps.
@@ -45,42 +46,43 @@ void Kometubu::Init(bool rare) {
 void Kometubu::Touch() {
     if (touch) return;
     touch = true;
-    gameManager.Kometubu(*this);
+    grains_.Kometubu(*this);
 }
+
+RiceGrains::RiceGrains(PetMode& pet) : pet(pet), context_(pet.context) {}
 
 std::string RiceGrains::grainPicture(int tier) { return "pet/grain_tier_" + std::to_string(tier); }
 
 void RiceGrains::KometubuCriate(bool rare) {
-    GameManager& gameManager = pet.gameManager;
     auto root = ui::Node::create("kometubu");
     auto img = ui::Node::image("img", "", kGrainSize, kGrainSize);
     root->addChild(img);
     pet.room->kometubuSpace->addChild(root);
     bp::Kometubu& grain = list_.emplace_back(*this, root, img);
     grain.Init(rare);
-    Random& random = gameManager.random;
+    Random& random = context_.random;
     const int x = random.range(kLeftmost, kRightmost);
     const int y = random.range(kLowest, kHighest);
     root->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
     const int z = random.range(-kSteepestTurn, kSteepestTurn);
-    gameManager.tweens.play(ui::rotateTo(root, static_cast<float>(z), kTurnSeconds));
-    gameManager.buttons.add(root, bp::Kometubu::kTouchSize, bp::Kometubu::kTouchSize, [&grain] { grain.Touch(); });
+    context_.tweens.play(ui::rotateTo(root, static_cast<float>(z), kTurnSeconds));
+    context_.buttons.add(root, bp::Kometubu::kTouchSize, bp::Kometubu::kTouchSize, [&grain] { grain.Touch(); });
 }
 
 void RiceGrains::CreateNewKometubu() {
     PetState& state = pet.state;
-    state.myTime = pet.gameManager.clock.nowUtc();
-    save(pet.gameManager.store, keys::myTime, state.myTime);
+    state.myTime = context_.clock.nowUtc();
+    save(context_.store, keys::myTime, state.myTime);
     if (state.myKometubuCount >= pet::MaxKometubu) return;
     KometubuCriate(false);
     state.myKometubuCount += 1;
-    save(pet.gameManager.store, keys::myKometubuCount, state.myKometubuCount);
+    save(context_.store, keys::myKometubuCount, state.myKometubuCount);
 }
 
 void RiceGrains::respawn() {
     PetState& state = pet.state;
     if (state.myKometubuCount >= pet::MaxKometubu) return;
-    auto elapsed = pet.gameManager.clock.nowUtc() - state.myTime;
+    auto elapsed = context_.clock.nowUtc() - state.myTime;
     while (elapsed >= pet::RESPAWN_TIME && state.myKometubuCount < pet::MaxKometubu) {
         CreateNewKometubu();
         elapsed -= pet::RESPAWN_TIME;
@@ -90,10 +92,10 @@ void RiceGrains::respawn() {
 void RiceGrains::PritnKome() {
     const PetState& state = pet.state;
     PetRoom& room = *pet.room;
-    auto& localiser = pet.gameManager.localiser;
+    auto& localiser = context_.localiser;
     room.kometubuCountText->txt().text =
         formatN0(state.myKometubuCount) + "<size=15>/" + formatN0(pet::MaxKometubu) + "</size>";
-    const double elapsed = std::chrono::duration<double>(pet.gameManager.clock.nowUtc() - state.myTime).count();
+    const double elapsed = std::chrono::duration<double>(context_.clock.nowUtc() - state.myTime).count();
     const double respawnSeconds = std::chrono::duration<double>(pet::RESPAWN_TIME).count();
     std::string countdown;
     if (state.myKometubuCount >= pet::MaxKometubu) {
@@ -113,7 +115,7 @@ void RiceGrains::PritnKome() {
 
 // The frame loop sleeps while nothing animates; wake it when the shown second changes.
 void RiceGrains::wakeForCountdown(double secondsLeft) {
-    auto& tweens = pet.gameManager.tweens;
+    auto& tweens = context_.tweens;
     if (!pet.room->kometubuSpace->activeInHierarchy() || tweens.secondsUntilNextCall() < 1.0f) return;
     const double untilNextSecond = secondsLeft - std::floor(secondsLeft - 0.5) - 0.5;
     tweens.delayedCall(static_cast<float>(untilNextSecond) + kCountdownWakeMargin, [] {});
@@ -121,15 +123,14 @@ void RiceGrains::wakeForCountdown(double secondsLeft) {
 
 void RiceGrains::Kometubu(bp::Kometubu& grain) {
     PetState& state = pet.state;
-    GameManager& gameManager = pet.gameManager;
     state.myEx += grain.point;
     state.myKometubuCount -= 1;
-    save(gameManager.store, keys::myEx, state.myEx);
-    save(gameManager.store, keys::myKometubuCount, state.myKometubuCount);
+    save(context_.store, keys::myEx, state.myEx);
+    save(context_.store, keys::myKometubuCount, state.myKometubuCount);
     Sequence fly;
     fly.append(ui::moveLocal(grain.node(), {0, 0, 0}, kFlySeconds))
         .join(ui::scaleTo(grain.node(), 0, kFlySeconds).onComplete([this, g = &grain] { remove(g); }));
-    gameManager.tweens.play(std::move(fly));
+    context_.tweens.play(std::move(fly));
     pet.bobblepip->BobblepipStatePrint();
     pet.bobblepip->Eff();
     PritnKome();
@@ -149,7 +150,7 @@ void RiceGrains::KomeMeterTap() {
             pet.room->komeMeter->active = isKomeMeter;
         })
         .append(ui::scaleTo(rect, {1, 1, 1}, kFlipSeconds));
-    pet.gameManager.tweens.play(std::move(flip));
+    context_.tweens.play(std::move(flip));
 }
 
 }  // namespace bp

@@ -10,6 +10,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 class RiceGrains;
 
 // One grain lying in the room.
@@ -32,7 +33,7 @@ public:
     bool touch = false;
 
 private:
-    RiceGrains& gameManager;
+    RiceGrains& grains_;
     ui::NodePtr root_, img_;
 };
 
@@ -43,7 +44,7 @@ public:
     static constexpr float kFlipSeconds = 0.25f;
     static constexpr float kMouthSeconds = 0.5f;
 
-    explicit RiceGrains(PetMode& pet) : pet(pet) {}
+    explicit RiceGrains(PetMode& pet);
 
     void KometubuCriate(bool rare);
     void CreateNewKometubu();
@@ -60,6 +61,7 @@ public:
     bool isKomeMeter = false;
 
 private:
+    GameContext& context_;
     void remove(const bp::Kometubu* grain);
     void wakeForCountdown(double secondsLeft);
 

@@ -1,9 +1,9 @@
 #include "pet/wardrobe.h"
 
-#include "app/game_manager.h"
-#include "app/save/save_keys.h"
+#include "savedata/save_keys.h"
 #include "content/content_tables.h"
-#include "book/sushi_book.h"
+#include "context/game_context.h"
+#include "context/scene_hub.h"
 #include "pet/bobblepip.h"
 #include "pet/pet_mode.h"
 #include "pet/pet_room.h"
@@ -18,8 +18,10 @@ constexpr float kNetaSize = Wardrobe::kNodeSize * 140 / 160, kNetaRaise = Wardro
 
 }  // namespace
 
+Wardrobe::Wardrobe(PetMode& pet) : pet(pet), context_(pet.context) {}
+
 void Wardrobe::KisekaeOpen() {
-    auto& book = *pet.gameManager.sushiBook;
+    auto& book = pet.sushiBook;
     book.BookClose();
     nodes_.clear();
     PetRoom& room = *pet.room;
@@ -38,7 +40,7 @@ void Wardrobe::KisekaeOpen() {
         node.root->addChild(node.neta);
         node.root->addChild(node.waku);
         room.kisekaeSpace->addChild(node.root);
-        book.nodeList.push_back(node.root);
+        book.sharedNodeList().push_back(node.root);
         node.Init(*this, i);
     }
     room.kisekaeList->show();
@@ -55,22 +57,22 @@ void KisekaeNode::Init(Wardrobe& wardrobe, int _id) {
         return;
     }
     if (state.myKisekae != id + 1) waku->img().color = kClear;
-    wardrobe.pet.gameManager.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
+    wardrobe.pet.context.buttons.add(root, Wardrobe::kNodeSize, Wardrobe::kNodeSize, [this] { Touch(); });
 }
 
 void KisekaeNode::Touch() {
     PetMode& pet = gameManager->pet;
     PetState& state = pet.state;
     if (state.myKisekae == id + 1) {
-        pet.gameManager.audio.playSe("SE/cancel");
+        pet.context.audio.playSe("SE/cancel");
         state.myKisekae = 0;
     } else {
-        pet.gameManager.audio.playSe("SE/max");
+        pet.context.audio.playSe("SE/max");
         state.myKisekae = id + 1;
     }
-    save(pet.gameManager.store, keys::myKisekae, state.myKisekae);
+    save(pet.context.store, keys::myKisekae, state.myKisekae);
     pet.bobblepip->BobblepipStatePrint();
-    pet.gameManager.graphController.enter("startBobblepip");
+    pet.context.navigation.enter("startBobblepip");
 }
 
 }  // namespace bp

@@ -9,6 +9,7 @@
 namespace bp {
 
 class PetMode;
+struct GameContext;
 class Wardrobe;
 
 struct KisekaeNode {
@@ -25,7 +26,7 @@ public:
     static constexpr float kNodeSize = 140;
     static constexpr int kColumns = 4;
 
-    explicit Wardrobe(PetMode& pet) : pet(pet) {}
+    explicit Wardrobe(PetMode& pet);
 
     // Opens the list; the nodes of any list opened before are removed first.
     void KisekaeOpen();
@@ -34,6 +35,7 @@ public:
     PetMode& pet;
 
 private:
+    GameContext& context_;
     std::vector<KisekaeNode> nodes_;
 };
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/game_content.h"
-#include "app/game_loop.h"
-#include "app/shell/settings_page.h"
-#include "app/shell/title_menu.h"
+#include "game/game_loop.h"
+#include "shell/settings_page.h"
+#include "shell/title_menu.h"
 #include "book/sushi_book.h"
+#include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
@@ -55,8 +55,9 @@ struct World {
     }
     ~World() { std::filesystem::remove_all(dir); }
     bp::Services services() {
-        return {*store, audio, random, clock, desktop, content, backend,
-                [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt};
+        return {*store,      audio,   random,  clock,
+                desktop,     content, backend, [](bp::GameContext&) { return std::make_unique<bp::NullAdClient>(); },
+                std::nullopt};
     }
 
     std::filesystem::path dir;
@@ -86,7 +87,7 @@ void LanguageChange(benchmark::State& state) {
     World world;
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    for (auto _ : state) loop.scene().gameManager().settings->LanguageChange();
+    for (auto _ : state) loop.scene().settings().LanguageChange();
 }
 BENCHMARK(LanguageChange)->Unit(benchmark::kMicrosecond);
 
@@ -106,7 +107,7 @@ void SushiBookOpenAndClose(benchmark::State& state) {
     world.store->saveBoolArray("getNigiri_", std::vector<bool>(24, true));
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    auto& book = *loop.scene().gameManager().sushiBook;
+    auto& book = loop.scene().sushiBook();
     book.BookOpen();
     book.close();
     const long before = residentKilobytes();
@@ -124,7 +125,7 @@ void PetRoomIdleFrame(benchmark::State& state) {
     world.store->saveInt("myKometubuCount", 50);
     bp::GameLoop loop(world.host, world.services());
     loop.step();
-    loop.scene().gameManager().titleMenu->NodeChange(bp::TitleMenu::kPetPage);
+    loop.scene().titleMenu().NodeChange(bp::TitleMenu::kPetPage);
     for (int frame = 0; frame < 60; ++frame) loop.step();
     for (auto _ : state) loop.step();
 }

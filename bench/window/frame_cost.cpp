@@ -16,17 +16,17 @@
 #include <optional>
 #include <string>
 
-#include "app/game_content.h"
-#include "app/game_loop.h"
-#include "app/shell/name_entry.h"
-#include "app/loading_scene.h"
+#include "game/game_loop.h"
+#include "game/loading_scene.h"
+#include "shell/name_entry.h"
+#include "context/game_content.h"
 #include "platform/ads/ad_client.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_host.h"
 #include "platform/random.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
-#include "tests/app/fake_backend.h"
+#include "tests/fixtures/fake_backend.h"
 #include "tests/platform/sdl_test_window.h"
 
 namespace {
@@ -147,13 +147,13 @@ int main(int argc, char** argv) {
     bp::ManualClock clock(bp::UtcTime{std::chrono::hours(24 * 365 * 56)});
     bp::GameLoop loop(host,
                       {*store, audio, random, clock, desktop, *content, backend,
-                       [](bp::GameManager&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt},
+                       [](bp::GameContext&) { return std::make_unique<bp::NullAdClient>(); }, std::nullopt},
                       bp::Loadings::picturesOf(std::filesystem::path(BOBBLEPIP_ASSET_DIR) / "assets.txt"));
     // Straight into a game on the nearly full board, as the game's --demo-board does.
     loop.onSceneLoaded = [&settings, first = true](bp::GameScene& scene) mutable {
         auto& board = scene.tokyoManager();
         if (first) {
-            scene.gameManager().nameEntry->view().hide(true);
+            scene.nameEntry().view().hide(true);
             if (!board.isGameStart) scene.gameManager().startPuzzleGame();
             if (!board.start) board.FirstInfoClose();
             board.growForDemo();

@@ -8,7 +8,7 @@
 
 #include "platform/audio.h"
 #include "platform/desktop.h"
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 
 namespace bp::headless {
 

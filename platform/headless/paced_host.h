@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 #include "platform/headless/headless_host.h"
 
 namespace bp::headless {

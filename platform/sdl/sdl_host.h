@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 #include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_renderer.h"
 

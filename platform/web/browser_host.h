@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frame_host.h"
+#include "platform/ui/frame_host.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace bp::web {

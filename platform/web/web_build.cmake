@@ -27,7 +27,6 @@ include_directories(${CMAKE_SOURCE_DIR})
 add_subdirectory(api)
 add_subdirectory(platform)
 add_subdirectory(platform/web)
-# app/ before the controller folders: it makes the controller library they add their sources to.
-foreach(dir content app board book pet online ads)
+foreach(dir content localisation savedata kit context board book pet online ads shell game app)
   add_subdirectory(${dir})
 endforeach()

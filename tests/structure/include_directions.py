@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every project include points down the layers: a file may include its own layer
-and the layers below it, never one above. The table below is the one place the layers and
-their order are written down; the build's libraries follow it.
+and the layers below it, never one above, and a controller folder never includes a sibling
+one. The table below is the one place the layers and their order are written down; the
+build's libraries follow it, a folder a layer.
 
 Usage: include_directions.py [--root DIR]   exit 0 when every include is allowed, 1 otherwise,
 printing one line per fault as FILE:LINE: what."""
@@ -19,7 +20,7 @@ LAYERS = [
     ("platform core", ["platform/log.", "platform/data_home.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
                        "platform/input.h", "platform/arriving_files.h"], []),
     ("tween", ["platform/tween/"], ["platform core"]),
-    ("ui", ["platform/ui/", "platform/frame_host.h"], ["tween", "platform core"]),
+    ("ui", ["platform/ui/"], ["tween", "platform core"]),
     ("store", ["platform/store/"], ["platform core"]),
     ("api model", ["api/"], []),
     ("backend interface", ["platform/http/backend_client.h"], ["api model"]),
@@ -32,13 +33,22 @@ LAYERS = [
     # logs nothing, so the server and the browser replay it as the game plays it.
     ("rules", ["board/rules/"], ["random"]),
     ("content", ["content/"], ["rules", "platform core"]),
-    ("localisation", ["app/localisation/"], ["content", "platform core"]),
-    ("save data", ["app/save/"], ["store", "platform core"]),
-    ("shell kit", ["app/kit/"], ["ui", "localisation", "save data"]),
-    # GameManager and the controllers it wires: they reach one another through it.
-    ("controllers", ["app/", "board/", "book/", "pet/", "online/", "ads/"],
-     ["shell kit", "content", "rules", "ui", "store", "backend interface", "ads client", "random"]),
-    ("game", ["app/game_loop.", "app/game_scene.", "app/game_start.", "app/loading_scene."], ["controllers"]),
+    ("localisation", ["localisation/"], ["content", "ui", "platform core"]),
+    ("save data", ["savedata/"], ["store", "platform core"]),
+    ("shell kit", ["kit/"], ["ui", "localisation", "save data"]),
+    # What the scene hands every controller: services, content, layers, shell controls, saved
+    # state, the hub's face toward the controllers and the interfaces they call one another by.
+    ("context", ["context/"], ["shell kit", "content", "rules", "ui", "store", "random", "api model"]),
+    # The controller folders, siblings on one level: each includes the context and what lies
+    # below it, never another controller folder (SIBLING_CONTROLLERS).
+    ("board", ["board/"], ["context"]),
+    ("book", ["book/"], ["context"]),
+    ("pet", ["pet/"], ["context"]),
+    ("online", ["online/"], ["context", "backend interface"]),
+    ("ads", ["ads/"], ["context", "ads client"]),
+    ("shell", ["shell/"], ["context"]),
+    # The hub that wires the controllers, the scene that owns them, the loop and the shared start-up.
+    ("game", ["game/"], ["board", "book", "pet", "online", "ads", "shell"]),
     # The online service: a folder a layer, each one library; the two database engines are
     # libraries of their own within storage, so the game links SQLite's alone.
     ("server core", ["server/core/"], ["api model", "content", "platform core"]),
@@ -50,17 +60,21 @@ LAYERS = [
     ("front end", ["server/http/"], ["service", "web root"]),
     # What only the standalone server links: its binary and the opener that knows PostgreSQL.
     ("server binary", ["server/"], ["front end", "sqlite storage", "postgres storage"]),
-    ("desktop game binary", ["app/main.cpp", "app/data_folders."],
+    ("desktop game binary", ["app/"],
      ["game", "sdl", "headless", "http client", "store", "front end", "sqlite storage"]),
     ("web game binary", ["app/web_main.cpp"], ["game", "web"]),
     ("art generator", ["tools/artgen/"], ["content"]),
     ("sound generator", ["tools/soundgen/"], []),
     ("simulator", ["tools/sim/"], ["rules"]),
     # The tests' online service and dummy-driver window, with which the benchmarks drive the game too.
-    ("test doubles", ["tests/app/fake_backend.h", "tests/platform/sdl_test_window."], ["backend interface", "sdl"]),
+    ("test doubles", ["tests/fixtures/fake_backend.h", "tests/platform/sdl_test_window."], ["backend interface", "sdl"]),
     ("benchmarks", ["bench/"], ["server binary", "desktop game binary", "art generator", "simulator", "test doubles"]),
     ("tests", ["tests/"], ["benchmarks", "web game binary", "sound generator"]),
 ]
+
+# Controller folders stand side by side; one that needs another calls an interface of the
+# context layer that the other implements.
+SIBLING_CONTROLLERS = {"board", "book", "pet", "online", "ads", "shell"}
 
 SOURCE_SUFFIXES = (".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -120,7 +134,9 @@ def faults(root):
                     found.append(f"{path}:{number}: includes \"{match.group(1)}\", which is not in the tree")
                     continue
                 target_layer = layer_of(target)
-                if target_layer not in allowed[layer]:
+                if layer in SIBLING_CONTROLLERS and target_layer in SIBLING_CONTROLLERS and target_layer != layer:
+                    found.append(f"{path}:{number}: controller folder {layer} may not include its sibling {target}")
+                elif target_layer not in allowed[layer]:
                     found.append(f"{path}:{number}: {layer} may not include {target} ({target_layer})")
     return found, len(files)
 

@@ -48,12 +48,12 @@ class IncludeDirections(unittest.TestCase):
 
     def test_upward_includes_fail_naming_file_and_line(self):
         cases = [
-            ("board/rules/board.cpp", '#include "app/game_manager.h"', "rules may not include app/game_manager.h"),
+            ("board/rules/board.cpp", '#include "game/game_manager.h"', "rules may not include game/game_manager.h"),
             ("content/tsv_table.cpp", '#include "platform/ui/node.h"', "content may not include platform/ui/node.h"),
             ("platform/ui/node.cpp", '#include "platform/sdl/sdl_host.h"', "ui may not include platform/sdl/sdl_host.h"),
             ("pet/moods.cpp", '#include "platform/http/http_backend_client.h"',
-             "controllers may not include platform/http/http_backend_client.h"),
-            ("server/core/config.cpp", '#include "app/game_manager.h"', "server core may not include app/game_manager.h"),
+             "pet may not include platform/http/http_backend_client.h"),
+            ("server/core/config.cpp", '#include "game/game_manager.h"', "server core may not include game/game_manager.h"),
             ("server/storage/sql_storage.cpp", '#include "server/service/service.h"',
              "storage may not include server/service/service.h"),
             ("server/storage/sqlite_engine.cpp", '#include "server/storage/postgres_engine.h"',
@@ -62,7 +62,8 @@ class IncludeDirections(unittest.TestCase):
              "front end may not include server/open_storage.h"),
             ("app/main.cpp", '#include "server/storage/postgres_storage.h"',
              "desktop game binary may not include server/storage/postgres_storage.h"),
-            ("board/tokyo_manager.cpp", '#include "app/game_scene.h"', "controllers may not include app/game_scene.h"),
+            ("board/tokyo_manager.cpp", '#include "game/game_scene.h"', "board may not include game/game_scene.h"),
+            ("context/scene_hub.h", '#include "game/game_manager.h"', "context may not include game/game_manager.h"),
         ]
         for path, include, message in cases:
             with self.subTest(path=path):
@@ -70,6 +71,27 @@ class IncludeDirections(unittest.TestCase):
                 code, output = run_check(self.copy)
                 self.assertEqual(code, 1, output)
                 self.assertIn(f"{path}:2: {message}", output)
+                shutil.rmtree(self.copy)
+                self.copy = copy_of_the_tree()
+
+    def test_sibling_controller_includes_fail(self):
+        # The pairs that once included each other in circles.
+        cases = [
+            ("board/gui_manager.cpp", "book/sushi_book.h"),
+            ("book/sushi_book.cpp", "board/tokyo_manager.h"),
+            ("pet/bobblepip.cpp", "shell/settings_page.h"),
+            ("shell/settings_page.cpp", "pet/pet_mode.h"),
+            ("ads/ad_controller.cpp", "board/tokyo_manager.h"),
+            ("board/gui_manager.cpp", "ads/ad_controller.h"),
+            ("online/backend_controller.cpp", "shell/name_entry.h"),
+        ]
+        for path, target in cases:
+            with self.subTest(path=path, target=target):
+                self.plant(path, 2, f'#include "{target}"')
+                code, output = run_check(self.copy)
+                self.assertEqual(code, 1, output)
+                folder = path.split("/")[0]
+                self.assertIn(f"{path}:2: controller folder {folder} may not include its sibling {target}", output)
                 shutil.rmtree(self.copy)
                 self.copy = copy_of_the_tree()
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/rules/puzzle.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp {
 

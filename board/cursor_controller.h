@@ -1,7 +1,7 @@
 // The touch cursor: a soft ring that follows the pointer and lights up while pressed.
 #pragma once
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/scene.h"
 
 namespace bp {

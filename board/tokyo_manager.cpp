@@ -11,7 +11,7 @@
 #include "board/rules/replay.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp {

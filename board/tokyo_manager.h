@@ -12,7 +12,7 @@
 #include "board/rules/engine.h"
 #include "board/tusa_process.h"
 #include "context/peers.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/node.h"
 
 namespace bp {

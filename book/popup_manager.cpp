@@ -6,7 +6,7 @@
 #include "content/content_tables.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp {
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "content/language_sheet.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp::content {
 namespace {

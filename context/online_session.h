@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace bp {
 

@@ -1,7 +1,7 @@
 #include "game/game_loop.h"
 
 #include "shell/turn_upright_view.h"
-#include "platform/http/backend_client.h"
+#include "platform/backend/backend_client.h"
 #include "platform/ui/scene_digest.h"
 
 #include <algorithm>

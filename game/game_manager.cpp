@@ -23,7 +23,7 @@
 #include "pet/backgrounds.h"
 #include "pet/pet_mode.h"
 #include "pet/rewards.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/store/save_store.h"
 
 namespace bp {

@@ -13,7 +13,7 @@
 #include "context/data.h"
 #include "context/game_context.h"
 #include "context/scene_hub.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/views.h"
 
 namespace bp {

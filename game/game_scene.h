@@ -23,7 +23,7 @@
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
 #include "pet/pet_mode.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace bp {
 

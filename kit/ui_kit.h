@@ -7,7 +7,7 @@
 #include <string>
 
 #include "localisation/fixed_texts.h"
-#include "platform/desktop.h"
+#include "platform/core/desktop.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/node.h"
 #include "platform/ui/widgets.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "content/language_sheet.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp {
 namespace {

@@ -13,7 +13,7 @@
 #include "board/rules/engine.h"
 #include "context/scene_hub.h"
 #include "online/ranking_view.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/store/save_store.h"
 
 namespace bp {

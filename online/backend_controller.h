@@ -14,8 +14,8 @@
 #include "context/online_session.h"
 #include "context/peers.h"
 #include "online/unsent_posts.h"
-#include "platform/clock.h"
-#include "platform/http/backend_client.h"
+#include "platform/core/clock.h"
+#include "platform/backend/backend_client.h"
 
 namespace bp {
 

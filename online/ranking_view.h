@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "localisation/fixed_texts.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/views.h"
 
 namespace bp {

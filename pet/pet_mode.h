@@ -7,7 +7,7 @@
 #include "context/peers.h"
 #include "pet/pet_state.h"
 #include "savedata/saved_state.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/node.h"
 #include "platform/ui/views.h"
 

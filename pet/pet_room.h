@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "localisation/fixed_texts.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/views.h"
 #include "platform/ui/widgets.h"

@@ -1,7 +1,7 @@
 // Typed save and load of the game's keys over the save store.
 #include "savedata/save_keys.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 

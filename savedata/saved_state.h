@@ -2,7 +2,7 @@
 // one go before the caller installs any of it into the controllers.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/store/save_store.h"
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/data_home.h"
+#include "platform/core/data_home.h"
 #include "server/buffered_log_sink.h"
 #include "server/core/config.h"
 #include "server/core/secret.h"

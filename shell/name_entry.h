@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/views.h"
 #include "platform/ui/widgets.h"
 

@@ -9,7 +9,7 @@
 
 #include "localisation/fixed_texts.h"
 #include "context/peers.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/widgets.h"
 
 namespace bp {

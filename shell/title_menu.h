@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/views.h"
 
 namespace bp {

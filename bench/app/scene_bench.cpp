@@ -12,10 +12,10 @@
 #include "book/sushi_book.h"
 #include "context/game_content.h"
 #include "platform/ads/ad_client.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/headless/headless_host.h"
-#include "platform/http/backend_client.h"
-#include "platform/random.h"
+#include "platform/backend/backend_client.h"
+#include "platform/random/random.h"
 #include "platform/store/save_store.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 
 namespace bp::bench {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "server/core/crypto.h"
 #include "server/core/secret.h"
 #include "server/service/deployment_secret.h"

@@ -10,7 +10,7 @@
 #include "board/rules/inline_list.h"
 #include "board/rules/puzzle.h"
 #include "board/rules/timing.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 
 namespace bp::rules {
 

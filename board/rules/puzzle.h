@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/rules/inline_list.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 
 namespace bp::rules {
 

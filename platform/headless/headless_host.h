@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/desktop.h"
+#include "platform/core/audio.h"
+#include "platform/core/desktop.h"
 #include "platform/ui/frame_host.h"
 
 namespace bp::headless {

@@ -50,16 +50,6 @@ std::function<void(const HttpAnswer&)> handler(std::string call, OnResult<T> onR
 
 }  // namespace
 
-std::string BackendError::report() const {
-    std::string text = call + " failed\n";
-    if (!message.empty())
-        text += message + " (" + code + ")";
-    else
-        text += "status " + std::to_string(status) + ", " + code;
-    for (const auto& detail : details) text += "\n" + detail;
-    return text;
-}
-
 HttpBackendClient::HttpBackendClient(std::unique_ptr<HttpTransport> transport, std::function<void()> wake)
     : wake_(std::move(wake)), transport_(std::move(transport)) {}
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/http/backend_client.h"
+#include "platform/backend/backend_client.h"
 #include "platform/http/http_transport.h"
 
 namespace bp {

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/arriving_files.h"
+#include "platform/core/arriving_files.h"
 #include "platform/ui/rich_text.h"
 
 namespace bp::sdl {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/audio.h"
+#include "platform/core/audio.h"
 
 namespace bp::sdl {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp::sdl {
 

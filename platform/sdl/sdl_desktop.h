@@ -2,7 +2,7 @@
 // preferred locales and text entry.
 #pragma once
 
-#include "platform/desktop.h"
+#include "platform/core/desktop.h"
 
 namespace bp::sdl {
 

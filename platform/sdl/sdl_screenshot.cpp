@@ -2,7 +2,7 @@
 // written as a PNG.
 #include <SDL_image.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_host.h"
 

@@ -2,7 +2,7 @@
 // or malformed stored value into the caller's fallback.
 #include "platform/store/save_store.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/store/value_table.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // durable write; nothing is cached or batched.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 #include <cstdint>
 #include <filesystem>

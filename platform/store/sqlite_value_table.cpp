@@ -1,5 +1,5 @@
 // The save store's values in one SQLite file, over one connection with cached statements.
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/store/save_store.h"
 #include "platform/store/sqlite.h"
 #include "platform/store/store_file.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/scene.h"
 
 namespace bp::ui {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/scene.h"
 
 namespace bp {

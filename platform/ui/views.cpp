@@ -1,6 +1,6 @@
 #include "platform/ui/views.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/node_tweens.h"
 
 namespace bp::ui {

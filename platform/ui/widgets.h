@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/desktop.h"
-#include "platform/input.h"
+#include "platform/core/desktop.h"
+#include "platform/core/input.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/scene.h"

@@ -3,7 +3,7 @@
 // loader take its progress bar away and bring the rest.
 #pragma once
 
-#include "platform/arriving_files.h"
+#include "platform/core/arriving_files.h"
 
 namespace bp::web {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp::web {
 namespace {

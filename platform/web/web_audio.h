@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/arriving_files.h"
-#include "platform/audio.h"
+#include "platform/core/arriving_files.h"
+#include "platform/core/audio.h"
 
 namespace bp::web {
 

@@ -2,7 +2,7 @@
 // (or the clipboard), the browser's first language, and the phone's keyboard for name fields.
 #pragma once
 
-#include "platform/desktop.h"
+#include "platform/core/desktop.h"
 
 namespace bp::web {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/core/config.h"
 #include "server/core/metrics.h"
 #include "server/http/http_limits.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/service/credentials.h"
 #include "server/storage/storage.h"
 

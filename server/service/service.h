@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/model.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/core/api_error.h"
 #include "server/core/config.h"
 #include "server/service/credentials.h"

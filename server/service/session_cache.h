@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/storage/storage.h"
 
 namespace bp::server {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "api/model.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/core/api_error.h"
 #include "server/core/config.h"
 #include "server/storage/storage.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/core/config.h"
 #include "server/core/rules.h"
 #include "server/storage/storage_metrics.h"

@@ -7,7 +7,7 @@
 #include "game/game_start.h"
 #include "savedata/save_keys.h"
 #include "shell/waiting_view.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {

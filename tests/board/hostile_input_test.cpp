@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/rules/replay.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {

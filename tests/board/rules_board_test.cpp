@@ -12,7 +12,7 @@
 #include "board/flick.h"
 #include "board/rules/puzzle.h"
 #include "board_notation.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace bp::rules {
 namespace {

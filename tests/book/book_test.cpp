@@ -4,7 +4,7 @@
 #include "board/gui_manager.h"
 #include "board/tokyo_manager.h"
 #include "content/text_sheets.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/fixtures/pet_fixture.h"
 
 namespace bp::testing {

@@ -13,7 +13,7 @@
 
 #include "localisation/localise.h"
 #include "content/utf8.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/sdl/font_cache.h"
 
 namespace bp {

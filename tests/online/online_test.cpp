@@ -11,7 +11,7 @@
 #include "shell/waiting_view.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {

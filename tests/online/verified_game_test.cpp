@@ -13,7 +13,7 @@
 #include "board/rules/replay.h"
 #include "online/backend_controller.h"
 #include "online/ranking_view.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {

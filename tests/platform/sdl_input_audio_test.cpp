@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tests/platform/sdl_window_fixture.h"
 

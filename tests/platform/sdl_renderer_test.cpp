@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/arriving_files.h"
-#include "platform/log.h"
+#include "platform/core/arriving_files.h"
+#include "platform/core/log.h"
 #include "platform/sdl/sdl_frame_painter.h"
 #include "platform/sdl/sdl_renderer.h"
 

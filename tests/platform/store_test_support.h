@@ -2,7 +2,7 @@
 // access to a store file (to tamper with it the way a damaged disk or a user would).
 #pragma once
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <sqlite3.h>
 

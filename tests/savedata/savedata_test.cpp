@@ -3,7 +3,7 @@
 #include "savedata/saved_state.h"
 
 #include "savedata/save_keys.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "server_test_support.h"
 
 namespace bp::server::test {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "server/http/api.h"
 #include "content/display_name.h"
 #include "server_test_support.h"

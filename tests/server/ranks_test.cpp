@@ -9,7 +9,7 @@
 #include <limits>
 #include <thread>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "server/core/rules.h"
 #include "server/open_storage.h"
 #include "server/storage/sql.h"

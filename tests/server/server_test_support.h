@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/http/service_host.h"
 #include "server/open_storage.h"
 #include "server/prometheus_metrics.h"

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "server/service/credentials.h"
 #include "server/service/health_check.h"
 #include "server/service/in_flight_keys.h"

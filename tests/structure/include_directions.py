@@ -16,14 +16,13 @@ import sys
 # the layer with the longest matching prefix; what a layer may include is itself and everything
 # reachable down its "below" lists.
 LAYERS = [
-    ("random", ["platform/random.h"], []),
-    ("platform core", ["platform/log.", "platform/data_home.", "platform/clock.h", "platform/audio.h", "platform/desktop.h",
-                       "platform/input.h", "platform/arriving_files.h"], []),
+    ("random", ["platform/random/"], []),
+    ("platform core", ["platform/core/"], []),
     ("tween", ["platform/tween/"], ["platform core"]),
     ("ui", ["platform/ui/"], ["tween", "platform core"]),
     ("store", ["platform/store/"], ["platform core"]),
     ("api model", ["api/"], []),
-    ("backend interface", ["platform/http/backend_client.h"], ["api model"]),
+    ("backend interface", ["platform/backend/"], ["api model"]),
     ("http client", ["platform/http/"], ["backend interface", "platform core"]),
     ("ads client", ["platform/ads/"], ["platform core"]),
     ("sdl", ["platform/sdl/"], ["ui", "platform core"]),

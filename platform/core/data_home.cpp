@@ -1,4 +1,4 @@
-#include "platform/data_home.h"
+#include "platform/core/data_home.h"
 
 #include <cstdlib>
 #include <string>

@@ -27,7 +27,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/store/save_store.h"
 #include "tests/fixtures/fake_backend.h"
-#include "tests/platform/sdl_test_window.h"
+#include "tests/fixtures/sdl_test_window.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ LAYERS = [
     ("sound generator", ["tools/soundgen/"], []),
     ("simulator", ["tools/sim/"], ["rules"]),
     # The tests' online service and dummy-driver window, with which the benchmarks drive the game too.
-    ("test doubles", ["tests/fixtures/fake_backend.h", "tests/platform/sdl_test_window."], ["backend interface", "sdl"]),
+    ("test doubles", ["tests/fixtures/fake_backend.h", "tests/fixtures/sdl_test_window."], ["backend interface", "sdl"]),
     ("benchmarks", ["bench/"], ["server binary", "desktop game binary", "art generator", "simulator", "test doubles"]),
     ("tests", ["tests/"], ["benchmarks", "web game binary", "sound generator"]),
 ]

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/sdl_window_fixture.h"
+#include "tests/platform/sdl/sdl_window_fixture.h"
 
 namespace bp::sdl::testing {
 namespace {

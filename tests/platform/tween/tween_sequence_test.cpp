@@ -1,7 +1,7 @@
 // Sequences: placement by append, join, insert, intervals and callbacks; time carried across
 // entries within one update; completion order, kills and lifetimes of whole sequences.
 #include "platform/tween/tween.h"
-#include "tests/platform/tween_test_support.h"
+#include "tests/platform/tween/tween_test_support.h"
 
 #include <gtest/gtest.h>
 

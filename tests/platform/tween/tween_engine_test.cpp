@@ -1,7 +1,7 @@
 // Tween engine: timing of single tweens, delayed calls, time scale, lifetimes, kills and
 // callbacks that play or kill from inside an update.
 #include "platform/tween/tween.h"
-#include "tests/platform/tween_test_support.h"
+#include "tests/platform/tween/tween_test_support.h"
 
 #include <gtest/gtest.h>
 

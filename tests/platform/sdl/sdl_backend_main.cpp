@@ -1,7 +1,7 @@
 // The back-end tests run the window code on SDL's dummy drivers, whatever display there is.
 #include <gtest/gtest.h>
 
-#include "tests/platform/sdl_test_window.h"
+#include "tests/fixtures/sdl_test_window.h"
 
 int main(int argc, char** argv) {
     bp::sdl::testing::useDummyDrivers();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/font_cache.h"
-#include "tests/platform/sdl_window_fixture.h"
+#include "tests/platform/sdl/sdl_window_fixture.h"
 
 namespace bp::sdl::testing {
 namespace {

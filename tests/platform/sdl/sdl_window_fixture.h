@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/platform/sdl_test_window.h"
+#include "tests/fixtures/sdl_test_window.h"
 
 namespace bp::sdl::testing {
 

@@ -15,7 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/sdl/sdl_audio.h"
-#include "tests/platform/sdl_window_fixture.h"
+#include "tests/platform/sdl/sdl_window_fixture.h"
 
 namespace bp::sdl::testing {
 namespace {

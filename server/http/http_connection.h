@@ -60,6 +60,8 @@ private:
     void parseBody();
     void onHeader();
     void dispatch();
+    // To a worker, unless memory answered it first.
+    void handOff(std::shared_ptr<HttpRequest> request, std::uint64_t sequence);
     void onAnswer(std::uint64_t sequence, HttpAnswer answer);
     void refuse(int status);
     // Reports the answer to the endpoint, then writes it.

@@ -364,10 +364,23 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlEngine> engine, std::unique_ptr<Storag
         knownVersions_.clear();
         ++forgetCount_;
     });
+    if (!engine_->seesEveryWrite())
+        parkedVersionRead_ = std::make_unique<SharedVersionRead>([this] {
+            LeaderboardVersions versions;
+            engine_->read([&](SqlSession& session) {
+                const auto rows = session.query("SELECT statistic, version FROM leaderboard_versions", {});
+                for (std::size_t r = 0; r < rows.size(); ++r) versions.emplace(rows.text(r, 0), rows.integer(r, 1));
+            });
+            return versions;
+        });
 }
 
-// The writer may still commit queued work that calls back into this object: stop it first.
-SqlStorage::~SqlStorage() { engine_.reset(); }
+// The writer may still commit queued work that calls back into this object, and the parked
+// reads use the engine: stop both first.
+SqlStorage::~SqlStorage() {
+    parkedVersionRead_.reset();
+    engine_.reset();
+}
 
 std::optional<Account> SqlStorage::findAccount(const std::string& customIdHash) {
     std::optional<Account> account;
@@ -525,11 +538,22 @@ CoalescedRead& SqlStorage::versionReadOf(const std::string& statistic) {
 }
 
 std::optional<std::int64_t> SqlStorage::leaderboardVersionInMemory(const std::string& statistic) {
-    if (!engine_->seesEveryWrite()) return std::nullopt;
+    if (!engine_->seesEveryWrite()) {
+        const LeaderboardVersions* fresh = FreshVersions::current();
+        if (!fresh) return std::nullopt;
+        const auto it = fresh->find(statistic);
+        return it == fresh->end() ? 0 : it->second;
+    }
     std::lock_guard lock(versionsMutex_);
     const auto it = knownVersions_.find(statistic);
     if (it == knownVersions_.end()) return std::nullopt;
     return it->second;
+}
+
+bool SqlStorage::readVersionsLater(SteadyTime deadline, VersionsThen then) {
+    if (!parkedVersionRead_) return false;
+    parkedVersionRead_->later(deadline, std::move(then));
+    return true;
 }
 
 std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count,

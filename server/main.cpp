@@ -59,6 +59,11 @@ unsigned usableCores() {
 // to the workers and the database.
 int defaultIoThreads() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, 8u)); }
 
+// Workers mostly wait on the database, so they are many a core; still, the cores bound how many
+// requests are worth having in flight at once.
+constexpr unsigned kWorkersPerCore = 16;
+int defaultWorkerThreads() { return static_cast<int>(std::clamp(usableCores() * kWorkersPerCore, kWorkersPerCore, 256u)); }
+
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
     std::string secretFile;
     std::string previousSecretFile;
     int rotationWindow = 24 * 3600;
-    int threads = 64;
+    int threads = defaultWorkerThreads();
     int ioThreads = defaultIoThreads();
     int dbConnections = 32;
     int requestTimeout = 10;
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
                    "seconds after a rotation during which tickets of the previous secret are still accepted")
         ->check(CLI::Range(0, 365 * 24 * 3600))
         ->capture_default_str();
-    app.add_option("--threads", threads, "worker threads that run request handlers (they wait on the database)")
+    app.add_option("--threads", threads, "worker threads that run request handlers, which wait on the database (16 a usable core, 16 to 256)")
         ->check(CLI::Range(1, 4096))
         ->capture_default_str();
     app.add_option("--io-threads", ioThreads, "event-loop threads that accept, read and write every connection (half the usable cores, 1 to 8)")

@@ -20,6 +20,7 @@
 #include "server/http/service_host.h"
 #include "server/open_storage.h"
 #include "server/prometheus_metrics.h"
+#include "server/request_log_queue.h"
 #include "server/storage/sqlite_backup.h"
 
 namespace {
@@ -28,6 +29,9 @@ using namespace bp::server;
 
 // How long handlers may still run in the database after the shutdown grace.
 constexpr std::chrono::seconds kStopAfterGrace{4};
+constexpr std::size_t kLogQueueLines = 16384;
+// How late a request's line may reach the log.
+constexpr std::chrono::milliseconds kRequestLogInterval{100};
 
 // The URL without its password, for the log.
 std::string redactedUrl(const std::string& url) {
@@ -265,9 +269,6 @@ int main(int argc, char** argv) {
     config.readDatabase = readDatabase;
     config.readStaleness = std::chrono::milliseconds(readStaleness);
     config.requestTimeout = std::chrono::seconds(requestTimeout);
-    config.requestLog = [](const RequestRecord& r) {
-        spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);
-    };
 
     // Block the stop signals before any thread starts, so only the sigwait below receives them.
     sigset_t stopSignals;
@@ -277,11 +278,21 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     raiseDescriptorLimit();
-    // Request lines go through a queue to one writer thread, off the I/O threads' path; when
-    // the queue is full the oldest lines are dropped rather than the I/O threads held.
-    spdlog::init_thread_pool(16384, 1);
-    spdlog::set_default_logger(spdlog::create_async_nb<BufferedLogSink>("server"));
+    // Other lines go through spdlog's queue to its thread; request lines through a queue of their
+    // own, which gathers them without waking its writer for each. When either queue is full the
+    // oldest lines are dropped rather than the I/O threads held.
+    const auto logSink = std::make_shared<BufferedLogSink>();
+    spdlog::init_thread_pool(kLogQueueLines, 1);
+    spdlog::set_default_logger(std::make_shared<spdlog::async_logger>("server", logSink, spdlog::thread_pool(),
+                                                                      spdlog::async_overflow_policy::overrun_oldest));
+    const auto requestLines = std::make_shared<spdlog::logger>("requests", logSink);
+    spdlog::register_logger(requestLines);
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    auto requestLog = std::make_unique<RequestLogQueue>(kLogQueueLines, kRequestLogInterval, [&requestLines](RequestLogQueue::Written at, const RequestRecord& r) {
+        requestLines->log(at, {}, spdlog::level::info,
+                          fmt::format("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0));
+    });
+    config.requestLog = [&requestLog](const RequestRecord& record) { requestLog->add(record); };
     spdlog::flush_on(spdlog::level::warn);
     spdlog::flush_every(std::chrono::seconds(1));
     auto host = ServiceHost::start(std::move(config), error);
@@ -307,6 +318,8 @@ int main(int argc, char** argv) {
         spdlog::shutdown();
         std::_Exit(1);
     }
+    // Every request has been answered: its line goes before the last one.
+    requestLog.reset();
     spdlog::info("stopped");
     spdlog::shutdown();
     return 0;

@@ -207,7 +207,7 @@ private:
     }
 
     const std::string& prepared(std::string_view sql, std::size_t paramCount) {
-        auto it = statements_.find(std::string(sql));
+        auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
         std::string name = "s" + std::to_string(statements_.size());
         if (!PQsendPrepare(conn_, name.c_str(), numberedPlaceholders(sql).c_str(), static_cast<int>(paramCount), nullptr))
@@ -263,7 +263,7 @@ private:
     const StorageMetrics& metrics_;
     SteadyTime deadline_{};
     bool abandoned_ = false;
-    std::unordered_map<std::string, std::string> statements_;
+    StatementsBySql<std::string> statements_;
 };
 
 namespace {

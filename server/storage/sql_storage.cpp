@@ -125,6 +125,18 @@ std::string aroundSql(int span) {
            "FROM near n JOIN players p ON p.id = n.player_id " + verifiedJoin("n.player_id", "?");
 }
 
+// Built once for the spans pages ask for: the statements are long, and building one anew cost
+// a place read much of its time in the allocator.
+const std::string& aroundStatement(int span, std::string& other) {
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> all;
+        for (int s = 0; s < kCachedPlaces; ++s) all.push_back(aroundSql(s));
+        return all;
+    }();
+    if (span >= 0 && span < kCachedPlaces) return statements[static_cast<std::size_t>(span)];
+    return other = aroundSql(span);
+}
+
 // Rows from the entry (value, seq) on, in place order, at most `count`.
 std::vector<LeaderboardRow> entriesFrom(SqlSession& session, const std::string& statistic, RankedValue from, int count) {
     const auto rows = session.query(
@@ -599,11 +611,10 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
 }
 
 std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, std::int64_t playerId) {
+    static const std::string sql = "SELECT " + placeSql("o") + " FROM statistic_values o WHERE o.player_id = ? AND o.statistic = ?";
     std::optional<std::int64_t> place;
     engine_->read([&](SqlSession& session) {
-        const auto rows =
-            session.query("SELECT " + placeSql("o") + " FROM statistic_values o WHERE o.player_id = ? AND o.statistic = ?",
-                          {playerId, statistic});
+        const auto rows = session.query(sql, {playerId, statistic});
         if (!rows.empty()) place = rows.integer(0, 0);
     });
     return place;
@@ -611,7 +622,8 @@ std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, s
 
 std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::int64_t playerId, int span) {
     SqlRows rows;
-    const std::string sql = aroundSql(span);
+    std::string other;
+    const std::string& sql = aroundStatement(span, other);
     engine_->read([&](SqlSession& session) {
         rows = span == 0 ? session.query(sql, {playerId, statistic})
                          : session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId,

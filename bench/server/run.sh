@@ -16,6 +16,7 @@
 #   BENCH_SERVER_CORES (2-5): the server, PostgreSQL (when the bench starts it), redis and nginx
 #   BENCH_CLIENT_CORES (6-11): wrk and redis-benchmark
 #   BENCH_QUICK=1: 1,000,000 players, 2 rounds of 3 s, no attack, unless those are given
+#   BENCH_IO_THREADS (half the server cores, rounded up): the server's --io-threads
 #   BENCH_PARTS=posts: only the SQLite score posts beside redis (to compare them at several core counts)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -35,7 +36,7 @@ fi
 server_cores=${BENCH_SERVER_CORES:-2-5}
 client_cores=${BENCH_CLIENT_CORES:-6-11}
 server_core_count=$(taskset -c "$server_cores" nproc)
-io_threads=$(((server_core_count + 1) / 2))
+io_threads=${BENCH_IO_THREADS:-$(((server_core_count + 1) / 2))}
 connections=64
 wrk_threads=8
 board="/v1/leaderboards/Mobile_Ranking?start=0&max=100"

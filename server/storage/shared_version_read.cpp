@@ -1,4 +1,4 @@
-// One thread takes every caller that is waiting, reads once, and answers them all.
+// A free thread takes every caller that is waiting, reads once, and answers them all.
 #include "server/storage/shared_version_read.h"
 
 #include <algorithm>
@@ -6,16 +6,17 @@
 
 namespace bp::server {
 
-SharedVersionRead::SharedVersionRead(std::function<LeaderboardVersions()> read)
-    : read_(std::move(read)), thread_([this] { serve(); }) {}
+SharedVersionRead::SharedVersionRead(std::function<LeaderboardVersions()> read, int threads) : read_(std::move(read)) {
+    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { serve(); });
+}
 
 SharedVersionRead::~SharedVersionRead() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    asked_.notify_one();
-    thread_.join();
+    asked_.notify_all();
+    for (auto& thread : threads_) thread.join();
 }
 
 void SharedVersionRead::later(SteadyTime deadline, VersionsThen then) {

@@ -1,7 +1,8 @@
 // Leaderboard versions for requests parked on an I/O thread: each caller is called back with
 // the versions of a read that began after it asked, and one read serves every caller that asked
-// before it began, so a crowd of waiting readers costs one round trip per read time and holds
-// no thread of its own while it waits.
+// before it began, so a crowd of waiting readers costs a few reads per round trip and holds no
+// thread of its own while it waits. Several reads may run at once, so that a caller who comes
+// while one runs need not wait for it to end before its own begins.
 #pragma once
 
 #include <condition_variable>
@@ -25,14 +26,15 @@ using VersionsThen = std::function<void(std::shared_ptr<const LeaderboardVersion
 
 class SharedVersionRead {
 public:
-    // `read` runs on a thread of this object, under the earliest deadline of the callers it serves.
-    explicit SharedVersionRead(std::function<LeaderboardVersions()> read);
+    // `read` runs on one of `threads` threads of this object, under the earliest deadline of the
+    // callers it serves.
+    SharedVersionRead(std::function<LeaderboardVersions()> read, int threads);
     // Callers still waiting get null.
     ~SharedVersionRead();
     SharedVersionRead(const SharedVersionRead&) = delete;
     SharedVersionRead& operator=(const SharedVersionRead&) = delete;
 
-    // Never blocks: `then` is called on this object's thread.
+    // Never blocks: `then` is called on a thread of this object.
     void later(SteadyTime deadline, VersionsThen then);
 
 private:
@@ -48,7 +50,7 @@ private:
     std::condition_variable asked_;
     std::vector<Caller> waiting_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 // The versions this thread's request may treat as current while it lives: those of a read that

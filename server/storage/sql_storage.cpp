@@ -368,6 +368,10 @@ CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, con
 
 }  // namespace
 
+// Two reads may run at once: one round trip of waiting, not up to two, for a request that comes
+// while a read runs.
+constexpr int kParkedVersionReaders = 2;
+
 SqlStorage::SqlStorage(std::unique_ptr<SqlEngine> engine, std::unique_ptr<StorageMetrics> metrics)
     : metrics_(std::move(metrics)), engine_(std::move(engine)) {
     // Triggers bump versions in the database; with one writer the commit is the moment to forget.
@@ -384,7 +388,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlEngine> engine, std::unique_ptr<Storag
                 for (std::size_t r = 0; r < rows.size(); ++r) versions.emplace(rows.text(r, 0), rows.integer(r, 1));
             });
             return versions;
-        });
+        }, kParkedVersionReaders);
 }
 
 // The writer may still commit queued work that calls back into this object, and the parked

@@ -96,7 +96,7 @@ SteadyTime inAMinute() { return std::chrono::steady_clock::now() + 60s; }
 
 TEST(SharedVersionRead, CallersWhoAskDuringAReadGetTheNextOneTogether) {
     BlockingReads reads;
-    SharedVersionRead shared([&] { return LeaderboardVersions{{"board", reads()}}; });
+    SharedVersionRead shared([&] { return LeaderboardVersions{{"board", reads()}}; }, 1);
     ParkedCallers callers;
     shared.later(inAMinute(), callers.caller());
     reads.firstStarted.wait();
@@ -108,6 +108,19 @@ TEST(SharedVersionRead, CallersWhoAskDuringAReadGetTheNextOneTogether) {
     EXPECT_EQ(reads.begun.load(), 2);
 }
 
+TEST(SharedVersionRead, WithASecondThreadALaterCallerNeedNotWaitForTheRunningRead) {
+    BlockingReads reads;
+    SharedVersionRead shared([&] { return LeaderboardVersions{{"board", reads()}}; }, 2);
+    ParkedCallers callers;
+    shared.later(inAMinute(), callers.caller());
+    reads.firstStarted.wait();
+    shared.later(inAMinute(), callers.caller());
+    using Got = std::vector<std::optional<std::int64_t>>;
+    EXPECT_EQ(callers.waitFor(1), (Got{2}));
+    reads.releaseFirst.set_value();
+    EXPECT_EQ(callers.waitFor(2), (Got{2, 1}));
+}
+
 TEST(SharedVersionRead, AFailedReadOrAPassedDeadlineGivesNothingAndTheNextCallerReadsAgain) {
     std::atomic<int> begun{0};
     std::optional<SteadyTime> deadlineSeen;
@@ -115,7 +128,7 @@ TEST(SharedVersionRead, AFailedReadOrAPassedDeadlineGivesNothingAndTheNextCaller
         deadlineSeen = RequestDeadline::current();
         if (++begun == 1) throw StorageError("down");
         return LeaderboardVersions{{"board", 5}};
-    });
+    }, 1);
     ParkedCallers callers;
     const SteadyTime deadline = inAMinute();
     shared.later(deadline, callers.caller());

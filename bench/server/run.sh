@@ -197,17 +197,28 @@ run_wrk() {
 # switched between runs; both filled as large as our boards. Pinned to one server core.
 redis_core=$(taskset -c "$server_cores" bash -c 'grep Cpus_allowed_list /proc/self/status' | awk '{ print $2 }' | cut -d, -f1 | cut -d- -f1)
 declare -A redis_port redis_pid redis_requests
+# A free port can be taken by another program before redis binds it: then another port.
 start_redis() {
-  local name=$1 p
-  p=$(port)
+  local name=$1 p attempt
   mkdir -p "$work/redis-$name"
-  taskset -c "$redis_core" redis-server --bind 127.0.0.1 --port "$p" --dir "$work/redis-$name" --save "" \
-    --appendonly no --daemonize no >"$work/redis-$name.log" 2>&1 &
-  pids+=($!)
-  redis_pid[$name]=$!
-  redis_port[$name]=$p
-  for _ in $(seq 1 100); do redis-cli -p "$p" ping >/dev/null 2>&1 && break; sleep 0.05; done
-  redis-cli -p "$p" ping >/dev/null 2>&1 || anchor_failed "redis $name did not start: $(tail -3 "$work/redis-$name.log")"
+  for attempt in 1 2 3 4 5; do
+    p=$(port)
+    taskset -c "$redis_core" redis-server --bind 127.0.0.1 --port "$p" --dir "$work/redis-$name" --save "" \
+      --appendonly no --daemonize no >"$work/redis-$name.log" 2>&1 &
+    pids+=($!)
+    redis_pid[$name]=$!
+    redis_port[$name]=$p
+    # Ours answers, not another program that holds the port.
+    for _ in $(seq 1 100); do
+      kill -0 "${redis_pid[$name]}" 2>/dev/null || break
+      redis-cli -p "$p" ping >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    kill -0 "${redis_pid[$name]}" 2>/dev/null && redis-cli -p "$p" ping >/dev/null 2>&1 && break
+    stop_last
+    grep -q "Address already in use" "$work/redis-$name.log" && [[ $attempt -lt 5 ]] ||
+      anchor_failed "redis $name did not start: $(tail -3 "$work/redis-$name.log")"
+  done
   # Pipelined, so it is quick.
   taskset -c "$client_cores" redis-benchmark -h 127.0.0.1 -p "$p" -c 50 -P 32 -n "$players" -r "$players" -q \
     ZADD board __rand_int__ member:__rand_int__ >/dev/null

@@ -246,6 +246,7 @@ void HttpConnection::dispatch() {
     abandoned_ = std::make_shared<std::atomic<bool>>(false);
     setDeadline(answerBy);
     // Or once the database confirms what memory holds, still without a worker.
+    context_.parked.park();
     const bool parked = context_.endpoint.answerFromMemoryLater(
         *request, [self = shared_from_this(), request, sequence](HttpEndpoint::LaterAnswer later) {
             net::post(self->socket_.get_executor(), [self, request, sequence, later = std::move(later)] {
@@ -253,8 +254,11 @@ void HttpConnection::dispatch() {
                 if (auto answer = later(*request)) return self->send(std::move(*answer), false);
                 self->handOff(request, sequence);
             });
+            self->context_.parked.resumed();
         });
-    if (!parked) handOff(request, sequence);
+    if (parked) return;
+    context_.parked.resumed();
+    handOff(request, sequence);
 }
 
 void HttpConnection::handOff(std::shared_ptr<HttpRequest> request, std::uint64_t sequence) {

@@ -231,7 +231,11 @@ TEST(PostgresOutage, AHostStoppedWhileAReadWaitsOnTheFrozenClusterStopsCleanly) 
     SKIP_WITHOUT_ENGINE(Engine::Postgres);
     if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
     TestDatabase database(Engine::Postgres);
-    auto host = startTestHost(database.url(), testSettings(), testClock(), shortTimeout);
+    // The grace ends long before the read gives up.
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
+        shortTimeout(config);
+        config.http.shutdownGrace = std::chrono::milliseconds(100);
+    });
     Client client(host->port());
     const std::string ticket = client.newPlayer("parked-reader");
     ASSERT_EQ(postScore(client, ticket, 50).status, 200);

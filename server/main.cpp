@@ -20,6 +20,7 @@
 #include "server/http/service_host.h"
 #include "server/open_storage.h"
 #include "server/prometheus_metrics.h"
+#include "server/request_log_queue.h"
 #include "server/storage/sqlite_backup.h"
 
 namespace {
@@ -28,6 +29,9 @@ using namespace bp::server;
 
 // How long handlers may still run in the database after the shutdown grace.
 constexpr std::chrono::seconds kStopAfterGrace{4};
+constexpr std::size_t kLogQueueLines = 16384;
+// How late a request's line may reach the log.
+constexpr std::chrono::milliseconds kRequestLogInterval{100};
 
 // The URL without its password, for the log.
 std::string redactedUrl(const std::string& url) {
@@ -58,6 +62,11 @@ unsigned usableCores() {
 // Event loops never wait on the database, so they may use half the cores; the other half is left
 // to the workers and the database.
 int defaultIoThreads() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, 8u)); }
+
+// Workers mostly wait on the database, so they are many a core; still, the cores bound how many
+// requests are worth having in flight at once.
+constexpr unsigned kWorkersPerCore = 16;
+int defaultWorkerThreads() { return static_cast<int>(std::clamp(usableCores() * kWorkersPerCore, kWorkersPerCore, 256u)); }
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
     const auto colon = listen.rfind(':');
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
     std::string secretFile;
     std::string previousSecretFile;
     int rotationWindow = 24 * 3600;
-    int threads = 64;
+    int threads = defaultWorkerThreads();
     int ioThreads = defaultIoThreads();
     int dbConnections = 32;
     int requestTimeout = 10;
@@ -132,7 +141,7 @@ int main(int argc, char** argv) {
                    "seconds after a rotation during which tickets of the previous secret are still accepted")
         ->check(CLI::Range(0, 365 * 24 * 3600))
         ->capture_default_str();
-    app.add_option("--threads", threads, "worker threads that run request handlers (they wait on the database)")
+    app.add_option("--threads", threads, "worker threads that run request handlers, which wait on the database (16 a usable core, 16 to 256)")
         ->check(CLI::Range(1, 4096))
         ->capture_default_str();
     app.add_option("--io-threads", ioThreads, "event-loop threads that accept, read and write every connection (half the usable cores, 1 to 8)")
@@ -274,9 +283,6 @@ int main(int argc, char** argv) {
     config.readStaleness = std::chrono::milliseconds(readStaleness);
     config.readSynchronous = readSynchronous;
     config.requestTimeout = std::chrono::seconds(requestTimeout);
-    config.requestLog = [](const RequestRecord& r) {
-        spdlog::info("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0);
-    };
 
     // Block the stop signals before any thread starts, so only the sigwait below receives them.
     sigset_t stopSignals;
@@ -286,11 +292,21 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     raiseDescriptorLimit();
-    // Request lines go through a queue to one writer thread, off the I/O threads' path; when
-    // the queue is full the oldest lines are dropped rather than the I/O threads held.
-    spdlog::init_thread_pool(16384, 1);
-    spdlog::set_default_logger(spdlog::create_async_nb<BufferedLogSink>("server"));
+    // Other lines go through spdlog's queue to its thread; request lines through a queue of their
+    // own, which gathers them without waking its writer for each. When either queue is full the
+    // oldest lines are dropped rather than the I/O threads held.
+    const auto logSink = std::make_shared<BufferedLogSink>();
+    spdlog::init_thread_pool(kLogQueueLines, 1);
+    spdlog::set_default_logger(std::make_shared<spdlog::async_logger>("server", logSink, spdlog::thread_pool(),
+                                                                      spdlog::async_overflow_policy::overrun_oldest));
+    const auto requestLines = std::make_shared<spdlog::logger>("requests", logSink);
+    spdlog::register_logger(requestLines);
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
+    auto requestLog = std::make_unique<RequestLogQueue>(kLogQueueLines, kRequestLogInterval, [&requestLines](RequestLogQueue::Written at, const RequestRecord& r) {
+        requestLines->log(at, {}, spdlog::level::info,
+                          fmt::format("{} {} {} {:.3f}ms", r.method, r.path, r.status, static_cast<double>(r.duration.count()) / 1000.0));
+    });
+    config.requestLog = [&requestLog](const RequestRecord& record) { requestLog->add(record); };
     spdlog::flush_on(spdlog::level::warn);
     spdlog::flush_every(std::chrono::seconds(1));
     auto host = ServiceHost::start(std::move(config), error);
@@ -316,6 +332,8 @@ int main(int argc, char** argv) {
         spdlog::shutdown();
         std::_Exit(1);
     }
+    // Every request has been answered: its line goes before the last one.
+    requestLog.reset();
     spdlog::info("stopped");
     spdlog::shutdown();
     return 0;

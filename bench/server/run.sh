@@ -16,11 +16,14 @@
 #   BENCH_SERVER_CORES (2-5): the server, PostgreSQL (when the bench starts it), redis and nginx
 #   BENCH_CLIENT_CORES (6-11): wrk and redis-benchmark
 #   BENCH_QUICK=1: 1,000,000 players, 2 rounds of 3 s, no attack, unless those are given
-set -euo pipefail
+#   BENCH_IO_THREADS (half the server cores, rounded up): the server's --io-threads
+#   BENCH_PARTS=posts: only the SQLite score posts beside redis (to compare them at several core counts)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build/release}
 quick=${BENCH_QUICK:-0}
+parts=${BENCH_PARTS:-all}
+[[ "$parts" == all || "$parts" == posts ]] || { echo "BENCH_PARTS is all or posts, not $parts" >&2; exit 2; }
 if [[ "$quick" == 1 ]]; then
   players=${BENCH_PLAYERS:-1000000}
   seconds=${BENCH_SECONDS:-3}
@@ -33,7 +36,7 @@ fi
 server_cores=${BENCH_SERVER_CORES:-2-5}
 client_cores=${BENCH_CLIENT_CORES:-6-11}
 server_core_count=$(taskset -c "$server_cores" nproc)
-io_threads=$(((server_core_count + 1) / 2))
+io_threads=${BENCH_IO_THREADS:-$(((server_core_count + 1) / 2))}
 connections=64
 wrk_threads=8
 board="/v1/leaderboards/Mobile_Ranking?start=0&max=100"
@@ -194,17 +197,28 @@ run_wrk() {
 # switched between runs; both filled as large as our boards. Pinned to one server core.
 redis_core=$(taskset -c "$server_cores" bash -c 'grep Cpus_allowed_list /proc/self/status' | awk '{ print $2 }' | cut -d, -f1 | cut -d- -f1)
 declare -A redis_port redis_pid redis_requests
+# A free port can be taken by another program before redis binds it: then another port.
 start_redis() {
-  local name=$1 p
-  p=$(port)
+  local name=$1 p attempt
   mkdir -p "$work/redis-$name"
-  taskset -c "$redis_core" redis-server --bind 127.0.0.1 --port "$p" --dir "$work/redis-$name" --save "" \
-    --appendonly no --daemonize no >"$work/redis-$name.log" 2>&1 &
-  pids+=($!)
-  redis_pid[$name]=$!
-  redis_port[$name]=$p
-  for _ in $(seq 1 100); do redis-cli -p "$p" ping >/dev/null 2>&1 && break; sleep 0.05; done
-  redis-cli -p "$p" ping >/dev/null 2>&1 || anchor_failed "redis $name did not start: $(tail -3 "$work/redis-$name.log")"
+  for attempt in 1 2 3 4 5; do
+    p=$(port)
+    taskset -c "$redis_core" redis-server --bind 127.0.0.1 --port "$p" --dir "$work/redis-$name" --save "" \
+      --appendonly no --daemonize no >"$work/redis-$name.log" 2>&1 &
+    pids+=($!)
+    redis_pid[$name]=$!
+    redis_port[$name]=$p
+    # Ours answers, not another program that holds the port.
+    for _ in $(seq 1 100); do
+      kill -0 "${redis_pid[$name]}" 2>/dev/null || break
+      redis-cli -p "$p" ping >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    kill -0 "${redis_pid[$name]}" 2>/dev/null && redis-cli -p "$p" ping >/dev/null 2>&1 && break
+    stop_last
+    grep -q "Address already in use" "$work/redis-$name.log" && [[ $attempt -lt 5 ]] ||
+      anchor_failed "redis $name did not start: $(tail -3 "$work/redis-$name.log")"
+  done
   # Pipelined, so it is quick.
   taskset -c "$client_cores" redis-benchmark -h 127.0.0.1 -p "$p" -c 50 -P 32 -n "$players" -r "$players" -q \
     ZADD board __rand_int__ member:__rand_int__ >/dev/null
@@ -356,7 +370,9 @@ bench_engine() {
   size_redis redis-own memory ZREVRANK board "$(redis_member_at 9)"
   # Around-me and the own place (around-me with max=1) cost the same wherever the caller is.
   local place label at
-  for place in 9 $((players / 2 - 1)) $((players - 1)); do
+  local places=(9 $((players / 2 - 1)) $((players - 1)))
+  [[ "$parts" == all ]] || places=()
+  for place in "${places[@]}"; do
     at=$(seeded_at "$p" "$place" "$reader")
     label="place $((place + 1))"
     ticket=$(login "$p" "$at")
@@ -368,10 +384,12 @@ bench_engine() {
     mine=$(curl -sf "http://127.0.0.1:$p/v1/leaderboards/Mobile_Ranking/around-me?max=1" -H "Authorization: Bearer $ticket" | jq '.entries[0].position')
     [[ "$mine" == "$place" ]] || echo "  WRONG PLACE: expected $place, got $mine" >&2
   done
-  echo "== $engine: top-100 read" >&2
-  curl -sf "http://127.0.0.1:$p$board" -H "Authorization: Bearer $reader" >"$work/www/top100-$engine.json"
-  chmod a+r "$work/www/top100-$engine.json"
-  interleave "top-100 read, $engine" "$engine-read" ours_read rate nginx nginx_read
+  if [[ "$parts" == all ]]; then
+    echo "== $engine: top-100 read" >&2
+    curl -sf "http://127.0.0.1:$p$board" -H "Authorization: Bearer $reader" >"$work/www/top100-$engine.json"
+    chmod a+r "$work/www/top100-$engine.json"
+    interleave "top-100 read, $engine" "$engine-read" ours_read rate nginx nginx_read
+  fi
 
   tickets=()
   for i in $(seq 1 $connections); do tickets+=("$(login "$p" "bench-poster-$i")"); done
@@ -458,64 +476,67 @@ top100_sql="SELECT p.public_id FROM statistic_values s JOIN players p ON p.id = 
 sqlite_top100() { sqlite3 "$work/bench.db" "$top100_sql"; }
 bench_engine sqlite "sqlite:$work/bench.db" sqlite_top100
 
-if [[ -z "${BOBBLEPIP_TEST_PG_URL:-}" ]]; then
-  eval "$(scripts/postgres.sh start)"
-  own_pg=1
-  # A cluster of our own runs on the server cores too (its backends inherit the affinity).
-  taskset -a -cp "$server_cores" "$(head -1 "$BOBBLEPIP_TEST_PG_DIR/data/postmaster.pid")" >/dev/null
+if [[ "$parts" == all ]]; then
+  if [[ -z "${BOBBLEPIP_TEST_PG_URL:-}" ]]; then
+    eval "$(scripts/postgres.sh start)"
+    own_pg=1
+    # A cluster of our own runs on the server cores too (its backends inherit the affinity).
+    taskset -a -cp "$server_cores" "$(head -1 "$BOBBLEPIP_TEST_PG_DIR/data/postmaster.pid")" >/dev/null
+  fi
+  db_pid=$(head -1 "$BOBBLEPIP_TEST_PG_DIR/data/postmaster.pid" 2>/dev/null || true)
+  [[ -d "/proc/${db_pid:-none}" ]] || db_pid=""
+  pg_url="$BOBBLEPIP_TEST_PG_URL"
+  psql_bin=/usr/lib/postgresql/15/bin/psql
+  pg_top100() { "$psql_bin" -qtA "$pg_url" -c "$top100_sql"; }
+  # A schema of its own, dropped at the end; the seeding tool creates the tables on first open.
+  pg_schema="bench_$$"
+  "$psql_bin" -q "$pg_url" -c "CREATE SCHEMA $pg_schema" >/dev/null
+  pg_drop_schema() { "$psql_bin" -q "$pg_url" -c "SET client_min_messages = warning; DROP SCHEMA IF EXISTS $pg_schema CASCADE" >/dev/null 2>&1 || true; }
+  pg_url="$pg_url$([[ "$pg_url" == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3D$pg_schema"
+  bench_engine postgres "$pg_url" pg_top100
+
+  echo "== two instances on one PostgreSQL" >&2
+  start_server pg-a "$pg_url"
+  pa=$server_port
+  start_server pg-b "$pg_url"
+  pb=$server_port
+  pid_b=$server_pid
+  ta=$(login "$pa" "two-instances-a")
+  tb=$(login "$pb" "two-instances-b")
+  curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb" >/dev/null  # warm B's cache
+  post_score "$pa" "$ta" 2147483000
+  same_after_post=$(
+    [[ "$(curl -sf "http://127.0.0.1:$pa$board" -H "Authorization: Bearer $ta")" == "$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb")" ]] && echo yes || echo NO
+  )
+  b_first=$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb" | jq -r '.entries[0].value')
+  tickets=()
+  for i in $(seq 1 $connections); do tickets+=("$(login "$pa" "bench-poster-$i")"); done
+  taskset -c "$client_cores" wrk -t4 -c32 -d"${seconds}s" -s bench/server/post.lua "http://127.0.0.1:$pa/v1/players/me/statistics" -- 4 "${tickets[@]}" >"$work/wrk-two-post.txt" &
+  wrk_post=$!
+  run_wrk two-read-b "$pid_b" "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb"
+  wait "$wrk_post"
+  two_post_rate=$(awk '/Requests\/sec/ { printf "%.0f", $2 }' "$work/wrk-two-post.txt")
+  same_at_end=$(
+    [[ "$(curl -sf "http://127.0.0.1:$pa$board" -H "Authorization: Bearer $ta")" == "$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb")" ]] && echo yes || echo NO
+  )
+  stop_last
+  stop_last
+  db_pid=""
+
+  # Last: the attack's thousands of client ports would be in the way of services that bind later.
+  if [[ "$quick" != 1 ]]; then bench_under_attack "sqlite:$work/bench.db"; fi
 fi
-db_pid=$(head -1 "$BOBBLEPIP_TEST_PG_DIR/data/postmaster.pid" 2>/dev/null || true)
-[[ -d "/proc/${db_pid:-none}" ]] || db_pid=""
-pg_url="$BOBBLEPIP_TEST_PG_URL"
-psql_bin=/usr/lib/postgresql/15/bin/psql
-pg_top100() { "$psql_bin" -qtA "$pg_url" -c "$top100_sql"; }
-# A schema of its own, dropped at the end; the seeding tool creates the tables on first open.
-pg_schema="bench_$$"
-"$psql_bin" -q "$pg_url" -c "CREATE SCHEMA $pg_schema" >/dev/null
-pg_drop_schema() { "$psql_bin" -q "$pg_url" -c "SET client_min_messages = warning; DROP SCHEMA IF EXISTS $pg_schema CASCADE" >/dev/null 2>&1 || true; }
-pg_url="$pg_url$([[ "$pg_url" == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3D$pg_schema"
-bench_engine postgres "$pg_url" pg_top100
-
-echo "== two instances on one PostgreSQL" >&2
-start_server pg-a "$pg_url"
-pa=$server_port
-start_server pg-b "$pg_url"
-pb=$server_port
-pid_b=$server_pid
-ta=$(login "$pa" "two-instances-a")
-tb=$(login "$pb" "two-instances-b")
-curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb" >/dev/null  # warm B's cache
-post_score "$pa" "$ta" 2147483000
-same_after_post=$(
-  [[ "$(curl -sf "http://127.0.0.1:$pa$board" -H "Authorization: Bearer $ta")" == "$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb")" ]] && echo yes || echo NO
-)
-b_first=$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb" | jq -r '.entries[0].value')
-tickets=()
-for i in $(seq 1 $connections); do tickets+=("$(login "$pa" "bench-poster-$i")"); done
-taskset -c "$client_cores" wrk -t4 -c32 -d"${seconds}s" -s bench/server/post.lua "http://127.0.0.1:$pa/v1/players/me/statistics" -- 4 "${tickets[@]}" >"$work/wrk-two-post.txt" &
-wrk_post=$!
-run_wrk two-read-b "$pid_b" "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb"
-wait "$wrk_post"
-two_post_rate=$(awk '/Requests\/sec/ { printf "%.0f", $2 }' "$work/wrk-two-post.txt")
-same_at_end=$(
-  [[ "$(curl -sf "http://127.0.0.1:$pa$board" -H "Authorization: Bearer $ta")" == "$(curl -sf "http://127.0.0.1:$pb$board" -H "Authorization: Bearer $tb")" ]] && echo yes || echo NO
-)
-stop_last
-stop_last
-db_pid=""
-
-# Last: the attack's thousands of client ports would be in the way of services that bind later.
-if [[ "$quick" != 1 ]]; then bench_under_attack "sqlite:$work/bench.db"; fi
 
 echo
 echo "Server benchmark: $players players, wrk $wrk_threads threads / $connections connections on 127.0.0.1, $(nproc) cores"
 echo "  $rounds rounds of ${seconds} s per run, ours then each anchor; server, PostgreSQL, redis and nginx on cores $server_cores ($io_threads I/O threads), clients on $client_cores"
-echo "Bulk load: SQLite ${seeding[sqlite]} s, PostgreSQL ${seeding[postgres]} s (target <= 300 s each)"
+echo "Bulk load: SQLite ${seeding[sqlite]} s, PostgreSQL ${seeding[postgres]:--} s (target <= 300 s each)"
 echo "CPU: µs a request (utime + stime); 'of it PG' is PostgreSQL's own processes; load is the 1-minute load average"
 row "operation" "round" "req/s" "p99 ms" "CPU µs" "of it PG" "anchor" "req/s" "p99 ms" "CPU µs" "ours/it" "load"
 printf '%s\n' "${summary[@]}"
 echo
 echo "Checks: SQLite: ${check[sqlite]}"
+[[ "$parts" == all ]] || exit 0
 echo "        PostgreSQL: ${check[postgres]}"
 echo "Two instances on one PostgreSQL: a post on A is first on B at once: $([[ "$b_first" == 2147483000 ]] && echo yes || echo NO); same top-100 on A and B after the post: $same_after_post, after concurrent load: $same_at_end"
 echo "  reads on B while A takes posts: ${rate[two-read-b]} req/s (p99 ${p99[two-read-b]} ms, load ${load[two-read-b]}); posts on A meanwhile: $two_post_rate req/s"

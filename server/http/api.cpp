@@ -93,7 +93,7 @@ std::vector<Route> Api::routes() {
         {"PUT", "/v1/players/me/language", Session, PerClientAndPlayer, &Api::language},
         {"POST", "/v1/players/me/statistics", Session, PerClientAndPlayer, &Api::statistics},
         {"GET", "/v1/players/me/inventory", Session, PerClientAndPlayer, &Api::inventory},
-        {"GET", "/v1/leaderboards/{statistic}", Session, PerClientAndPlayer, &Api::leaderboard, &Api::leaderboardFromMemory},
+        {"GET", "/v1/leaderboards/{statistic}", Session, PerClientAndPlayer, &Api::leaderboard, &Api::leaderboardFromMemory, true},
         {"GET", "/v1/leaderboards/{statistic}/around-me", Session, PerClientAndPlayer, &Api::aroundMe},
         {"POST", "/v1/players/me/currency/{code}/add", Session, PerClientAndPlayer, &Api::currencyAdd},
         {"POST", "/v1/players/me/currency/{code}/subtract", Session, PerClientAndPlayer, &Api::currencySubtract},
@@ -208,6 +208,12 @@ std::optional<ApiResponse> Api::handleFromMemory(const ApiRequest& request) {
     if (session)
         if (auto refusal = playerRefusal(route, *session)) return refusal;
     return response;
+}
+
+bool Api::afterVersionRead(std::string_view method, std::string_view path, SteadyTime deadline, VersionsThen then) {
+    const auto match = table_.match(method, path);
+    if (match.status != RouteMatch::Status::Found || !match.route->fromMemoryWithVersions) return false;
+    return service_.readLeaderboardVersionsLater(deadline, std::move(then));
 }
 
 namespace {

@@ -61,6 +61,10 @@ public:
     // with its checks in the same order as handle(); nullopt when handle() is needed. Never
     // waits on the database, so it may run on an I/O thread.
     std::optional<ApiResponse> handleFromMemory(const ApiRequest& request);
+    // Whether handleFromMemory may answer such a request once the leaderboard versions are read
+    // (its route answers with them, the storage has to read them): then `then` is called once,
+    // from another thread, with the versions to call it under. Never blocks.
+    bool afterVersionRead(std::string_view method, std::string_view path, SteadyTime deadline, VersionsThen then);
 
     // The checks that need only the request line: the route (404, 405). nullopt when the
     // request may go on; `route` is set to the matched row.

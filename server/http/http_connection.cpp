@@ -245,6 +245,23 @@ void HttpConnection::dispatch() {
     const std::uint64_t sequence = ++sequence_;
     abandoned_ = std::make_shared<std::atomic<bool>>(false);
     setDeadline(answerBy);
+    // Or once the database confirms what memory holds, still without a worker.
+    context_.parked.park();
+    const bool parked = context_.endpoint.answerFromMemoryLater(
+        *request, [self = shared_from_this(), request, sequence](HttpEndpoint::LaterAnswer later) {
+            net::post(self->socket_.get_executor(), [self, request, sequence, later = std::move(later)] {
+                if (self->phase_ != Phase::Handling || sequence != self->sequence_) return;  // answered 503 at the deadline
+                if (auto answer = later(*request)) return self->send(std::move(*answer), false);
+                self->handOff(request, sequence);
+            });
+            self->context_.parked.resumed();
+        });
+    if (parked) return;
+    context_.parked.resumed();
+    handOff(request, sequence);
+}
+
+void HttpConnection::handOff(std::shared_ptr<HttpRequest> request, std::uint64_t sequence) {
     auto job = [self = shared_from_this(), request, sequence, abandoned = abandoned_, started = requestStart_,
                 route = route_] {
         // Its client had its answer (503 at the deadline) or is gone: a late start would only

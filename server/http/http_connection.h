@@ -19,6 +19,7 @@
 #include "server/http/http_endpoint.h"
 #include "server/http/http_limits.h"
 #include "server/http/http_metrics.h"
+#include "server/http/parked_requests.h"
 #include "server/http/worker_pool.h"
 
 namespace bp::server {
@@ -28,6 +29,7 @@ struct ListenerContext {
     const HttpLimits& limits;
     HttpEndpoint& endpoint;
     WorkerPool& workers;
+    ParkedRequests& parked;
     HttpMetrics& metrics;
     ConnectionTable& table;
     const std::atomic<bool>& stopping;
@@ -60,6 +62,8 @@ private:
     void parseBody();
     void onHeader();
     void dispatch();
+    // To a worker, unless memory answered it first.
+    void handOff(std::shared_ptr<HttpRequest> request, std::uint64_t sequence);
     void onAnswer(std::uint64_t sequence, HttpAnswer answer);
     void refuse(int status);
     // Reports the answer to the endpoint, then writes it.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ public:
     // On an I/O thread before the request goes to a worker: its answer when it can be given from
     // memory without waiting on anything, else nullopt. Must not block.
     virtual std::optional<HttpAnswer> answerFromMemory(const HttpRequest&) { return std::nullopt; }
+    // What memory may answer once the database confirms that what memory holds is current.
+    using LaterAnswer = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
+    // On an I/O thread when answerFromMemory gave nothing: true when such a request may wait for
+    // that confirmation without a worker; then `resume` is called once, from another thread, with
+    // the answer to try on the request's I/O thread (nullopt from it: a worker answers). Must not block.
+    virtual bool answerFromMemoryLater(const HttpRequest&, std::function<void(LaterAnswer)>) { return false; }
     // The answer to what the front end refuses by itself: 400, 408, 413, 414, 431, 503, 505.
     virtual HttpAnswer failure(int status) const = 0;
     // Every answer sent; `method` and `target` are empty when the request line was not readable.

@@ -43,6 +43,7 @@ struct HttpServer::Loop {
     std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::atomic<std::size_t> turn{0};
     WorkerPool workers;
+    ParkedRequests parked;
 };
 
 class HttpServer::Listener {
@@ -53,7 +54,7 @@ public:
           acceptor_(loop.next()),
           pause_(acceptor_.get_executor()),
           table_(maxConnections, metrics.openConnections(name)),
-          shared_{limits, endpoint, loop.workers, metrics, table_, stopping} {}
+          shared_{limits, endpoint, loop.workers, loop.parked, metrics, table_, stopping} {}
 
     int bind(const std::string& host, int port, std::string& error) {
         error_code ec;
@@ -161,6 +162,8 @@ void HttpServer::stop() {
         for (auto& listener : listeners_)
             listener->table().waitUntilEmpty(std::chrono::steady_clock::now() + kForcedCloseWait);
     }
+    // A parked request's read gives up by its deadline, within a request time-out from now.
+    loop_->parked.waitUntilNone(std::chrono::steady_clock::now() + limits_.requestTimeout);
     for (auto& guard : loop_->work) guard.reset();
     for (auto& context : loop_->contexts) context->stop();
     for (auto& thread : threads_) thread.join();

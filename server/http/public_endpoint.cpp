@@ -145,6 +145,20 @@ std::optional<HttpAnswer> PublicEndpoint::answerFromMemory(const HttpRequest& re
     return std::nullopt;
 }
 
+bool PublicEndpoint::answerFromMemoryLater(const HttpRequest& request, std::function<void(LaterAnswer)> resume) {
+    const std::string_view path = pathOf(request.message.target());
+    if (!isApiPath(path)) return false;
+    return api_.afterVersionRead(
+        request.message.method_string(), path, request.answerBy - storageMargin_,
+        [this, resume = std::move(resume)](std::shared_ptr<const LeaderboardVersions> versions) {
+            resume([this, versions = std::move(versions)](const HttpRequest& request) -> std::optional<HttpAnswer> {
+                if (!versions) return std::nullopt;
+                const FreshVersions fresh(*versions);
+                return answerFromMemory(request);
+            });
+        });
+}
+
 HttpAnswer PublicEndpoint::answerStatic(const HttpRequest& request) const {
     const auto& message = request.message;
     const StaticAnswer found = site_->answer({message.method_string(), message.target(), message[http::field::accept_encoding],

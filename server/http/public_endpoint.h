@@ -29,6 +29,7 @@ public:
     Screening screen(const RequestHead& head) const override;
     HttpAnswer answer(const HttpRequest& request) override;
     std::optional<HttpAnswer> answerFromMemory(const HttpRequest& request) override;
+    bool answerFromMemoryLater(const HttpRequest& request, std::function<void(LaterAnswer)> resume) override;
     HttpAnswer failure(int status) const override;
     void answered(std::string_view method, std::string_view target, const HttpAnswer& answer,
                   std::chrono::steady_clock::duration took) override;

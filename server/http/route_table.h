@@ -31,6 +31,9 @@ struct Route {
     // Answers from memory alone when it can, never waiting on the database, so the request needs
     // no worker; nullopt leaves it to `handler`. None: always `handler`.
     std::optional<ApiResponse> (Api::*fromMemory)(const ApiCall& call) = nullptr;
+    // `fromMemory` can answer once the leaderboard versions are known current, which the request
+    // may wait for on its I/O thread.
+    bool fromMemoryWithVersions = false;
 };
 
 struct RouteMatch {

@@ -61,6 +61,12 @@ public:
     // is not possible (unknown statistic, places past the cached ones, a version to read).
     std::shared_ptr<const std::string> leaderboardAnswerInMemory(const std::string& statistic, std::int32_t start,
                                                                  std::int32_t max);
+    // Where that needs the versions read: calls `then` once, from another thread, with those of
+    // a read that began after this call, to answer in memory under (FreshVersions). Never blocks;
+    // false (and no call) where no read is needed.
+    bool readLeaderboardVersionsLater(SteadyTime deadline, VersionsThen then) {
+        return storage_.readVersionsLater(deadline, std::move(then));
+    }
     Result<std::vector<LeaderboardEntry>> aroundMe(const PlayerSession& session, const std::string& statistic,
                                                    std::int32_t max);
 

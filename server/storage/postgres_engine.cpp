@@ -229,7 +229,7 @@ private:
     }
 
     const std::string& prepared(std::string_view sql, std::size_t paramCount) {
-        auto it = statements_.find(std::string(sql));
+        auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
         std::string name = "s" + std::to_string(statements_.size());
         if (!PQsendPrepare(conn_, name.c_str(), numberedPlaceholders(sql).c_str(), static_cast<int>(paramCount), nullptr))
@@ -286,7 +286,7 @@ private:
     SteadyTime deadline_{};
     SteadyTime freshUntil_{};
     bool abandoned_ = false;
-    std::unordered_map<std::string, std::string> statements_;
+    StatementsBySql<std::string> statements_;
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,14 @@ private:
     std::size_t columns_;
     std::vector<std::optional<std::string>> cells_;
 };
+
+// Prepared statements by their SQL text, found without copying the text.
+struct SqlTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+};
+template <typename Statement>
+using StatementsBySql = std::unordered_map<std::string, Statement, SqlTextHash, std::equal_to<>>;
 
 class SqlSession {
 public:

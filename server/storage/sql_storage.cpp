@@ -130,6 +130,18 @@ std::int64_t versionIn(SqlSession& session, const std::string& statistic) {
     return rows.empty() ? 0 : rows.integer(0, 0);
 }
 
+// Built once for the spans pages ask for: the statements are long, and building one anew cost
+// a place read much of its time in the allocator.
+const std::string& aroundStatement(int span, std::string& other) {
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> all;
+        for (int s = 0; s < kCachedPlaces; ++s) all.push_back(aroundSql(s));
+        return all;
+    }();
+    if (span >= 0 && span < kCachedPlaces) return statements[static_cast<std::size_t>(span)];
+    return other = aroundSql(span);
+}
+
 // Rows from the entry (value, seq) on, in place order, at most `count`.
 std::vector<LeaderboardRow> entriesFrom(SqlSession& session, const std::string& statistic, RankedValue from, int count) {
     const auto rows = session.query(
@@ -361,6 +373,10 @@ CurrencyOutcome applyChange(SqlSession& session, std::string_view forUpdate, con
 
 }  // namespace
 
+// Two reads may run at once: one round trip of waiting, not up to two, for a request that comes
+// while a read runs.
+constexpr int kParkedVersionReaders = 2;
+
 SqlStorage::SqlStorage(std::unique_ptr<SqlEngine> engine, std::unique_ptr<StorageMetrics> metrics)
     : metrics_(std::move(metrics)), engine_(std::move(engine)) {
     // Triggers bump versions in the database; with one writer the commit is the moment to forget.
@@ -369,10 +385,26 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlEngine> engine, std::unique_ptr<Storag
         knownVersions_.clear();
         ++forgetCount_;
     });
+    if (!engine_->seesEveryWrite())
+        parkedVersionRead_ = std::make_unique<SharedVersionRead>([this] {
+            LeaderboardVersions versions;
+            // Where acknowledged writes are read (a synchronous standby, when there are some), so
+            // the primary takes no part in a cached read.
+            engine_->readAcknowledged([&](SqlSession& session) {
+                const auto rows = session.query("SELECT statistic, version FROM leaderboard_versions", {});
+                versions.clear();
+                for (std::size_t r = 0; r < rows.size(); ++r) versions.emplace(rows.text(r, 0), rows.integer(r, 1));
+            });
+            return versions;
+        }, kParkedVersionReaders);
 }
 
-// The writer may still commit queued work that calls back into this object: stop it first.
-SqlStorage::~SqlStorage() { engine_.reset(); }
+// The writer may still commit queued work that calls back into this object, and the parked
+// reads use the engine: stop both first.
+SqlStorage::~SqlStorage() {
+    parkedVersionRead_.reset();
+    engine_.reset();
+}
 
 std::optional<Account> SqlStorage::findAccount(const std::string& customIdHash) {
     std::optional<Account> account;
@@ -528,11 +560,22 @@ CoalescedRead& SqlStorage::versionReadOf(const std::string& statistic) {
 }
 
 std::optional<std::int64_t> SqlStorage::leaderboardVersionInMemory(const std::string& statistic) {
-    if (!engine_->seesEveryWrite()) return std::nullopt;
+    if (!engine_->seesEveryWrite()) {
+        const LeaderboardVersions* fresh = FreshVersions::current();
+        if (!fresh) return std::nullopt;
+        const auto it = fresh->find(statistic);
+        return it == fresh->end() ? 0 : it->second;
+    }
     std::lock_guard lock(versionsMutex_);
     const auto it = knownVersions_.find(statistic);
     if (it == knownVersions_.end()) return std::nullopt;
     return it->second;
+}
+
+bool SqlStorage::readVersionsLater(SteadyTime deadline, VersionsThen then) {
+    if (!parkedVersionRead_) return false;
+    parkedVersionRead_->later(deadline, std::move(then));
+    return true;
 }
 
 std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic, std::int64_t start, int count,
@@ -593,11 +636,10 @@ std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& statistic
 }
 
 std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, std::int64_t playerId) {
+    static const std::string sql = "SELECT " + placeSql("o") + " FROM statistic_values o WHERE o.player_id = ? AND o.statistic = ?";
     std::optional<std::int64_t> place;
     engine_->readAcknowledged([&](SqlSession& session) {
-        const auto rows =
-            session.query("SELECT " + placeSql("o") + " FROM statistic_values o WHERE o.player_id = ? AND o.statistic = ?",
-                          {playerId, statistic});
+        const auto rows = session.query(sql, {playerId, statistic});
         place.reset();
         if (!rows.empty()) place = rows.integer(0, 0);
     });
@@ -606,7 +648,8 @@ std::optional<std::int64_t> SqlStorage::position(const std::string& statistic, s
 
 std::optional<AroundPage> SqlStorage::around(const std::string& statistic, std::int64_t playerId, int span) {
     SqlRows rows;
-    const std::string sql = aroundSql(span);
+    std::string other;
+    const std::string& sql = aroundStatement(span, other);
     engine_->readAcknowledged([&](SqlSession& session) {
         rows = span == 0 ? session.query(sql, {playerId, statistic})
                          : session.query(sql, {playerId, statistic, statistic, statistic, statistic, statistic, playerId,

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "server/storage/coalesced_read.h"
+#include "server/storage/shared_version_read.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage.h"
 
@@ -30,6 +31,7 @@ public:
     StatisticsResult updateStatisticsOnce(const StatisticsRequest& request) override;
     std::int64_t leaderboardVersion(const std::string& statistic) override;
     std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) override;
+    bool readVersionsLater(SteadyTime deadline, VersionsThen then) override;
     std::vector<LeaderboardRow> leaderboard(const std::string& statistic, std::int64_t start, int count,
                                             std::optional<std::int64_t> atLeastVersion = std::nullopt) override;
     std::optional<std::int64_t> position(const std::string& statistic, std::int64_t playerId) override;
@@ -60,6 +62,8 @@ private:
     std::uint64_t forgetCount_ = 0;  // a version read that overlapped a forget is not kept
     // Otherwise each version is read from the database, once for all readers waiting for it.
     std::map<std::string, CoalescedRead> versionReads_;
+    // And all of them at once for requests parked on an I/O thread.
+    std::unique_ptr<SharedVersionRead> parkedVersionRead_;
 
     CoalescedRead& versionReadOf(const std::string& statistic);
 };

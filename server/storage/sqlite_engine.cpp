@@ -113,7 +113,7 @@ private:
     }
 
     sqlite3_stmt* prepared(std::string_view sql) {
-        auto it = statements_.find(std::string(sql));
+        auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second.get();
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -137,7 +137,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::optional<SteadyTime> deadline_;
-    std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementDeleter>> statements_;
+    StatementsBySql<std::unique_ptr<sqlite3_stmt, StatementDeleter>> statements_;
 };
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "server/core/config.h"
 #include "server/core/rules.h"
+#include "server/storage/shared_version_read.h"
 #include "server/storage/storage_metrics.h"
 
 namespace bp::server {
@@ -190,6 +191,11 @@ public:
     // The same without touching the database, where this process sees every write and still
     // knows the version; nullopt otherwise. Never blocks on I/O.
     virtual std::optional<std::int64_t> leaderboardVersionInMemory(const std::string& statistic) = 0;
+    // Where the version must be read: without blocking, calls `then` once, on a thread of the
+    // storage, with every version from a read that began after this call; inside FreshVersions of
+    // what it found, leaderboardVersionInMemory answers from it. false (and no call) where
+    // leaderboardVersionInMemory needs no read.
+    virtual bool readVersionsLater(SteadyTime deadline, VersionsThen then) = 0;
     // Places from `start` on; the cost does not grow with `start`. Read from a replica where
     // there is one within its staleness bound, and with `atLeastVersion` only from one that has
     // the leaderboard's version that far (else from the primary).

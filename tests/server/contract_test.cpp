@@ -373,6 +373,23 @@ TEST_P(Contract, ALogoutReachesAnotherInstanceWithinTheSessionCacheTime) {
     expectError(otherClient.get("/v1/players/me/inventory", ticket), 401, "unauthorized");
 }
 
+// The clock stands still, so only the version read after each request keeps the cached places
+// of the other instance exact.
+TEST_P(Contract, APostOnAnotherInstanceIsInTheFirstPlacesAtOnce) {
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "several instances share a database on PostgreSQL only";
+    const auto other = service_->startAnotherHost();
+    Client otherClient(other->port());
+    const std::string reader = client().newPlayer("watcher");
+    const std::string climber = client().newPlayer("climber");
+    for (const int value : {10, 20, 30}) {
+        ASSERT_EQ(otherClient.post("/v1/players/me/statistics", {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", value}}}}},
+                                   climber).status, 200);
+        const auto board = client().get("/v1/leaderboards/Mobile_Ranking", reader);
+        ASSERT_EQ(board.status, 200);
+        EXPECT_EQ(board.body["entries"][0]["value"], value);
+    }
+}
+
 TEST_P(Contract, TicketsExpireAfterTheirLifetime) {
     const std::string ticket = client().newPlayer("sleeper");
     service_->clock().advance(std::chrono::hours(24) - std::chrono::seconds(1));

@@ -1,7 +1,9 @@
 // The real bobblepip-server binary as a child process: every score post answered 200 survives
 // SIGKILL, SIGTERM stops it cleanly and quickly whatever clients hold, ten thousand idle
-// connections leave health probes answered, and --help documents the flags.
+// connections leave health probes answered, its threads follow the cores it may run on, and
+// --help documents the flags.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,6 +83,8 @@ public:
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+
+    pid_t pid() const { return pid_; }
 
     std::string output() const {
         std::ifstream in(output_);
@@ -241,6 +245,35 @@ TEST(ServerBinary, HelpDocumentsEveryFlagAndVariable) {
                              "--max-header-line", "--max-header-bytes", "--max-queued-requests", "--shutdown-grace", "--send-timeout",
                              "--send-min-rate"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+// The threads of a server started on one core of this machine: with the defaults, or with one
+// worker and one I/O thread.
+std::size_t threadsOnOneCore(const std::vector<std::string>& flags) {
+    cpu_set_t before;
+    EXPECT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    TestDatabase database(Engine::Sqlite);
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data-dir", database.dir().string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    // The child inherits the affinity of the thread that starts it.
+    EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ServerProcess server(args, database.dir() / "threads.log");
+    EXPECT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_GT(server.waitForPort(), 0) << server.output();
+    const auto tasks = std::filesystem::path("/proc") / std::to_string(server.pid()) / "task";
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks), std::filesystem::directory_iterator()));
+}
+
+TEST(ServerBinary, ThreadsFollowTheCoresItMayRunOnByDefault) {
+    const std::size_t least = threadsOnOneCore({"--threads", "1", "--io-threads", "1"});
+    const std::size_t byDefault = threadsOnOneCore({});
+    EXPECT_GT(byDefault, least);
+    EXPECT_LE(byDefault, least + 15) << "at most 16 workers and one I/O thread for one core";
 }
 
 TEST(ServerBinary, RefusesAWellKnownSecret) {

@@ -351,22 +351,24 @@ TEST_P(FrontEndWithStorage, AStuckDatabaseIsAnswered503WithinTheTimeOutWhileHeal
 }
 
 // A top-100 read whose places and session are in memory needs no worker: it is answered while the
-// only one waits on a stuck database.
-TEST(FrontEnd, CachedPlacesAreAnsweredWhileEveryWorkerWaitsOnTheDatabase) {
-    TestService service(Engine::Sqlite, {}, [](ServiceHostConfig& config) {
+// only one waits on a stuck database (on PostgreSQL after the version is read, which the stuck
+// write does not hold up).
+TEST_P(FrontEndWithStorage, CachedPlacesAreAnsweredWhileEveryWorkerWaitsOnTheDatabase) {
+    service_ = std::make_unique<TestService>(GetParam(), testSettings(), [](ServiceHostConfig& config) {
         shortLimits()(config);
         config.threads = 1;
     });
-    const std::string ticket = service.client().newPlayer("patient-reader");
-    ASSERT_EQ(service.client().post("/v1/players/me/statistics",
-                                    {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", 42}}}}}, ticket).status, 200);
-    const auto warm = service.client().get(kBoard, ticket);
+    const std::string ticket = service_->client().newPlayer("patient-reader");
+    ASSERT_EQ(service_->client().post("/v1/players/me/statistics",
+                                      {{"statistics", {{{"name", "Mobile_Ranking"}, {"value", 42}}}}}, ticket).status, 200);
+    ASSERT_EQ(service_->client().post(kAdd, {{"amount", 1}}, ticket).status, 200);
+    const auto warm = service_->client().get(kBoard, ticket);
     ASSERT_EQ(warm.status, 200);
-    const DatabaseLock lock(service.database());
-    RawConnection writer(service.host().port());
+    const DatabaseLock lock(service_->database());
+    RawConnection writer(port());
     ASSERT_TRUE(writer.send(httpRequest("POST", kAdd, ticket, addBody(1))));
     std::this_thread::sleep_for(100ms);
-    RawConnection reader(service.host().port());
+    RawConnection reader(port());
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(reader.send(httpRequest("GET", kBoard, ticket)));
     const auto answers = reader.answers(1, 3s);

@@ -231,6 +231,31 @@ TEST(PostgresOutage, AFrozenClusterIsAnswered503InTimeUntilItIsBack) {
     EXPECT_EQ(host->storage().audit().balancesOffLedger, 0);
 }
 
+// A top-100 read waits on its I/O thread for a version read that the frozen cluster holds up:
+// the host stops only once that read has given up and handed the request back, so nothing
+// comes back to event loops that are gone.
+TEST(PostgresOutage, AHostStoppedWhileAReadWaitsOnTheFrozenClusterStopsCleanly) {
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    if (clusterProcesses().size() < 2) GTEST_SKIP() << "BOBBLEPIP_TEST_PG_DIR does not name a running cluster";
+    TestDatabase database(Engine::Postgres);
+    // The grace ends long before the read gives up.
+    auto host = startTestHost(database.url(), testSettings(), testClock(), [](ServiceHostConfig& config) {
+        shortTimeout(config);
+        config.http.shutdownGrace = std::chrono::milliseconds(100);
+    });
+    Client client(host->port());
+    const std::string ticket = client.newPlayer("parked-reader");
+    ASSERT_EQ(postScore(client, ticket, 50).status, 200);
+    ASSERT_EQ(client.get("/v1/leaderboards/Mobile_Ranking", ticket).status, 200);
+    const FrozenCluster frozen(clusterProcesses(), std::chrono::seconds(5));
+    RawConnection reader(host->port());
+    ASSERT_TRUE(reader.send(httpRequest("GET", "/v1/leaderboards/Mobile_Ranking", ticket)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto stopping = std::chrono::steady_clock::now();
+    host.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, kRequestTimeout + std::chrono::seconds(1));
+}
+
 // Probes of a frozen cluster: the one check a second waits for the database on a worker, every
 // other probe takes the latest verdict on the I/O thread at once, and the verdict turns to
 // unavailable within about a second of a check; the one I/O thread goes on answering whatever

@@ -32,7 +32,7 @@
 #include "platform/store/save_store.h"
 #include "server/core/secret.h"
 #include "server/http/service_host.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 
 namespace {
 

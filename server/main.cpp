@@ -21,7 +21,7 @@
 #include "server/open_storage.h"
 #include "server/prometheus_metrics.h"
 #include "server/request_log_queue.h"
-#include "server/storage/sqlite_backup.h"
+#include "server/storage/sqlite/sqlite_backup.h"
 
 namespace {
 

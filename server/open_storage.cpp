@@ -2,8 +2,8 @@
 #include "server/open_storage.h"
 
 #include "server/storage/database_url.h"
-#include "server/storage/postgres_storage.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/postgres/postgres_storage.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 
 namespace bp::server {
 

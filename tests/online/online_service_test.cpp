@@ -18,7 +18,7 @@
 #include "online/ranking_view.h"
 #include "platform/http/http_backend_client.h"
 #include "server/http/service_host.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 #include "tests/fixtures/game_scene_fixture.h"
 
 namespace bp::testing {

@@ -52,8 +52,8 @@ LAYERS = [
     # libraries of their own within storage, so the game links SQLite's alone.
     ("server core", ["server/core/"], ["api model", "content", "platform core"]),
     ("storage", ["server/storage/"], ["server core", "platform core"]),
-    ("sqlite storage", ["server/storage/sqlite_"], ["storage"]),
-    ("postgres storage", ["server/storage/postgres_"], ["storage"]),
+    ("sqlite storage", ["server/storage/sqlite/"], ["storage"]),
+    ("postgres storage", ["server/storage/postgres/"], ["storage"]),
     ("service", ["server/service/"], ["storage", "rules", "api model"]),
     ("web root", ["server/web/"], ["server core", "content"]),
     ("front end", ["server/http/"], ["service", "web root"]),

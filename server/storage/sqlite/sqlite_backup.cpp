@@ -1,5 +1,5 @@
 // The copy goes to DESTINATION.partial beside the destination, is synced, then renamed.
-#include "server/storage/sqlite_backup.h"
+#include "server/storage/sqlite/sqlite_backup.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

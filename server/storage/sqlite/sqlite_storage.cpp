@@ -1,8 +1,8 @@
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite/sqlite_storage.h"
 
 #include <filesystem>
 
-#include "server/storage/sqlite_engine.h"
+#include "server/storage/sqlite/sqlite_engine.h"
 
 namespace bp::server {
 

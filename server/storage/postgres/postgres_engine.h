@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "server/storage/postgres_log.h"
+#include "server/storage/postgres/postgres_log.h"
 #include "server/storage/session_pool.h"
 #include "server/storage/sql.h"
 #include "server/storage/storage_metrics.h"

@@ -1,6 +1,6 @@
-#include "server/storage/postgres_storage.h"
+#include "server/storage/postgres/postgres_storage.h"
 
-#include "server/storage/postgres_engine.h"
+#include "server/storage/postgres/postgres_engine.h"
 
 namespace bp::server {
 

@@ -1,7 +1,7 @@
 // PostgreSQL engine: non-blocking libpq sessions that wait on their socket only until the
 // operation deadline, and schema set-up under an advisory lock so that several instances may
 // start at once.
-#include "server/storage/postgres_engine.h"
+#include "server/storage/postgres/postgres_engine.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

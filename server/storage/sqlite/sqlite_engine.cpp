@@ -1,6 +1,6 @@
 // SQLite engine: pooled readers with statement deadlines, one group-committing writer, schema
 // created at start.
-#include "server/storage/sqlite_engine.h"
+#include "server/storage/sqlite/sqlite_engine.h"
 
 #include <sqlite3.h>
 

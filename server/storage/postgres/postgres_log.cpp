@@ -1,4 +1,4 @@
-#include "server/storage/postgres_log.h"
+#include "server/storage/postgres/postgres_log.h"
 
 #include <spdlog/spdlog.h>
 
